@@ -1,0 +1,10 @@
+#include "app/SavegameContext.h"
+
+namespace fb {
+
+SavegameContext& savegameContext() {
+  static SavegameContext context;
+  return context;
+}
+
+}  // namespace fb

@@ -1,0 +1,273 @@
+#include "runtime/ByteFile.h"
+
+#include "runtime/IoError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fb::rt {
+
+namespace {
+
+constexpr std::size_t kReadAhead = 64 * 1024;
+
+// ---------------------------------------------------------------------------
+// Fault injection
+
+int g_failAt = 0;
+int g_writesSeen = 0;
+
+/// Counts one write-type operation; true when this one must fail.
+bool injectedWriteFault() {
+  ++g_writesSeen;
+  return g_failAt > 0 && g_writesSeen == g_failAt;
+}
+
+// ---------------------------------------------------------------------------
+// Stream helpers that hide the platform's 64-bit calls
+
+std::filesystem::path toFsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::FILE* openStream(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  std::wstring wideMode(mode, mode + std::strlen(mode));
+  return _wfopen(toFsPath(path).c_str(), wideMode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
+int seekStream(std::FILE* stream, std::uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(stream, static_cast<__int64>(offset), SEEK_SET);
+#else
+  return fseeko(stream, static_cast<off_t>(offset), SEEK_SET);
+#endif
+}
+
+bool asciiEqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+namespace fault_injection {
+void failNthWrite(int n) {
+  g_failAt = n;
+  g_writesSeen = 0;
+}
+void clear() { failNthWrite(0); }
+int writesSeen() { return g_writesSeen; }
+}  // namespace fault_injection
+
+std::string matchFileNameCase(const std::string& path) {
+  std::error_code ec;
+  const auto fsPath = toFsPath(path);
+  if (std::filesystem::exists(fsPath, ec)) return path;
+  auto parent = fsPath.parent_path();
+  if (parent.empty()) parent = ".";
+  const auto u8name = fsPath.filename().u8string();
+  const std::string wanted(u8name.begin(), u8name.end());
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto candidate = it->path().filename().u8string();
+    const std::string name(candidate.begin(), candidate.end());
+    if (asciiEqualNoCase(name, wanted)) {
+      const auto full = it->path().u8string();
+      return std::string(full.begin(), full.end());
+    }
+  }
+  return path;
+}
+
+ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {
+  if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
+  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
+  errno = 0;
+  stream_ = openStream(path_, fopenMode);
+  if (!stream_) fail(errno);
+  // A directory opens for reading on some systems; it is no byte file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(toFsPath(path_), ec)) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+    throw IoError(io_code::accessDenied, path_);
+  }
+}
+
+ByteFile::~ByteFile() {
+  if (stream_) std::fclose(stream_);
+}
+
+ByteFile::ByteFile(ByteFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      stream_(std::exchange(other.stream_, nullptr)),
+      position_(other.position_),
+      buffer_(std::move(other.buffer_)),
+      bufferStart_(other.bufferStart_),
+      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+
+ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
+  if (this != &other) {
+    if (stream_) std::fclose(stream_);
+    path_ = std::move(other.path_);
+    stream_ = std::exchange(other.stream_, nullptr);
+    position_ = other.position_;
+    buffer_ = std::move(other.buffer_);
+    bufferStart_ = other.bufferStart_;
+    bufferLength_ = std::exchange(other.bufferLength_, 0);
+  }
+  return *this;
+}
+
+void ByteFile::requireOpen() const {
+  if (!stream_) throw IoError(103, path_, position_);  // "File not open"
+}
+
+void ByteFile::fail(int errnoValue) const {
+  throw IoError(errnoValue == 0 ? io_code::accessDenied : ioCodeFromErrno(errnoValue), path_, position_);
+}
+
+std::uint64_t ByteFile::size() {
+  requireOpen();
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(toFsPath(path_), ec);
+  if (ec) fail(ec.value());
+  return length;
+}
+
+void ByteFile::seek(std::uint64_t offset) {
+  requireOpen();
+  position_ = offset;
+}
+
+void ByteFile::skip(std::int64_t delta) {
+  requireOpen();
+  if (delta < 0 && static_cast<std::uint64_t>(-delta) > position_) throw IoError(131, path_, position_);
+  position_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(position_) + delta);
+}
+
+void ByteFile::fillBuffer(std::uint64_t at) {
+  buffer_.resize(kReadAhead);
+  bufferStart_ = at;
+  bufferLength_ = 0;
+  errno = 0;
+  if (seekStream(stream_, at) != 0) fail(errno);
+  bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
+  if (std::ferror(stream_)) {
+    std::clearerr(stream_);
+    bufferLength_ = 0;
+    fail(errno);
+  }
+  std::clearerr(stream_);
+}
+
+std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
+  requireOpen();
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const bool inBuffer = position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_;
+    if (!inBuffer) {
+      fillBuffer(position_);
+      if (bufferLength_ == 0) break;  // end of file
+    }
+    const std::size_t from = static_cast<std::size_t>(position_ - bufferStart_);
+    const std::size_t n = std::min(out.size() - done, bufferLength_ - from);
+    std::memcpy(out.data() + done, buffer_.data() + from, n);
+    done += n;
+    position_ += n;
+  }
+  return done;
+}
+
+void ByteFile::read(std::span<std::uint8_t> out) {
+  const std::uint64_t start = position_;
+  if (readSome(out) != out.size()) throw IoError(io_code::readBeyondEnd, path_, start);
+}
+
+std::uint8_t ByteFile::readU8() {
+  // Fast path for the byte-by-byte walks.
+  if (stream_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
+    return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
+  }
+  std::uint8_t byte = 0;
+  read({&byte, 1});
+  return byte;
+}
+
+std::uint16_t ByteFile::readU16() {
+  const std::uint8_t low = readU8();
+  const std::uint8_t high = readU8();
+  return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+std::uint32_t ByteFile::readU32() {
+  std::uint32_t value = 0;
+  for (int shift = 0; shift < 32; shift += 8) value |= static_cast<std::uint32_t>(readU8()) << shift;
+  return value;
+}
+
+void ByteFile::write(std::span<const std::uint8_t> bytes) {
+  requireOpen();
+  if (bytes.empty()) return;
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, position_);
+  errno = 0;
+  if (seekStream(stream_, position_) != 0) fail(errno);
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+  const bool flushed = std::fflush(stream_) == 0;
+  if (written != bytes.size() || !flushed) {
+    const int err = errno;
+    std::clearerr(stream_);
+    bufferLength_ = 0;
+    fail(err == 0 ? ENOSPC : err);
+  }
+  // Keep the read-ahead in step with what is now in the file.
+  const std::uint64_t end = position_ + bytes.size();
+  const std::uint64_t bufferEnd = bufferStart_ + bufferLength_;
+  if (position_ < bufferEnd && end > bufferStart_) {
+    const std::uint64_t from = std::max(position_, bufferStart_);
+    const std::uint64_t to = std::min(end, bufferEnd);
+    std::memcpy(buffer_.data() + (from - bufferStart_), bytes.data() + (from - position_), to - from);
+  }
+  if (end > bufferEnd && position_ <= bufferEnd) bufferLength_ = 0;  // the file grew past the buffer
+  position_ = end;
+}
+
+void ByteFile::writeU8(std::uint8_t value) { write({&value, 1}); }
+
+void ByteFile::writeU16(std::uint16_t value) {
+  writeU8(static_cast<std::uint8_t>(value & 0xFF));
+  writeU8(static_cast<std::uint8_t>(value >> 8));
+}
+
+void ByteFile::writeU32(std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) writeU8(static_cast<std::uint8_t>(value >> shift));
+}
+
+void ByteFile::truncate(std::uint64_t length) {
+  requireOpen();
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
+  std::fflush(stream_);
+  std::error_code ec;
+  std::filesystem::resize_file(toFsPath(path_), length, ec);
+  if (ec) fail(ec.value());
+  bufferLength_ = 0;
+}
+
+void ByteFile::close() {
+  if (!stream_) return;
+  std::FILE* stream = std::exchange(stream_, nullptr);
+  errno = 0;
+  if (std::fclose(stream) != 0) fail(errno);
+}
+
+}  // namespace fb::rt

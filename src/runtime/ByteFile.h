@@ -1,0 +1,97 @@
+#pragma once
+/// @file
+/// A file of bytes with the run time's I/O error codes.
+///
+/// Opened per user action and closed before the handler returns. Reads go
+/// through a read-ahead buffer (the record walks are byte by byte); every write
+/// reaches the operating system before the call returns, because two handles
+/// on one file happen and the later write must win.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fb::rt {
+
+class ByteFile {
+public:
+  enum class Mode {
+    Read,       ///< existing file, reading only
+    ReadWrite,  ///< existing file, reading and writing in place
+    Create,     ///< new or emptied file, reading and writing
+  };
+
+  /// Opens @p path. An existing game file is found whatever the case of its
+  /// name. Throws IoError (2 missing, 5 access denied, …).
+  ByteFile(std::string path, Mode mode);
+  ~ByteFile();
+  ByteFile(ByteFile&& other) noexcept;
+  ByteFile& operator=(ByteFile&& other) noexcept;
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  /// The path actually opened (after case matching).
+  const std::string& path() const noexcept { return path_; }
+  std::uint64_t position() const noexcept { return position_; }
+  /// Current length of the file in bytes.
+  std::uint64_t size();
+  bool atEnd() { return position_ >= size(); }
+
+  /// Moves the read/write position. Seeking past the end is allowed; the next
+  /// read there fails with "Read beyond end of file".
+  void seek(std::uint64_t offset);
+  /// Moves the position by @p delta bytes from where it is.
+  void skip(std::int64_t delta);
+
+  /// Reads at the position and advances. Throws IoError 100 when the file
+  /// ends first (the position is then left at the end of what was there).
+  std::uint8_t readU8();
+  std::uint16_t readU16();  ///< low byte first
+  std::uint32_t readU32();  ///< least significant byte first
+  void read(std::span<std::uint8_t> out);
+  /// Reads up to out.size() bytes; returns how many there were. Never throws
+  /// for the end of the file.
+  std::size_t readSome(std::span<std::uint8_t> out);
+
+  /// Writes at the position and advances; the bytes reach the OS at once.
+  void writeU8(std::uint8_t value);
+  void writeU16(std::uint16_t value);  ///< low byte, then high byte
+  void writeU32(std::uint32_t value);
+  void write(std::span<const std::uint8_t> bytes);
+
+  /// Cuts or extends the file to @p length bytes.
+  void truncate(std::uint64_t length);
+
+  /// Closes the file, reporting a failure. The destructor closes silently.
+  void close();
+
+private:
+  void fillBuffer(std::uint64_t at);
+  [[noreturn]] void fail(int errnoValue) const;
+  void requireOpen() const;
+
+  std::string path_;
+  std::FILE* stream_ = nullptr;
+  std::uint64_t position_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t bufferStart_ = 0;
+  std::size_t bufferLength_ = 0;
+};
+
+/// Finds an existing file whatever the letter case of its name (the last path
+/// component only). Returns @p path unchanged when it exists or has no match.
+std::string matchFileNameCase(const std::string& path);
+
+/// Test seam: makes the n-th write-type operation (write, truncate, create)
+/// from now fail with "Disk full", as a full disk would. 0 switches it off.
+namespace fault_injection {
+void failNthWrite(int n);
+void clear();
+/// Write-type operations seen since the last failNthWrite/clear.
+int writesSeen();
+}  // namespace fault_injection
+
+}  // namespace fb::rt

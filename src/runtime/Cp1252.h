@@ -1,0 +1,23 @@
+#pragma once
+/// @file
+/// Windows-1252, the 8-bit text of the game's files.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fb::rt {
+
+/// Decodes game text to UTF-8. The five bytes Windows-1252 leaves undefined
+/// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same
+/// number, so every byte string survives decode and encode unchanged.
+std::string decodeCp1252(std::string_view bytes);
+
+/// Encodes UTF-8 text as game bytes, or nothing when a character has no
+/// Windows-1252 byte (or the text is not valid UTF-8).
+std::optional<std::string> encodeCp1252(std::string_view utf8);
+
+/// A → Z upper-cased, every other byte (accented letters too) unchanged.
+char upperAscii(char byte);
+
+}  // namespace fb::rt

@@ -1,0 +1,93 @@
+#pragma once
+/// @file
+/// The three name index files the program writes beside the game's files,
+/// and the builders that walk the game's data files to write them.
+///
+/// An index file is a plain sequence of fixed-size records, record k for data
+/// record k. Names are the game's raw Windows-1252 bytes, at most 30.
+
+#include "savegame/Progress.h"
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fb {
+
+inline constexpr std::size_t indexNameLength = 30;
+inline constexpr std::size_t playerIndexRecordSize = 37;
+inline constexpr std::size_t teamIndexRecordSize = 40;
+inline constexpr std::size_t managerIndexRecordSize = 35;
+
+enum class IndexKind { Player, Team, Manager };
+
+constexpr std::size_t indexRecordSize(IndexKind kind) {
+  switch (kind) {
+    case IndexKind::Player: return playerIndexRecordSize;
+    case IndexKind::Team: return teamIndexRecordSize;
+    case IndexKind::Manager: return managerIndexRecordSize;
+  }
+  return 0;
+}
+
+/// "pldata.idx": 37 bytes.
+struct PlayerIndexRecord {
+  std::string name;             ///< at 0: length byte + 30 bytes
+  std::uint16_t sequenceNumber; ///< at 31: player number + 1
+  std::uint32_t recordPosition; ///< at 33: first byte of the fixed block
+};
+
+/// "tmdata.idx": 40 bytes.
+struct TeamIndexRecord {
+  std::string name;             ///< at 0
+  std::uint32_t recordStart;    ///< at 31: first byte of the record
+  std::uint32_t recordPosition; ///< at 35: the byte before the fixed block
+  std::uint8_t nationFlag;      ///< at 39: copy of the byte at recordPosition + 21
+};
+
+/// "mgdata.idx": 35 bytes.
+struct ManagerIndexRecord {
+  std::string name;             ///< at 0
+  std::uint32_t recordPosition; ///< at 31: first byte of the fixed block
+};
+
+// ---------------------------------------------------------------------------
+// Builders. Each reads the record count, creates its index file anew, and
+// walks every record, telling @p progress by the progress rule. They only read
+// the data file. Throw rt::IoError: a missing data file before the index file
+// is touched; a data file shorter than its count says after the records built
+// so far are written.
+
+void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress);
+void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                       Progress& progress);
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                    Progress& progress);
+
+// ---------------------------------------------------------------------------
+// Readers. Each opens the index file, reads, and closes it again.
+
+/// Index record @p k. Throws rt::IoError "Read beyond end of file" when k is at
+/// or past the end of the file.
+PlayerIndexRecord readPlayerIndexRecord(const std::string& indexPath, std::uint32_t k);
+TeamIndexRecord readTeamIndexRecord(const std::string& indexPath, std::uint32_t k);
+ManagerIndexRecord readManagerIndexRecord(const std::string& indexPath, std::uint32_t k);
+
+/// One record of an index file, as the name lists need it.
+struct IndexEntry {
+  std::uint16_t recordNumber;  ///< counted from 0 over every record, listed or not
+  std::string name;            ///< raw bytes
+  std::uint8_t nationFlag;     ///< team index only; 0 elsewhere
+};
+
+/// Hands every record of the index file to @p sink, in file order. An index
+/// whose length is not a multiple of its record size throws "Read beyond end of
+/// file" after every complete record has been handed over.
+void readIndexEntries(const std::string& indexPath, IndexKind kind,
+                      const std::function<void(const IndexEntry&)>& sink);
+
+/// The number of records in an index file (its length div the record size).
+std::uint32_t indexRecordCount(const std::string& indexPath, IndexKind kind);
+
+}  // namespace fb

@@ -1,0 +1,31 @@
+#include "savegame/RecordField.h"
+
+namespace fb {
+
+std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field) {
+  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
+  std::uint32_t raw = 0;
+  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
+  switch (field.encoding) {
+    case Encoding::I32: return static_cast<std::int32_t>(raw);
+    case Encoding::Year1900: return 1900 + static_cast<std::int64_t>(raw);
+    case Encoding::Flag: return raw == 1 ? 1 : 0;
+    case Encoding::ColorCode: return static_cast<std::int64_t>(raw) - 127;
+    default: return raw;
+  }
+}
+
+void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
+  std::int64_t stored = value;
+  switch (field.encoding) {
+    case Encoding::Year1900: stored = value - 1900; break;
+    case Encoding::Flag: stored = value != 0 ? 1 : 0; break;
+    case Encoding::ColorCode: stored = value + 127; break;
+    default: break;
+  }
+  const auto raw = static_cast<std::uint32_t>(static_cast<std::uint64_t>(stored));
+  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
+  for (std::uint8_t i = 0; i < field.width(); ++i) file.writeU8(static_cast<std::uint8_t>(raw >> (8 * i)));
+}
+
+}  // namespace fb

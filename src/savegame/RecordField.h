@@ -1,0 +1,63 @@
+#pragma once
+/// @file
+/// One field of a fixed record block: where it sits and how its bytes encode
+/// the value. The three layout headers are tables of these.
+
+#include "runtime/ByteFile.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace fb {
+
+enum class Encoding : std::uint8_t {
+  U8,         ///< one unsigned byte
+  U16,        ///< unsigned, low byte first
+  U24,        ///< unsigned, three bytes, least significant first
+  I32,        ///< two's complement, four bytes, least significant first
+  Year1900,   ///< one byte holding the year minus 1900
+  Flag,       ///< one byte: set only when it is 1; written as 1 or 0
+  ColorCode,  ///< one byte holding the shirt colour code plus 127 (mod 256)
+};
+
+constexpr std::uint8_t encodingWidth(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::U16: return 2;
+    case Encoding::U24: return 3;
+    case Encoding::I32: return 4;
+    default: return 1;
+  }
+}
+
+struct Field {
+  std::string_view name;  ///< the field's name, as scripts and tests use it
+  std::uint16_t offset;   ///< from the record position
+  Encoding encoding;
+
+  constexpr std::uint8_t width() const { return encodingWidth(encoding); }
+  constexpr std::uint32_t end() const { return offset + width(); }
+};
+
+/// Reads @p field of the record at @p recordPosition and decodes it (a year as
+/// the full year, a flag as 0 or 1, a colour as its code −127..128).
+/// Throws rt::IoError ("Read beyond end of file", …).
+std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field);
+
+/// Encodes @p value and writes exactly the field's bytes, one at a time, low
+/// byte first. Values that do not fit are cut to the field's low bits (a year
+/// as year − 1900); callers that must not cut clamp first.
+/// Throws rt::IoError.
+void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value);
+
+/// Checks, at compile time, that a layout lists its fields in file order,
+/// without overlap, inside a block of @p blockLength bytes.
+template <std::size_t N>
+constexpr bool fieldsInOrder(const Field (&fields)[N], std::uint32_t blockLength) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (fields[i].end() > blockLength) return false;
+    if (i > 0 && fields[i].offset < fields[i - 1].end()) return false;
+  }
+  return true;
+}
+
+}  // namespace fb

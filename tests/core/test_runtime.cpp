@@ -1,0 +1,140 @@
+#include "runtime/ByteFile.h"
+#include "runtime/Cp1252.h"
+#include "runtime/IoError.h"
+#include "runtime/ProfileFile.h"
+#include "support/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+using rt::ByteFile;
+using rt::IoError;
+using test::Bytes;
+using test::TempDir;
+
+TEST(IoMessage, KnownCodesHaveTheirTextOthersTheNumber) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},         {3, "Invalid filename"},     {4, "Too many open files"},
+      {5, "File access denied"},     {15, "Invalid drive"},       {100, "Read beyond end of file"},
+      {101, "Disk full"},            {106, "Invalid numeric input"}, {32, "I/O error 32"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(rt::ioMessage(code), text) << code;
+}
+
+TEST(ByteFile, MissingFileIsFileNotFound) {
+  TempDir dir;
+  try {
+    ByteFile file(dir.file("nothing.svg"), ByteFile::Mode::Read);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 2);
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+}
+
+TEST(ByteFile, ReadPastEndIsReadBeyondEndOfFile) {
+  TempDir dir;
+  test::writeFile(dir.file("a.svg"), {1, 2, 3});
+  ByteFile file(dir.file("a.svg"), ByteFile::Mode::Read);
+  EXPECT_EQ(file.readU16(), 0x0201);
+  try {
+    file.readU16();
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+}
+
+TEST(ByteFile, WritesReachTheFileBeforeTheNextStepAndTheLaterWriteWins) {
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), Bytes(8, 0));
+  ByteFile first(dir.file("t.svg"), ByteFile::Mode::ReadWrite);
+  ByteFile second(dir.file("t.svg"), ByteFile::Mode::ReadWrite);
+  first.seek(2);
+  first.writeU16(0x1234);
+  second.seek(3);
+  second.writeU8(0x99);
+  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 0, 0x34, 0x99, 0, 0, 0, 0}));
+}
+
+TEST(ByteFile, ReadAfterWriteSeesTheNewBytes) {
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), {1, 2, 3, 4});
+  ByteFile file(dir.file("t.svg"), ByteFile::Mode::ReadWrite);
+  EXPECT_EQ(file.readU8(), 1);  // fills the read-ahead
+  file.seek(1);
+  file.writeU8(9);
+  file.seek(0);
+  EXPECT_EQ(file.readU32(), 0x04030901u);
+}
+
+TEST(ByteFile, FindsAGameFileWhateverTheCaseOfItsName) {
+  TempDir dir;
+  test::writeFile(dir.file("PLDATA1.SVG"), {7});
+  ByteFile file(dir.file("pldata1.svg"), ByteFile::Mode::Read);
+  EXPECT_EQ(file.readU8(), 7);
+}
+
+TEST(ByteFile, InjectedWriteFaultIsDiskFull) {
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), {0, 0});
+  ByteFile file(dir.file("t.svg"), ByteFile::Mode::ReadWrite);
+  rt::fault_injection::failNthWrite(2);
+  file.writeU8(1);
+  EXPECT_THROW(file.writeU8(2), IoError);
+  rt::fault_injection::clear();
+  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{1, 0}));
+}
+
+TEST(Cp1252, DecodesAccentedLettersAndRoundTripsEveryByte) {
+  EXPECT_EQ(rt::decodeCp1252("M\xFCller \x80"), "Müller €");
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(rt::encodeCp1252(rt::decodeCp1252(all)), all);
+}
+
+TEST(Cp1252, RefusesCharactersWithoutAByte) {
+  EXPECT_FALSE(rt::encodeCp1252("Łukasz").has_value());
+  EXPECT_FALSE(rt::encodeCp1252("\xFF").has_value());  // not UTF-8
+  EXPECT_EQ(rt::encodeCp1252("Šarić"), std::nullopt);  // ć has no byte
+  EXPECT_EQ(rt::encodeCp1252("Šaro"), std::string("\x8A" "aro"));
+}
+
+TEST(ProfileFile, WriteChangesOneLineAndKeepsEveryOtherByte) {
+  TempDir dir;
+  const std::string path = dir.file("cm2.ini");
+  const std::string before = "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath = C:\\CM2\r\n[Last]\r\nk=v";
+  {
+    std::ofstream(path, std::ios::binary) << before;
+  }
+  ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/home/me/cm2"));
+  const auto after = test::readFile(path);
+  EXPECT_EQ(std::string(after.begin(), after.end()),
+            "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath=/home/me/cm2\r\n[Last]\r\nk=v");
+  EXPECT_EQ(rt::readProfileString(path, "UBRA", "Version"), "v1.56");
+  EXPECT_EQ(rt::readProfileString(path, "Other", "Path"), "x");
+}
+
+TEST(ProfileFile, CreatesFileSectionAndKey) {
+  TempDir dir;
+  const std::string path = dir.file("cm2.ini");
+  EXPECT_EQ(rt::readProfileString(path, "UBRA", "Path"), std::nullopt);
+  ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/a"));
+  ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Version", "Italian"));
+  const auto bytes = test::readFile(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[UBRA]\nPath=/a\nVersion=Italian\n");
+}
+
+TEST(ProfileFile, AValueCannotAddLines) {
+  TempDir dir;
+  const std::string path = dir.file("cm2.ini");
+  ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/a"));
+  EXPECT_FALSE(rt::writeProfileString(path, "UBRA", "Path", "/a\n[Evil]\nk=v"));
+  EXPECT_EQ(rt::readProfileString(path, "UBRA", "Path"), "/a");
+  EXPECT_EQ(rt::readProfileString(path, "Evil", "k"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,95 @@
+#pragma once
+// Tiny builder of game-file bytes for test fixtures: numbers little-endian,
+// name parts as length byte, skipped byte, text.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fb::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ByteBuilder {
+public:
+  ByteBuilder& u8(std::uint8_t v) { bytes_.push_back(v); return *this; }
+  ByteBuilder& u16(std::uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
+  ByteBuilder& u24(std::uint32_t v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF); }
+  ByteBuilder& i32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return u8(u & 0xFF).u8((u >> 8) & 0xFF).u8((u >> 16) & 0xFF).u8(u >> 24);
+  }
+  /// A name part. The skipped byte is non-zero by default, so a reader that
+  /// forgets to skip it is caught.
+  ByteBuilder& name(std::string_view text, std::uint8_t skipped = 0xA5) {
+    u8(static_cast<std::uint8_t>(text.size())).u8(skipped);
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    return *this;
+  }
+  ByteBuilder& fill(std::size_t n, std::uint8_t v = 0) { bytes_.insert(bytes_.end(), n, v); return *this; }
+  ByteBuilder& raw(const Bytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
+  /// A block of @p n bytes with a recognisable pattern (never all zero).
+  ByteBuilder& pattern(std::size_t n, std::uint8_t seed = 1) {
+    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(seed + i * 7));
+    return *this;
+  }
+  std::size_t size() const { return bytes_.size(); }
+  const Bytes& bytes() const { return bytes_; }
+
+private:
+  Bytes bytes_;
+};
+
+inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Offsets at which two byte strings differ (a length difference counts from
+/// the shorter length on).
+inline std::vector<std::size_t> differingOffsets(const Bytes& a, const Bytes& b) {
+  std::vector<std::size_t> out;
+  const std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  }
+  return out;
+}
+
+/// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+public:
+  TempDir() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("fieldbook-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+}  // namespace fb::test

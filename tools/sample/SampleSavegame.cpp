@@ -1,0 +1,7 @@
+#include "sample/SampleSavegame.h"
+
+namespace fb::sample {
+
+void writeSampleSavegame(const std::string&, const SampleOptions&) {}
+
+}  // namespace fb::sample
