@@ -91,11 +91,10 @@ public:
     buffer_.reserve(kRecordsPerWrite * recordSize_);
   }
 
-  /// A zeroed record of the index's size, to be filled in by the caller.
-  std::uint8_t* nextRecord() {
-    if (buffer_.size() + recordSize_ > kRecordsPerWrite * recordSize_) flush();
-    buffer_.resize(buffer_.size() + recordSize_, 0);
-    return buffer_.data() + buffer_.size() - recordSize_;
+  /// Adds one complete record; the buffer goes to the file when it is full.
+  void append(std::span<const std::uint8_t> record) {
+    if (buffer_.size() + record.size() > kRecordsPerWrite * recordSize_) flush();
+    buffer_.insert(buffer_.end(), record.begin(), record.end());
   }
 
   /// Writes what is buffered. Throws rt::IoError.
@@ -122,6 +121,8 @@ private:
 /// read the record count, create the index file, then walk every record under
 /// the progress rule. When the walk fails (a data file shorter than its count
 /// says), the records built so far are written before the error goes on.
+static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
+
 template <typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, std::size_t recordSize,
                 Progress& progress, WalkOne walkOne) {
@@ -132,7 +133,10 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, std::
   try {
     for (std::uint32_t i = 1; i <= count; ++i) {
       ticker.beforeRecord(i);
-      walkOne(data, i, index.nextRecord());
+      // A record reaches the index only when its walk has succeeded.
+      std::array<std::uint8_t, teamIndexRecordSize> record{};
+      walkOne(data, i, record.data());
+      index.append({record.data(), recordSize});
     }
   } catch (const rt::IoError&) {
     try {
@@ -243,7 +247,6 @@ void readIndexEntries(const std::string& indexPath, IndexKind kind,
                       const std::function<void(const IndexEntry&)>& sink) {
   const std::size_t recordSize = indexRecordSize(kind);
   ByteFile file(indexPath, ByteFile::Mode::Read);
-  static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
   std::array<std::uint8_t, teamIndexRecordSize> bytes{};  // room for the largest record
   const std::span<std::uint8_t> record(bytes.data(), recordSize);
   std::uint16_t n = 0;
