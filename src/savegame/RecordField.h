@@ -6,6 +6,7 @@
 #include "runtime/ByteFile.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace fb {
@@ -51,9 +52,9 @@ void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& f
 
 /// Checks, at compile time, that a layout lists its fields in file order,
 /// without overlap, inside a block of @p blockLength bytes.
-template <std::size_t N>
-constexpr bool fieldsInOrder(const Field (&fields)[N], std::uint32_t blockLength) {
-  for (std::size_t i = 0; i < N; ++i) {
+template <class Fields>
+constexpr bool fieldsInOrder(const Fields& fields, std::uint32_t blockLength) {
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
     if (fields[i].end() > blockLength) return false;
     if (i > 0 && fields[i].offset < fields[i - 1].end()) return false;
   }

@@ -1,0 +1,39 @@
+#pragma once
+/// @file
+/// The outer structure of the three data files: a 16-bit record count, then
+/// records back to back, each starting with name parts (a length byte L, one
+/// byte readers skip, L bytes of text) and ending with a fixed block.
+
+#include "runtime/ByteFile.h"
+#include "savegame/Progress.h"
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fb {
+
+/// Reads the record count at offset 0 (low byte first) and leaves the position
+/// at the first record. Throws rt::IoError.
+std::uint16_t readRecordCount(rt::ByteFile& file);
+
+/// Reads the name part at the position: its text bytes, unchanged.
+std::string readNamePart(rt::ByteFile& file);
+
+/// Moves past the name part at the position without reading its text.
+void skipNamePart(rt::ByteFile& file);
+
+/// Called once per record with its number (from 0) and its record position.
+/// The visitor may read and write the file; the walk keeps its own place.
+using RecordVisitor = std::function<void(std::uint32_t recordNumber, std::uint32_t recordPosition)>;
+
+/// Walks every player record (two name parts, 337-byte block), applying the
+/// progress rule before each. The record position is the first block byte.
+void walkPlayerRecords(rt::ByteFile& file, Progress& progress, const RecordVisitor& visit);
+
+/// Walks every team record (four name parts, release-sized block). The record
+/// position handed to @p visit is P, the byte before the fixed block.
+void walkTeamRecords(rt::ByteFile& file, Release release, Progress& progress, const RecordVisitor& visit);
+
+}  // namespace fb
