@@ -5,6 +5,7 @@
 #include "runtime/IoError.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
+#include "savegame/RecordWalk.h"
 #include "savegame/TeamLayout.h"
 
 #include <algorithm>
@@ -59,21 +60,9 @@ void appendNameChar(std::string& name, char c) {
   if (name.size() < indexNameLength) name.push_back(c);
 }
 
-/// Reads a name part (length byte, skipped byte, text) and appends its text,
-/// upper-cased A–Z when @p upper is set.
+/// Reads a name part and appends its text, upper-cased A–Z when @p upper is set.
 void appendNamePart(ByteFile& in, std::string& name, bool upper) {
-  const std::uint8_t length = in.readU8();
-  in.skip(1);
-  for (std::uint8_t i = 0; i < length; ++i) {
-    const char c = static_cast<char>(in.readU8());
-    appendNameChar(name, upper ? rt::upperAscii(c) : c);
-  }
-}
-
-/// Passes over a name part: its length byte L, then 1 + L bytes unread.
-void skipNamePart(ByteFile& in) {
-  const std::uint8_t length = in.readU8();
-  in.skip(1 + static_cast<std::int64_t>(length));
+  for (const char c : readNamePart(in)) appendNameChar(name, upper ? rt::upperAscii(c) : c);
 }
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
@@ -127,7 +116,7 @@ template <typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, std::size_t recordSize,
                 Progress& progress, WalkOne walkOne) {
   ByteFile data(dataPath, ByteFile::Mode::Read);
-  const std::uint16_t count = data.readU16();
+  const std::uint16_t count = readRecordCount(data);
   ProgressTicker ticker(progress, count);
   IndexWriter index(indexPath, recordSize);
   try {
