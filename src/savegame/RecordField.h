@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace fb {
@@ -49,6 +50,14 @@ std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const F
 /// as year − 1900); callers that must not cut clamp first.
 /// Throws rt::IoError.
 void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value);
+
+/// The field's value in @p record, a record held in memory whose byte 0 is the
+/// record position; decoded as readField does. The field must lie inside it.
+std::int64_t getField(std::span<const std::uint8_t> record, const Field& field);
+
+/// Encodes @p value into the field's bytes of @p record (byte 0 = the record
+/// position) exactly as writeField writes them to a file.
+void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value);
 
 /// Checks, at compile time, that a layout lists its fields in file order,
 /// without overlap, inside a block of @p blockLength bytes.
