@@ -1,5 +1,6 @@
 #include "savegame/IndexFiles.h"
 
+#include "runtime/BufferedWriter.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <cstring>
 #include <span>
-#include <vector>
 
 namespace fb {
 
@@ -67,49 +67,6 @@ void appendNamePart(ByteFile& in, std::string& name, bool upper) {
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
-// ---------------------------------------------------------------------------
-// Writing an index file
-
-/// Creates an index file anew and collects its records in a small buffer, so
-/// the build costs one write per buffer, not one per byte. Memory stays the
-/// same whatever the size of the data file.
-class IndexWriter {
-public:
-  IndexWriter(const std::string& path, std::size_t recordSize)
-      : file_(path, ByteFile::Mode::Create), recordSize_(recordSize) {
-    buffer_.reserve(kRecordsPerWrite * recordSize_);
-  }
-
-  /// Adds one complete record; the buffer goes to the file when it is full.
-  void append(std::span<const std::uint8_t> record) {
-    if (buffer_.size() + record.size() > kRecordsPerWrite * recordSize_) flush();
-    buffer_.insert(buffer_.end(), record.begin(), record.end());
-  }
-
-  /// Writes what is buffered. Throws rt::IoError.
-  void flush() {
-    if (buffer_.empty()) return;
-    file_.write(buffer_);
-    buffer_.clear();
-  }
-
-  void close() {
-    flush();
-    file_.close();
-  }
-
-private:
-  static constexpr std::size_t kRecordsPerWrite = 1024;
-
-  ByteFile file_;
-  std::size_t recordSize_;
-  std::vector<std::uint8_t> buffer_;
-};
-
-/// The common frame of the three builders: open the data file for reading and
-/// read the record count, create the index file, then walk every record under
-/// the progress rule. When the walk fails (a data file shorter than its count
-/// says), the records built so far are written before the error goes on.
 static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
 
 template <typename WalkOne>
@@ -118,7 +75,7 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, std::
   ByteFile data(dataPath, ByteFile::Mode::Read);
   const std::uint16_t count = readRecordCount(data);
   ProgressTicker ticker(progress, count);
-  IndexWriter index(indexPath, recordSize);
+  rt::BufferedWriter index(indexPath);
   try {
     for (std::uint32_t i = 1; i <= count; ++i) {
       ticker.beforeRecord(i);
