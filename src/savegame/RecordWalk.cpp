@@ -3,6 +3,8 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamLayout.h"
 
+#include <array>
+
 namespace fb {
 
 std::uint16_t readRecordCount(rt::ByteFile& file) {
@@ -10,12 +12,17 @@ std::uint16_t readRecordCount(rt::ByteFile& file) {
   return file.readU16();
 }
 
-std::string readNamePart(rt::ByteFile& file) {
+std::size_t readNamePart(rt::ByteFile& file, std::span<std::uint8_t, maxNamePartLength> text) {
   const std::uint8_t length = file.readU8();
   file.skip(1);
-  std::string text(length, '\0');
-  file.read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
-  return text;
+  file.read(text.first(length));
+  return length;
+}
+
+std::string readNamePart(rt::ByteFile& file) {
+  std::array<std::uint8_t, maxNamePartLength> text;
+  const std::size_t length = readNamePart(file, text);
+  return std::string(reinterpret_cast<const char*>(text.data()), length);
 }
 
 void skipNamePart(rt::ByteFile& file) {
