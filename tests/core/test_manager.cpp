@@ -2,6 +2,7 @@
 #include "editors/ManagerLinks.h"
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "savegame/IndexFiles.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
@@ -272,6 +273,30 @@ TEST(ManagerLinks, ItalianTeamManagerFieldSitsAt24) {
   const auto p = game.teamPositions[Alpha];
   EXPECT_EQ(test::differingOffsets(game.teamData, test::readFile(game.files.teamDataPath)),
             (std::vector<std::size_t>{p + 24, p + 25}));
+}
+
+// The index builders walk the fixture's files themselves: with "Italian" the
+// manager walk must advance 38 bytes, or every manager after the first is
+// found at a wrong offset and the move below hits the wrong bytes.
+TEST(ManagerLinks, ItalianMoveThroughBuiltIndexesHitsTheRightManagers) {
+  test::TempDir dir;
+  const ManagerSavegame game(dir, Release::Italian, kTeams, kManagers);
+  ManagerFiles files = game.files;
+  files.managerIndexPath = dir.file("built-mgdata.idx");
+  files.teamIndexPath = dir.file("built-tmdata.idx");
+  NoProgress progress;
+  buildManagerIndex(files.managerDataPath, files.managerIndexPath, Release::Italian, progress);
+  buildTeamIndex(files.teamDataPath, files.teamIndexPath, Release::Italian, progress);
+
+  // Free takes Bravo from Quinn, the last-but-one manager.
+  linkTeam(files, Free, TeamLink::Club, Bravo, std::nullopt, [](const std::string&) {});
+  Bytes expectedManagers = game.managerData;
+  Bytes expectedTeams = game.teamData;
+  game.setManagerField(expectedManagers, Free, manager::club, Bravo);
+  game.setManagerField(expectedManagers, Quinn, manager::club, none);
+  game.setTeamManager(expectedTeams, Bravo, Free);
+  EXPECT_EQ(test::readFile(files.managerDataPath), expectedManagers);
+  EXPECT_EQ(test::readFile(files.teamDataPath), expectedTeams);
 }
 
 TEST(ManagerLinks, LookupsReadTheIndexRecords) {
