@@ -93,6 +93,28 @@ inline constexpr std::array<Field, 23> commonFields{
 static_assert(fieldsInOrder(commonFields, teamBlockLength(Release::Italian) + 1),
               "team fields must be in file order inside the smallest block");
 
+/// The four shirt colour bytes, in the order the editor reads and writes them.
+inline constexpr std::array<Field, 4> shirtColorFields{homeColor1, homeColor2, awayColor1, awayColor2};
+/// The five income amounts, in the order the editor shows them (P + 417 is not one).
+inline constexpr std::array<Field, 5> incomeFields{seasonTickets, gateReceipts, tvPrizes, playerSales, otherIncome};
+/// The four expenditure amounts, stored as they are, shown negated.
+inline constexpr std::array<Field, 4> expenditureFields{playerWages, playerBonuses, playerPurchases, otherCosts};
+
+/// The release-dependent fields sit where the common ones leave room: the
+/// manager number between the flag and the colours, the squad and its count
+/// between the starting balance and the season's money, and everything inside
+/// the release's block (offsets from P, so the last block byte is P + length).
+constexpr bool releaseFieldsFit(Release release) {
+  const Field manager = managerField(release);
+  const Field count = squadCountField(release);
+  return manager.offset >= nationalTeamFlag.end() && manager.end() <= homeColor1.offset &&
+         squadOffset(release) >= startingBalance.end() &&
+         squadOffset(release) + 2 * squadCapacity == count.offset && count.end() <= seasonTickets.offset &&
+         otherCosts.end() <= teamBlockLength(release) + 1;
+}
+static_assert(releaseFieldsFit(Release::v156) && releaseFieldsFit(Release::v200) &&
+              releaseFieldsFit(Release::Italian));
+
 // ---------------------------------------------------------------------------
 // Shirt colours: codes 1..45, stored as code + 127.
 
@@ -114,6 +136,12 @@ inline constexpr std::array<std::uint32_t, 45> ShirtColorTable{
 };
 
 constexpr bool hasShirtColor(int colorCode) { return colorCode >= firstColorCode && colorCode <= lastColorCode; }
+
+/// The display colour of @p colorCode, which must have a table entry.
+constexpr std::uint32_t shirtColor(int colorCode) {
+  return ShirtColorTable[static_cast<std::size_t>(colorCode - firstColorCode)];
+}
+static_assert(shirtColor(2) == 0x00FFFFFF && shirtColor(6) == 0x008080FF && shirtColor(45) == 0x00909000);
 
 // ---------------------------------------------------------------------------
 // Formation and style: the stored byte is the position in the list. The

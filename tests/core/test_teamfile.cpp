@@ -1,0 +1,73 @@
+#include "savegame/TeamFile.h"
+#include "savegame/TeamLayout.h"
+#include "support/ByteBuilder.h"
+#include "support/TeamFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+using test::Bytes;
+
+TEST(TeamFile, SquadIsReadFromTheReleasesOffsets) {
+  struct Case { Release release; std::uint32_t entries; std::uint32_t count; };
+  const Case cases[] = {{Release::v156, 159, 225}, {Release::v200, 169, 235}, {Release::Italian, 159, 225}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(releaseText(c.release)));
+    test::TeamFile file = test::buildTeamFile(c.release, 2);
+    const std::uint32_t p = file.positions[1];
+    file.put(p + c.count, 1, 3);
+    file.put(p + c.entries, 2, 0x0102);
+    file.put(p + c.entries + 2, 2, 7);
+    file.put(p + c.entries + 4, 2, 0xFFFE);
+    file.put(p + c.entries + 6, 2, 0x4444);  // past the count: not part of the squad
+    test::TempDir dir;
+    test::writeFile(dir.file("tm"), file.bytes);
+
+    EXPECT_EQ(readSquad(dir.file("tm"), p, c.release), (std::vector<std::uint16_t>{0x0102, 7, 0xFFFE}));
+  }
+}
+
+TEST(TeamFile, EmptySquadReadsNoEntries) {
+  test::TeamFile file = test::buildTeamFile(Release::v200, 1);
+  file.set(0, team::squadCountField(Release::v200), 0);
+  test::TempDir dir;
+  test::writeFile(dir.file("tm"), file.bytes);
+  EXPECT_TRUE(readSquad(dir.file("tm"), file.positions[0], Release::v200).empty());
+}
+
+TEST(TeamFile, ExchangeWritesOnlyTheTwoEntries) {
+  struct Case { const char* name; std::size_t teamA, i, teamB, j; };
+  const Case cases[] = {{"two teams", 0, 0, 2, 3}, {"one team", 1, 4, 1, 1}, {"an entry with itself", 2, 5, 2, 5}};
+  for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(releaseText(release)) + ", " + c.name);
+      const test::TeamFile file = test::buildTeamFile(release, 3);
+      test::TempDir dir;
+      test::writeFile(dir.file("tm"), file.bytes);
+      const std::uint32_t pa = file.positions[c.teamA], pb = file.positions[c.teamB];
+      const std::uint32_t atA = pa + team::squadEntryField(release, c.i).offset;
+      const std::uint32_t atB = pb + team::squadEntryField(release, c.j).offset;
+      const auto entry = [&](std::uint32_t at) {
+        return static_cast<std::uint16_t>(file.bytes[at] | file.bytes[at + 1] << 8);
+      };
+
+      SquadExchange exchange{};
+      {
+        rt::ByteFile tm(dir.file("tm"), rt::ByteFile::Mode::ReadWrite);
+        exchange = exchangeSquadEntries(tm, release, pa, c.i, pb, c.j);
+      }
+      EXPECT_EQ(exchange.fromA, entry(atA));
+      EXPECT_EQ(exchange.fromB, entry(atB));
+
+      test::TeamFile expected = file;
+      expected.put(atA, 2, entry(atB));
+      expected.put(atB, 2, entry(atA));
+      EXPECT_EQ(test::differingOffsets(expected.bytes, test::readFile(dir.file("tm"))), std::vector<std::size_t>{});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fb
