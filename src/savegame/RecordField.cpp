@@ -2,10 +2,9 @@
 
 namespace fb {
 
-std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field) {
-  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
-  std::uint32_t raw = 0;
-  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
+namespace {
+
+std::int64_t decode(const Field& field, std::uint32_t raw) {
   switch (field.encoding) {
     case Encoding::I32: return static_cast<std::int32_t>(raw);
     case Encoding::Year1900: return 1900 + static_cast<std::int64_t>(raw);
@@ -15,7 +14,9 @@ std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const F
   }
 }
 
-void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
+/// The field's bytes as one number, least significant byte first; the caller
+/// keeps only the field's width of it.
+std::uint32_t encode(const Field& field, std::int64_t value) {
   std::int64_t stored = value;
   switch (field.encoding) {
     case Encoding::Year1900: stored = value - 1900; break;
@@ -23,9 +24,33 @@ void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& f
     case Encoding::ColorCode: stored = value + 127; break;
     default: break;
   }
-  const auto raw = static_cast<std::uint32_t>(static_cast<std::uint64_t>(stored));
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(stored));
+}
+
+}  // namespace
+
+std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field) {
+  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
+  std::uint32_t raw = 0;
+  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
+  return decode(field, raw);
+}
+
+void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
+  const std::uint32_t raw = encode(field, value);
   file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
   for (std::uint8_t i = 0; i < field.width(); ++i) file.writeU8(static_cast<std::uint8_t>(raw >> (8 * i)));
+}
+
+std::int64_t getField(std::span<const std::uint8_t> record, const Field& field) {
+  std::uint32_t raw = 0;
+  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
+  return decode(field, raw);
+}
+
+void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value) {
+  const std::uint32_t raw = encode(field, value);
+  for (std::uint8_t i = 0; i < field.width(); ++i) record[field.offset + i] = static_cast<std::uint8_t>(raw >> (8 * i));
 }
 
 }  // namespace fb

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace fb {
@@ -49,6 +50,30 @@ std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const F
 /// as year − 1900); callers that must not cut clamp first.
 /// Throws rt::IoError.
 void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value);
+
+/// The field's value in @p record, a record held in memory whose byte 0 is the
+/// record position; decoded as readField does. The field must lie inside it.
+std::int64_t getField(std::span<const std::uint8_t> record, const Field& field);
+
+/// Encodes @p value into the field's bytes of @p record (byte 0 = the record
+/// position) exactly as writeField writes them to a file.
+void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value);
+
+/// The nearest value to @p value that the field can hold: a year within
+/// 1900..2155, a flag as 0 or 1, an unsigned field within 0 and its largest
+/// value, a colour code within -127..128. For writers that must not cut.
+constexpr std::int64_t clampToField(const Field& field, std::int64_t value) {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  switch (field.encoding) {
+    case Encoding::Year1900: low = 1900; high = 1900 + 255; break;
+    case Encoding::Flag: return value != 0 ? 1 : 0;
+    case Encoding::ColorCode: low = -127; high = 128; break;
+    case Encoding::I32: low = INT32_MIN; high = INT32_MAX; break;
+    default: high = (std::int64_t{1} << (8 * field.width())) - 1; break;
+  }
+  return value < low ? low : value > high ? high : value;
+}
 
 /// Checks, at compile time, that a layout lists its fields in file order,
 /// without overlap, inside a block of @p blockLength bytes.

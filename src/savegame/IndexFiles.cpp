@@ -1,0 +1,234 @@
+#include "savegame/IndexFiles.h"
+
+#include "runtime/BufferedWriter.h"
+#include "runtime/ByteFile.h"
+#include "runtime/Cp1252.h"
+#include "runtime/IoError.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/RecordWalk.h"
+#include "savegame/TeamLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+namespace fb {
+
+namespace {
+
+using rt::ByteFile;
+
+// ---------------------------------------------------------------------------
+// Little-endian fields of an index record, assembled byte by byte
+
+void putU16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value & 0xFF);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putU32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint16_t getU16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
+
+std::uint32_t getU32(const std::uint8_t* at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+  return value;
+}
+
+/// A length byte above 30 cannot come from a build; it is cut to the field.
+std::string getName(const std::uint8_t* at) {
+  const std::size_t length = std::min<std::size_t>(at[0], indexNameLength);
+  return std::string(reinterpret_cast<const char*>(at + 1), length);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the data files
+
+/// A list name under construction. Characters are appended one at a time; one
+/// that would make it longer than 30 is dropped, so the result is the first 30
+/// characters of the full text.
+class ListName {
+public:
+  void append(char c) {
+    if (length_ < indexNameLength) text_[length_++] = c;
+  }
+
+  /// Reads a name part and appends its text, upper-cased A–Z when @p upper is set.
+  void appendNamePart(ByteFile& in, bool upper) {
+    std::array<std::uint8_t, maxNamePartLength> text;
+    const std::size_t length = readNamePart(in, text);
+    for (std::size_t i = 0; i < length && length_ < indexNameLength; ++i) {
+      const char c = static_cast<char>(text[i]);
+      append(upper ? rt::upperAscii(c) : c);
+    }
+  }
+
+  bool empty() const { return length_ == 0; }
+
+  /// The name field: length byte, then the text; the bytes after it stay as they are.
+  void writeTo(std::uint8_t* field) const {
+    field[0] = static_cast<std::uint8_t>(length_);
+    std::memcpy(field + 1, text_.data(), length_);
+  }
+
+private:
+  std::array<char, indexNameLength> text_{};
+  std::size_t length_ = 0;
+};
+
+std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
+
+static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
+
+template <typename WalkOne>
+void buildIndex(const std::string& dataPath, const std::string& indexPath, std::size_t recordSize,
+                Progress& progress, WalkOne walkOne) {
+  ByteFile data(dataPath, ByteFile::Mode::Read);
+  const std::uint16_t count = readRecordCount(data);
+  ProgressTicker ticker(progress, count);
+  rt::BufferedWriter index(indexPath);
+  try {
+    for (std::uint32_t i = 1; i <= count; ++i) {
+      ticker.beforeRecord(i);
+      // A record reaches the index only when its walk has succeeded.
+      std::array<std::uint8_t, teamIndexRecordSize> record{};
+      walkOne(data, i, record.data());
+      index.append({record.data(), recordSize});
+    }
+  } catch (const rt::IoError&) {
+    try {
+      index.flush();
+    } catch (const rt::IoError&) {
+      // The walk's error is the one to report; the index is incomplete either way.
+    }
+    throw;
+  }
+  index.close();
+  data.close();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Builders
+
+void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress) {
+  buildIndex(dataPath, indexPath, playerIndexRecordSize, progress,
+             [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
+               ListName name;
+               name.appendNamePart(data, true);
+               if (!name.empty()) name.append(' ');
+               name.appendNamePart(data, true);
+               const std::uint32_t recordPosition = position32(data);
+               name.writeTo(record);
+               putU16(record + 31, static_cast<std::uint16_t>(i));
+               putU32(record + 33, recordPosition);
+               data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
+             });
+}
+
+void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                       Progress& progress) {
+  const std::uint32_t blockLength = manager::blockLength(release);
+  buildIndex(dataPath, indexPath, managerIndexRecordSize, progress,
+             [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
+               ListName name;
+               name.appendNamePart(data, false);
+               name.append(' ');
+               name.appendNamePart(data, false);
+               const std::uint32_t recordPosition = position32(data);
+               name.writeTo(record);
+               putU32(record + 31, recordPosition);
+               data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
+             });
+}
+
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                    Progress& progress) {
+  const std::uint32_t blockLength = team::teamBlockLength(release);
+  buildIndex(dataPath, indexPath, teamIndexRecordSize, progress,
+             [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
+               const std::uint32_t recordStart = position32(data);
+               ListName name;
+               name.appendNamePart(data, false);
+               skipNamePart(data);
+               skipNamePart(data);
+               // The record position is the last byte of the fourth name part,
+               // its skipped byte when the part is empty.
+               const std::uint64_t fourthLengthAt = data.position();
+               const std::uint8_t fourthLength = data.readU8();
+               const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
+               data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
+               const std::uint8_t nationFlag = data.readU8();
+               name.writeTo(record);
+               putU32(record + 31, recordStart);
+               putU32(record + 35, recordPosition);
+               record[39] = nationFlag;
+               data.seek(static_cast<std::uint64_t>(recordPosition) + 1 + blockLength);
+             });
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+namespace {
+
+template <std::size_t Size>
+std::array<std::uint8_t, Size> readRecordAt(const std::string& indexPath, std::uint32_t k) {
+  ByteFile file(indexPath, ByteFile::Mode::Read);
+  file.seek(static_cast<std::uint64_t>(k) * Size);
+  std::array<std::uint8_t, Size> bytes{};
+  file.read(bytes);
+  file.close();
+  return bytes;
+}
+
+}  // namespace
+
+PlayerIndexRecord readPlayerIndexRecord(const std::string& indexPath, std::uint32_t k) {
+  const auto r = readRecordAt<playerIndexRecordSize>(indexPath, k);
+  return {getName(r.data()), getU16(r.data() + 31), getU32(r.data() + 33)};
+}
+
+TeamIndexRecord readTeamIndexRecord(const std::string& indexPath, std::uint32_t k) {
+  const auto r = readRecordAt<teamIndexRecordSize>(indexPath, k);
+  return {getName(r.data()), getU32(r.data() + 31), getU32(r.data() + 35), r[39]};
+}
+
+ManagerIndexRecord readManagerIndexRecord(const std::string& indexPath, std::uint32_t k) {
+  const auto r = readRecordAt<managerIndexRecordSize>(indexPath, k);
+  return {getName(r.data()), getU32(r.data() + 31)};
+}
+
+void readIndexEntries(const std::string& indexPath, IndexKind kind,
+                      const std::function<void(const IndexEntry&)>& sink) {
+  const std::size_t recordSize = indexRecordSize(kind);
+  ByteFile file(indexPath, ByteFile::Mode::Read);
+  std::array<std::uint8_t, teamIndexRecordSize> bytes{};  // room for the largest record
+  const std::span<std::uint8_t> record(bytes.data(), recordSize);
+  std::uint16_t n = 0;
+  for (;;) {
+    const std::uint64_t at = file.position();
+    const std::size_t got = file.readSome(record);
+    if (got == 0) break;
+    if (got < recordSize) throw rt::IoError(rt::io_code::readBeyondEnd, file.path(), at);
+    const std::uint8_t nationFlag = kind == IndexKind::Team ? bytes[39] : 0;
+    sink(IndexEntry{n, getName(bytes.data()), nationFlag});
+    ++n;
+  }
+  file.close();
+}
+
+std::uint32_t indexRecordCount(const std::string& indexPath, IndexKind kind) {
+  ByteFile file(indexPath, ByteFile::Mode::Read);
+  const auto count = static_cast<std::uint32_t>(file.size() / indexRecordSize(kind));
+  file.close();
+  return count;
+}
+
+}  // namespace fb

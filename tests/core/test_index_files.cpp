@@ -1,0 +1,465 @@
+// The three name index builders and readers, on small data files built here.
+
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/TeamLayout.h"
+#include "support/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fb {
+namespace {
+
+using rt::IoError;
+using test::ByteBuilder;
+using test::Bytes;
+using test::TempDir;
+
+constexpr Release kReleases[] = {Release::v156, Release::v200, Release::Italian};
+
+// ---------------------------------------------------------------------------
+// Fixture helpers
+
+/// A data file under construction that remembers the positions an index must hold.
+struct DataFile {
+  ByteBuilder bytes;
+  std::vector<std::uint32_t> recordStarts;
+  std::vector<std::uint32_t> recordPositions;
+
+  explicit DataFile(std::uint16_t count) { bytes.u16(count); }
+
+  void player(std::string_view first, std::string_view second) {
+    recordStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes.name(first).name(second, 0x5A);
+    recordPositions.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes.pattern(player::blockLength, static_cast<std::uint8_t>(recordStarts.size()));
+  }
+
+  void manager(std::string_view first, std::string_view second, Release release) {
+    recordStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes.name(first).name(second, 0x01);
+    recordPositions.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes.pattern(manager::blockLength(release), 0x33);
+  }
+
+  /// A team whose fixed block holds @p nationFlag at P + 21 and a pattern elsewhere.
+  void team(std::string_view name, std::string_view fourth, std::uint8_t nationFlag, Release release) {
+    recordStarts.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes.name(name).name("Second part", 0xFF).name("", 0x80).name(fourth, 0x11);
+    recordPositions.push_back(static_cast<std::uint32_t>(bytes.size() - 1));
+    ByteBuilder block;
+    block.pattern(team::teamBlockLength(release), 0x77);
+    Bytes fixed = block.bytes();
+    fixed[team::nationalTeamFlagOffset - 1] = nationFlag;  // the block starts at P + 1
+    bytes.raw(fixed);
+  }
+};
+
+/// Compares index record @p k with @p expected, byte for byte, except the name
+/// field's bytes after the text, which readers ignore.
+void expectIndexRecord(const Bytes& index, std::size_t k, const Bytes& expected) {
+  const std::size_t size = expected.size();
+  ASSERT_GE(index.size(), (k + 1) * size) << "record " << k;
+  const std::size_t nameEnd = 1 + expected[0];
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i >= nameEnd && i <= indexNameLength) continue;
+    EXPECT_EQ(index[k * size + i], expected[i]) << "record " << k << ", byte " << i;
+  }
+}
+
+Bytes nameField(std::string_view text) {
+  ByteBuilder b;
+  b.u8(static_cast<std::uint8_t>(text.size()));
+  for (char c : text) b.u8(static_cast<std::uint8_t>(c));
+  b.fill(indexNameLength - text.size(), 0xEE);  // ignored by the comparison
+  return b.bytes();
+}
+
+Bytes playerIndexBytes(std::string_view name, std::uint16_t sequenceNumber, std::uint32_t position) {
+  ByteBuilder b;
+  b.raw(nameField(name)).u16(sequenceNumber).i32(static_cast<std::int32_t>(position));
+  return b.bytes();
+}
+
+Bytes managerIndexBytes(std::string_view name, std::uint32_t position) {
+  ByteBuilder b;
+  b.raw(nameField(name)).i32(static_cast<std::int32_t>(position));
+  return b.bytes();
+}
+
+Bytes teamIndexBytes(std::string_view name, std::uint32_t start, std::uint32_t position, std::uint8_t flag) {
+  ByteBuilder b;
+  b.raw(nameField(name)).i32(static_cast<std::int32_t>(start)).i32(static_cast<std::int32_t>(position)).u8(flag);
+  return b.bytes();
+}
+
+void build(IndexKind kind, const std::string& data, const std::string& index, Release release,
+           Progress& progress) {
+  switch (kind) {
+    case IndexKind::Player: buildPlayerIndex(data, index, progress); break;
+    case IndexKind::Team: buildTeamIndex(data, index, release, progress); break;
+    case IndexKind::Manager: buildManagerIndex(data, index, release, progress); break;
+  }
+}
+
+void build(IndexKind kind, const std::string& data, const std::string& index, Release release = Release::v200) {
+  NoProgress none;
+  build(kind, data, index, release, none);
+}
+
+const std::string k30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";  // 30 letters
+
+// ---------------------------------------------------------------------------
+// Builders: names, positions, byte for byte
+
+TEST(PlayerIndex, NamesUpperCasedWithOneBlankAfterANonEmptyFirstNameCutAt30) {
+  struct Row {
+    std::string first, second, listed;
+  };
+  const Row rows[] = {
+      {"Joe", "Smith", "JOE SMITH"},
+      {"", "Smith", "SMITH"},
+      {"J\xE9r\xF4me", "M\xFCller-2", "J\xE9R\xF4ME M\xFCLLER-2"},  // accented bytes and digits unchanged
+      {"abcdefghijklmnopqrstuvwxyzabcdefg", "Long", k30},       // 33 letters: no room for the blank
+      {"abcdefghijklmnopqrstuvwxyzabc", "Zed", "ABCDEFGHIJKLMNOPQRSTUVWXYZABC "},  // 29 + blank
+      {"Mary Ann", "abcdefghijklmnopqrstuvwxyz", "MARY ANN ABCDEFGHIJKLMNOPQRSTU"},
+      {"Joe", "Smith", "JOE SMITH"},  // the same name again, its own record
+      {"", "", ""},
+  };
+  DataFile data(std::size(rows));
+  for (const auto& row : rows) data.player(row.first, row.second);
+  TempDir dir;
+  test::writeFile(dir.file("pldata1.svg"), data.bytes.bytes());
+  build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"));
+
+  const Bytes index = test::readFile(dir.file("pldata.idx"));
+  ASSERT_EQ(index.size(), std::size(rows) * playerIndexRecordSize);
+  for (std::size_t k = 0; k < std::size(rows); ++k) {
+    expectIndexRecord(index, k,
+                      playerIndexBytes(rows[k].listed, static_cast<std::uint16_t>(k + 1), data.recordPositions[k]));
+  }
+  const PlayerIndexRecord last = readPlayerIndexRecord(dir.file("pldata.idx"), 6);
+  EXPECT_EQ(last.name, "JOE SMITH");
+  EXPECT_EQ(last.sequenceNumber, 7);
+  EXPECT_EQ(last.recordPosition, data.recordPositions[6]);
+}
+
+TEST(ManagerIndex, NamesUnchangedWithAlwaysOneBlankForEveryRelease) {
+  struct Row {
+    std::string first, second, listed;
+  };
+  const Row rows[] = {
+      {"Joe", "Smith", "Joe Smith"},
+      {"", "Smith", " Smith"},
+      {"Jos\xE9", "N\xFA\xF1\x65z", "Jos\xE9 N\xFA\xF1\x65z"},
+      {"abcdefghijklmnopqrstuvwxyzabcdef", "Long", "abcdefghijklmnopqrstuvwxyzabcd"},
+      {"Bo", "", "Bo "},
+  };
+  for (const Release release : kReleases) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    DataFile data(std::size(rows));
+    for (const auto& row : rows) data.manager(row.first, row.second, release);
+    TempDir dir;
+    test::writeFile(dir.file("mgdata1.svg"), data.bytes.bytes());
+    build(IndexKind::Manager, dir.file("mgdata1.svg"), dir.file("mgdata.idx"), release);
+
+    const Bytes index = test::readFile(dir.file("mgdata.idx"));
+    ASSERT_EQ(index.size(), std::size(rows) * managerIndexRecordSize);
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+      expectIndexRecord(index, k, managerIndexBytes(rows[k].listed, data.recordPositions[k]));
+    }
+  }
+}
+
+TEST(TeamIndex, FirstNamePartPositionsAndNationFlagForEveryRelease) {
+  struct Row {
+    std::string name, fourth;
+    std::uint8_t flag;
+    std::string listed;
+  };
+  const Row rows[] = {
+      {"Real Ribera", "RRB", 0, "Real Ribera"},
+      {"Nordland", "", 1, "Nordland"},  // empty fourth part: P is its skipped byte
+      {"S\xE3o Tom\xE9 United", "x", 255, "S\xE3o Tom\xE9 United"},
+      {"Athletic Club of the Long Valley", "ACLV", 7, "Athletic Club of the Long Vall"},
+      {"", "", 0, ""},
+  };
+  for (const Release release : kReleases) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    DataFile data(std::size(rows));
+    for (const auto& row : rows) data.team(row.name, row.fourth, row.flag, release);
+    TempDir dir;
+    test::writeFile(dir.file("tmdata1.svg"), data.bytes.bytes());
+    build(IndexKind::Team, dir.file("tmdata1.svg"), dir.file("tmdata.idx"), release);
+
+    const Bytes index = test::readFile(dir.file("tmdata.idx"));
+    ASSERT_EQ(index.size(), std::size(rows) * teamIndexRecordSize);
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+      expectIndexRecord(index, k,
+                        teamIndexBytes(rows[k].listed, data.recordStarts[k], data.recordPositions[k], rows[k].flag));
+    }
+    // The empty fourth part: P is the offset of its skipped byte.
+    EXPECT_EQ(data.bytes.bytes()[data.recordPositions[1] - 1], 0);
+    EXPECT_EQ(data.bytes.bytes()[data.recordPositions[1]], 0x11);
+  }
+}
+
+TEST(IndexEntries, HandsOverEveryRecordInFileOrderWithItsNumber) {
+  DataFile data(3);
+  data.team("Alpha", "", 0, Release::Italian);
+  data.team("Beta", "", 9, Release::Italian);
+  data.team("Alpha", "", 1, Release::Italian);
+  TempDir dir;
+  test::writeFile(dir.file("tmdata1.svg"), data.bytes.bytes());
+  build(IndexKind::Team, dir.file("tmdata1.svg"), dir.file("tmdata.idx"), Release::Italian);
+
+  std::vector<IndexEntry> entries;
+  readIndexEntries(dir.file("tmdata.idx"), IndexKind::Team, [&](const IndexEntry& e) { entries.push_back(e); });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "Alpha");
+  EXPECT_EQ(entries[1].name, "Beta");
+  EXPECT_EQ(entries[2].name, "Alpha");
+  for (std::uint16_t n = 0; n < 3; ++n) EXPECT_EQ(entries[n].recordNumber, n);
+  EXPECT_EQ(entries[0].nationFlag, 0);
+  EXPECT_EQ(entries[1].nationFlag, 9);
+  EXPECT_EQ(entries[2].nationFlag, 1);
+  EXPECT_EQ(indexRecordCount(dir.file("tmdata.idx"), IndexKind::Team), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// Progress rule
+
+/// Records what a gauge of range 0..100 would show: values above 100 are ignored.
+class GaugeRecorder final : public Progress {
+public:
+  void advance() override {
+    ++advances;
+    if (value < 100) ++value;
+  }
+  int advances = 0;
+  int value = 0;
+};
+
+TEST(IndexProgress, GaugeFollowsTheProgressStepForEveryBuilder) {
+  struct Row {
+    std::uint16_t count;
+    int advances;
+    int gauge;
+  };
+  const Row rows[] = {
+      {0, 0, 0},         // empty index, gauge stays at 0
+      {50, 50, 50},      // step 1: the gauge ends at the count
+      {150, 150, 100},   // step 1: reaches 100 at record 100 and stays
+      {1000, 100, 100},  // step 10: reaches 100 at the last record
+      {1099, 109, 100},  // step 10: raises past 100 are ignored
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("count " + std::to_string(row.count));
+    DataFile players(row.count), managers(row.count), teams(row.count);
+    for (std::uint16_t i = 0; i < row.count; ++i) {
+      players.player("", "");
+      managers.manager("", "", Release::v156);
+      teams.team("", "", 0, Release::Italian);
+    }
+    TempDir dir;
+    test::writeFile(dir.file("pl.svg"), players.bytes.bytes());
+    test::writeFile(dir.file("mg.svg"), managers.bytes.bytes());
+    test::writeFile(dir.file("tm.svg"), teams.bytes.bytes());
+    GaugeRecorder player, manager, team;
+    buildPlayerIndex(dir.file("pl.svg"), dir.file("pl.idx"), player);
+    buildManagerIndex(dir.file("mg.svg"), dir.file("mg.idx"), Release::v156, manager);
+    buildTeamIndex(dir.file("tm.svg"), dir.file("tm.idx"), Release::Italian, team);
+    for (const GaugeRecorder* gauge : {&player, &manager, &team}) {
+      EXPECT_EQ(gauge->advances, row.advances);
+      EXPECT_EQ(gauge->value, row.gauge);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir.file("pl.idx")), row.count * playerIndexRecordSize);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("mg.idx")), row.count * managerIndexRecordSize);
+    EXPECT_EQ(std::filesystem::file_size(dir.file("tm.idx")), row.count * teamIndexRecordSize);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+Bytes twoPlayersButCountThree() {
+  DataFile data(3);
+  data.player("Ann", "One");
+  data.player("Bob", "Two");
+  return data.bytes.bytes();
+}
+
+Bytes nameRunningPastTheEnd() {
+  ByteBuilder b;
+  b.u16(1).u8(20).u8(0xA5).fill(5, 'x');
+  return b.bytes();
+}
+
+Bytes teamFourthPartRunningPastTheEnd() {
+  ByteBuilder b;
+  b.u16(1).name("Club").name("b").name("c").u8(200).u8(0x11).fill(10, 1);
+  return b.bytes();
+}
+
+Bytes managersShortOfTheirCount() {
+  // A count of two, one manager: the walk runs off the end at the second.
+  DataFile data(2);
+  data.manager("Ann", "One", Release::v200);
+  return data.bytes.bytes();
+}
+
+TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexAsDescribed) {
+  const Bytes oldIndex(7, 0x42);  // what the index file held before the build
+  struct Row {
+    const char* what;
+    IndexKind kind;
+    std::optional<Bytes> data;        // nothing: the data file is missing
+    enum { Plain, IsDirectory, ReadOnly, CreateFails } index = Plain;
+    int code;
+    std::optional<std::size_t> recordsAfter;  // nothing: the old index is untouched
+  };
+  const Row rows[] = {
+      {"missing player data file", IndexKind::Player, std::nullopt, Row::Plain, 2, std::nullopt},
+      {"missing team data file", IndexKind::Team, std::nullopt, Row::Plain, 2, std::nullopt},
+      {"missing manager data file", IndexKind::Manager, std::nullopt, Row::Plain, 2, std::nullopt},
+      {"record count cut short", IndexKind::Player, Bytes{7}, Row::Plain, 100, std::nullopt},
+      {"index path is a directory", IndexKind::Player, twoPlayersButCountThree(), Row::IsDirectory, 5,
+       std::nullopt},
+      {"read-only index file", IndexKind::Manager, managersShortOfTheirCount(), Row::ReadOnly, 5, std::nullopt},
+      {"disk full on creating the index", IndexKind::Team, teamFourthPartRunningPastTheEnd(), Row::CreateFails,
+       101, std::nullopt},
+      {"data shorter than its count", IndexKind::Player, twoPlayersButCountThree(), Row::Plain, 100, 2},
+      {"name length running past the end", IndexKind::Player, nameRunningPastTheEnd(), Row::Plain, 100, 0},
+      {"team name part running past the end", IndexKind::Team, teamFourthPartRunningPastTheEnd(), Row::Plain,
+       100, 0},
+      {"manager data shorter than its count", IndexKind::Manager, managersShortOfTheirCount(), Row::Plain, 100,
+       1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.index == Row::ReadOnly && ::geteuid() == 0) continue;  // root writes read-only files
+    TempDir dir;
+    const std::string dataPath = dir.file("data1.svg");
+    const std::string indexPath = dir.file("data.idx");
+    if (row.data) test::writeFile(dataPath, *row.data);
+    if (row.index == Row::IsDirectory) {
+      std::filesystem::create_directory(indexPath);
+    } else {
+      test::writeFile(indexPath, oldIndex);
+    }
+    if (row.index == Row::ReadOnly) {
+      std::filesystem::permissions(indexPath, std::filesystem::perms::owner_read);
+    }
+    if (row.index == Row::CreateFails) rt::fault_injection::failNthWrite(1);
+
+    try {
+      build(row.kind, dataPath, indexPath);
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), row.code) << e.what();
+    }
+    rt::fault_injection::clear();
+
+    if (row.index == Row::IsDirectory) continue;
+    const Bytes index = test::readFile(indexPath);
+    if (!row.recordsAfter) {
+      EXPECT_EQ(index, oldIndex);
+    } else {
+      EXPECT_EQ(index.size(), *row.recordsAfter * indexRecordSize(row.kind));
+    }
+    if (row.data) {
+      EXPECT_EQ(test::readFile(dataPath), *row.data);
+    }
+  }
+}
+
+TEST(IndexBuildFailures, RecordsBeforeAShortEndAreWrittenInFull) {
+  TempDir dir;
+  const Bytes data = twoPlayersButCountThree();
+  test::writeFile(dir.file("pldata1.svg"), data);
+  EXPECT_THROW(build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx")), IoError);
+  EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 0).name, "ANN ONE");
+  EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 1).name, "BOB TWO");
+  EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 1).sequenceNumber, 2);
+}
+
+TEST(IndexReadFailures, IncompleteLastRecordMissingFileAndNumbersPastTheEnd) {
+  TempDir dir;
+  DataFile data(3);
+  data.player("Ann", "One");
+  data.player("Bob", "Two");
+  data.player("Cy", "Three");
+  test::writeFile(dir.file("pldata1.svg"), data.bytes.bytes());
+  build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"));
+  Bytes cut = test::readFile(dir.file("pldata.idx"));
+  cut.resize(2 * playerIndexRecordSize + 20);  // the third record is incomplete
+  test::writeFile(dir.file("pldata.idx"), cut);
+
+  auto code = [](auto&& call) {
+    try {
+      call();
+    } catch (const IoError& e) {
+      return e.code();
+    }
+    return 0;
+  };
+  std::vector<std::string> names;
+  EXPECT_EQ(code([&] {
+              readIndexEntries(dir.file("pldata.idx"), IndexKind::Player,
+                               [&](const IndexEntry& e) { names.push_back(e.name); });
+            }),
+            100);
+  EXPECT_EQ(names, (std::vector<std::string>{"ANN ONE", "BOB TWO"}));
+
+  const std::string idx = dir.file("pldata.idx");
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"player record in the incomplete tail", [&] { readPlayerIndexRecord(idx, 2); }},
+      {"player record past the end", [&] { readPlayerIndexRecord(idx, 60); }},
+      {"team record past the end", [&] { readTeamIndexRecord(idx, 2); }},
+      {"manager record past the end", [&] { readManagerIndexRecord(idx, 3); }},
+  };
+  for (const auto& [what, call] : calls) EXPECT_EQ(code(call), 100) << what;
+  EXPECT_EQ(code([&] { readPlayerIndexRecord(dir.file("none.idx"), 0); }), 2);
+  EXPECT_EQ(code([&] { readIndexEntries(dir.file("none.idx"), IndexKind::Team, [](const IndexEntry&) {}); }), 2);
+  EXPECT_EQ(code([&] { indexRecordCount(dir.file("none.idx"), IndexKind::Team); }), 2);
+  EXPECT_EQ(indexRecordCount(idx, IndexKind::Player), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The game's files stay as they were
+
+TEST(IndexBuild, NeverWritesAGameFile) {
+  for (const Release release : kReleases) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    DataFile players(2), managers(2), teams(2);
+    players.player("Ann", "One");
+    players.player("", "Two");
+    managers.manager("Cy", "Three", release);
+    managers.manager("", "Four", release);
+    teams.team("Nordland", "", 1, release);
+    teams.team("Ribera", "RB", 0, release);
+    TempDir dir;
+    test::writeFile(dir.file("pldata1.svg"), players.bytes.bytes());
+    test::writeFile(dir.file("mgdata1.svg"), managers.bytes.bytes());
+    test::writeFile(dir.file("tmdata1.svg"), teams.bytes.bytes());
+    build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"), release);
+    build(IndexKind::Manager, dir.file("mgdata1.svg"), dir.file("mgdata.idx"), release);
+    build(IndexKind::Team, dir.file("tmdata1.svg"), dir.file("tmdata.idx"), release);
+    EXPECT_EQ(test::readFile(dir.file("pldata1.svg")), players.bytes.bytes());
+    EXPECT_EQ(test::readFile(dir.file("mgdata1.svg")), managers.bytes.bytes());
+    EXPECT_EQ(test::readFile(dir.file("tmdata1.svg")), teams.bytes.bytes());
+  }
+}
+
+}  // namespace
+}  // namespace fb
