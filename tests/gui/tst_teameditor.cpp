@@ -13,6 +13,8 @@
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
 #include "support/TeamFixture.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -211,6 +213,35 @@ private slots:
     QVERIFY(recorder.errors.isEmpty());
     QVERIFY(recorder.messages.isEmpty());
     QCOMPARE(savegame.file(), savegame.teams.bytes);
+  }
+
+  void sampleTeamsSaveBackUnchanged_data() { saveRightAfterLoadKeepsTheFile_data(); }
+  void sampleTeamsSaveBackUnchanged() {
+    QFETCH(fb::Release, release);
+    fb::test::TempDir dir;
+    fb::sample::SampleOptions options;
+    options.release = release;
+    options.slot = 4;
+    options.players = 300;
+    options.teams = 40;
+    options.managers = 40;
+    fb::sample::writeSampleSavegame(dir.path().string(), options);
+    const fb::SavegameFiles files = fb::savegameFiles(fb::withTrailingBackslash(dir.path().string()), 4);
+    fb::NoProgress progress;
+    fb::buildTeamIndex(files.teamDataPath, files.teamIndexPath, release, progress);
+    auto& context = fb::savegameContext();
+    context.setFiles(files);
+    context.version = std::string(fb::releaseText(release));
+    const Bytes before = fb::test::readFile(files.teamDataPath);
+
+    form->show();
+    QCOMPARE(teamList()->names().count(), 40);
+    for (int row = 0; row < teamList()->names().count(); ++row) {
+      teamList()->setCurrentIndex(row);
+      clickSave();
+    }
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(fb::test::differingOffsets(before, fb::test::readFile(files.teamDataPath)), std::vector<std::size_t>{});
   }
 
   void saveWritesTheChangedControlsAndNothingElse() {
