@@ -179,7 +179,7 @@ QWidget* TTeamEditForm::createGeneralPage() {
   se_std = rangedEdit(page, "se_std", fb::TeamEditValues::stadiumRange);
   sb_equal = named(new QToolButton(page), "sb_equal");
   sb_equal->setIcon(equalPicture());
-  sb_equal->setAutoRaise(true);
+  sb_equal->setFixedSize(24, 22);
   se_sit = rangedEdit(page, "se_sit", fb::TeamEditValues::stadiumRange);
   cbx_form = listCombo(page, "cbx_form", fb::team::FormationList);
   cbx_style = listCombo(page, "cbx_style", fb::team::StyleList);
