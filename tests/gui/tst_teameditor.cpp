@@ -197,6 +197,9 @@ private slots:
     QCOMPARE(swatch("ShapeH2")->brushColor(), QColor(255, 0, 0));
     QCOMPARE(swatch("ShapeO1")->brushColor(), QColor(0, 144, 144));
     QCOMPARE(swatch("ShapeO2")->brushColor(), QColor(0, 0, 0));
+
+    control<QToolButton>("sb_equal")->click();
+    QCOMPARE(spin("se_sit")->value(), 16000000);
   }
 
   void saveRightAfterLoadKeepsTheFile_data() {
