@@ -59,8 +59,8 @@ private:
   fb::platform::RecordingMessageService recorder_;
   std::unique_ptr<fb::platform::ScopedMessageService> useRecorder_;
 
-  void openSavegame(fb::Release release) {
-    game_ = std::make_unique<ManagerSavegame>(*dir_, release, kTeams, kManagers);
+  void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = kManagers) {
+    game_ = std::make_unique<ManagerSavegame>(*dir_, release, kTeams, managers);
     fb::SavegameContext& context = fb::savegameContext();
     context.managerDataPath = game_->files.managerDataPath;
     context.managerIndexPath = game_->files.managerIndexPath;
@@ -305,6 +305,42 @@ private slots:
     game_->setManagerField(managers, Joe, fb::manager::yearsAsManager, 255);
     expectFiles(managers, game_->teamData);
     QCOMPARE(control<SpinEdit>("se_years")->value(), 255);
+  }
+
+  // A nationality that is no country, and a formation and style past the
+  // ends of their lists, show as no selection; Save then leaves their bytes.
+  void valuesWithoutAnEntryAreLeftAsStored() {
+    auto managers = kManagers;
+    managers[Free].nationality = Alpha;
+    managers[Free].formation = 17;
+    managers[Free].style = 3;
+    openSavegame(fb::Release::v156, managers);
+    showForm();
+    load(" Agent");
+    QCOMPARE(control<QComboBox>("cbx_nation")->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>("cbx_form")->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>("cbx_style")->currentIndex(), -1);
+    control<SpinEdit>("se_repu")->setValue(99);
+    save();
+    QVERIFY(recorder_.errors.isEmpty());
+    Bytes expected = game_->managerData;
+    game_->setManagerField(expected, Free, fb::manager::reputation, 99);
+    expectFiles(expected, game_->teamData);
+  }
+
+  // Load stops at a nationality of none ("Read beyond end of file"); the
+  // manager counts as not loaded, so Save moves no link from stale choices.
+  void failedLoadLeavesNothingToSave() {
+    auto managers = kManagers;
+    managers[Quinn].nationality = none;
+    openSavegame(fb::Release::v200, managers);
+    showForm();
+    load("Joe Smith");
+    load("Quinn Quade");
+    QCOMPARE(recorder_.errors, QStringList{"Read beyond end of file"});
+    save();
+    QCOMPARE(recorder_.messages, QStringList{"Load the manager before saving it"});
+    expectFilesUnchanged();
   }
 
   void loadOrSaveWithoutManagerReadsAndWritesNothing() {
