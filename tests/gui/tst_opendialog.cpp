@@ -173,6 +173,26 @@ private slots:
     QVERIFY(!GaugeForm->isVisible());
   }
 
+  void pathsLongerThan255CharactersAreKeptWhole() {
+    fs::path deep = app->dir.path();
+    for (int i = 0; i < 6; ++i) deep /= std::string(50, char('a' + i));
+    fs::create_directories(deep);
+    fb::sample::SampleOptions options;
+    options.players = 20;
+    options.teams = 600;
+    options.managers = 20;
+    fb::sample::writeSampleSavegame(deep.string(), options);
+    storeSettings(deep.string(), "v2.00");
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(1);
+      OpenForm->Button1->click();
+    });
+    QVERIFY(app->recorder.errors.isEmpty());
+    QVERIFY(fb::savegameContext().generalDataPath.size() > 300);
+    QCOMPARE(fb::savegameContext().generalDataPath, deep.string() + "/gndata1.svg");
+    QVERIFY(fb::savegameContext().indexesBuilt);
+  }
+
   void settingsShownAtEveryShowing_data() {
     QTest::addColumn<bool>("writeFile");
     QTest::addColumn<QString>("version");
