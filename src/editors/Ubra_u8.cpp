@@ -24,6 +24,7 @@
 
 using fb::platform::ColorShape;
 using fb::platform::SpinEdit;
+using fb::platform::named;
 
 namespace {
 
@@ -35,12 +36,6 @@ constexpr const char* tagProperty = "tag";
 QColor windowsColor(std::uint32_t value) {
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
-}
-
-template <class Widget>
-Widget* named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 SpinEdit* spinEdit(QWidget* parent, const char* name, int minimum, int maximum) {
