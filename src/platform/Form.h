@@ -63,4 +63,12 @@ private:
   bool inDone_ = false;
 };
 
+/// Gives a control its objectName (the name tests find it by) and returns it:
+///     btn_load = named(new QPushButton("Load", this), "btn_load");
+template <typename Control>
+Control* named(Control* control, const char* objectName) {
+  control->setObjectName(QString::fromLatin1(objectName));
+  return control;
+}
+
 }  // namespace fb::platform
