@@ -40,12 +40,6 @@ std::uint32_t getU32(const std::uint8_t* at) {
   return value;
 }
 
-/// The name field: length byte, then the text; the bytes after it stay zero.
-void putName(std::uint8_t* at, const std::string& name) {
-  at[0] = static_cast<std::uint8_t>(name.size());
-  std::memcpy(at + 1, name.data(), name.size());
-}
-
 /// A length byte above 30 cannot come from a build; it is cut to the field.
 std::string getName(const std::uint8_t* at) {
   const std::size_t length = std::min<std::size_t>(at[0], indexNameLength);
@@ -55,15 +49,37 @@ std::string getName(const std::uint8_t* at) {
 // ---------------------------------------------------------------------------
 // Reading the data files
 
-/// Appends one character to a list name; past 30 characters it is dropped.
-void appendNameChar(std::string& name, char c) {
-  if (name.size() < indexNameLength) name.push_back(c);
-}
+/// A list name under construction. Characters are appended one at a time; one
+/// that would make it longer than 30 is dropped, so the result is the first 30
+/// characters of the full text.
+class ListName {
+public:
+  void append(char c) {
+    if (length_ < indexNameLength) text_[length_++] = c;
+  }
 
-/// Reads a name part and appends its text, upper-cased A–Z when @p upper is set.
-void appendNamePart(ByteFile& in, std::string& name, bool upper) {
-  for (const char c : readNamePart(in)) appendNameChar(name, upper ? rt::upperAscii(c) : c);
-}
+  /// Reads a name part and appends its text, upper-cased A–Z when @p upper is set.
+  void appendNamePart(ByteFile& in, bool upper) {
+    std::array<std::uint8_t, maxNamePartLength> text;
+    const std::size_t length = readNamePart(in, text);
+    for (std::size_t i = 0; i < length && length_ < indexNameLength; ++i) {
+      const char c = static_cast<char>(text[i]);
+      append(upper ? rt::upperAscii(c) : c);
+    }
+  }
+
+  bool empty() const { return length_ == 0; }
+
+  /// The name field: length byte, then the text; the bytes after it stay as they are.
+  void writeTo(std::uint8_t* field) const {
+    field[0] = static_cast<std::uint8_t>(length_);
+    std::memcpy(field + 1, text_.data(), length_);
+  }
+
+private:
+  std::array<char, indexNameLength> text_{};
+  std::size_t length_ = 0;
+};
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
@@ -104,12 +120,12 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, std::
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress) {
   buildIndex(dataPath, indexPath, playerIndexRecordSize, progress,
              [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
-               std::string name;
-               appendNamePart(data, name, true);
-               if (!name.empty()) appendNameChar(name, ' ');
-               appendNamePart(data, name, true);
+               ListName name;
+               name.appendNamePart(data, true);
+               if (!name.empty()) name.append(' ');
+               name.appendNamePart(data, true);
                const std::uint32_t recordPosition = position32(data);
-               putName(record, name);
+               name.writeTo(record);
                putU16(record + 31, static_cast<std::uint16_t>(i));
                putU32(record + 33, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
@@ -121,12 +137,12 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
   const std::uint32_t blockLength = manager::blockLength(release);
   buildIndex(dataPath, indexPath, managerIndexRecordSize, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               std::string name;
-               appendNamePart(data, name, false);
-               appendNameChar(name, ' ');
-               appendNamePart(data, name, false);
+               ListName name;
+               name.appendNamePart(data, false);
+               name.append(' ');
+               name.appendNamePart(data, false);
                const std::uint32_t recordPosition = position32(data);
-               putName(record, name);
+               name.writeTo(record);
                putU32(record + 31, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
              });
@@ -138,8 +154,8 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
   buildIndex(dataPath, indexPath, teamIndexRecordSize, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
                const std::uint32_t recordStart = position32(data);
-               std::string name;
-               appendNamePart(data, name, false);
+               ListName name;
+               name.appendNamePart(data, false);
                skipNamePart(data);
                skipNamePart(data);
                // The record position is the last byte of the fourth name part,
@@ -149,7 +165,7 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
                const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
                data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
                const std::uint8_t nationFlag = data.readU8();
-               putName(record, name);
+               name.writeTo(record);
                putU32(record + 31, recordStart);
                putU32(record + 35, recordPosition);
                record[39] = nationFlag;

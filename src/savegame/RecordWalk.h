@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace fb {
@@ -20,6 +21,13 @@ std::uint16_t readRecordCount(rt::ByteFile& file);
 
 /// Reads the name part at the position: its text bytes, unchanged.
 std::string readNamePart(rt::ByteFile& file);
+
+/// The longest text a name part can hold (its length is one byte).
+inline constexpr std::size_t maxNamePartLength = 255;
+
+/// Reads the name part at the position into @p text without allocating;
+/// returns its length. Throws rt::IoError when the file ends first.
+std::size_t readNamePart(rt::ByteFile& file, std::span<std::uint8_t, maxNamePartLength> text);
 
 /// Moves past the name part at the position without reading its text.
 void skipNamePart(rt::ByteFile& file);

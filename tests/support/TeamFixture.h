@@ -48,4 +48,19 @@ inline TeamFile buildTeamFile(Release release, std::size_t teams) {
   return out;
 }
 
+/// One team per name, in file order; the teams at odd places have an empty
+/// fourth name part.
+inline TeamFile buildTeamFile(Release release, const std::vector<std::string>& names) {
+  ByteBuilder b;
+  b.u16(static_cast<std::uint16_t>(names.size()));
+  TeamFile out;
+  for (std::size_t t = 0; t < names.size(); ++t) {
+    b.name(names[t]).name("Nick").name("").name(t % 2 ? "" : "Ground");
+    out.positions.push_back(static_cast<std::uint32_t>(b.size() - 1));
+    b.pattern(team::teamBlockLength(release), static_cast<std::uint8_t>(5 + t));
+  }
+  out.bytes = b.bytes();
+  return out;
+}
+
 }  // namespace fb::test

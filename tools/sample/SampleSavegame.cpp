@@ -1,7 +1,444 @@
 #include "sample/SampleSavegame.h"
 
+#include "runtime/BufferedWriter.h"
+#include "savegame/FileSet.h"
+#include "savegame/GeneralDataLayout.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/TeamLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 namespace fb::sample {
 
-void writeSampleSavegame(const std::string&, const SampleOptions&) {}
+namespace {
+
+constexpr std::uint16_t kNone = team::none;
+constexpr std::size_t kNationalSquadSize = 22;
+
+// ---------------------------------------------------------------------------
+// A small generator of its own (splitmix64), so the same seed gives the same
+// bytes with every standard library.
+
+class Random {
+public:
+  // The seed is scrambled first: a plain multiple of the step would make
+  // seed 2 the sequence of seed 1 one number later.
+  explicit Random(std::uint64_t seed) : state_(mix(seed ^ 0x632BE59BD9B4E019ull)) {}
+
+  std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ull); }
+
+  /// A whole number from @p lo to @p hi, both included.
+  std::int64_t between(std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+
+  bool percent(int p) { return between(0, 99) < p; }
+
+  template <typename T, std::size_t N>
+  const T& pick(const std::array<T, N>& from) {
+    return from[static_cast<std::size_t>(between(0, N - 1))];
+  }
+
+  void fill(std::span<std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+      const std::uint64_t word = next();
+      for (std::size_t j = 0; j < 8 && i + j < bytes.size(); ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
+  }
+
+private:
+  static std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  std::uint64_t state_;
+};
+
+// ---------------------------------------------------------------------------
+// Fictional names, Windows-1252 bytes (0xE9 é, 0xFC ü, 0xF6 ö, 0xE3 ã, 0xF1 ñ,
+// 0xE1 á, 0x9A š, 0xF8 ø, 0xE7 ç, 0xC5 Å, 0xE4 ä).
+
+constexpr std::array<std::string_view, 40> kFirstNames{
+    "Marco",  "Jos\xE9",    "J\xFCrgen", "Fr\xE9" "d\xE9ric", "Ren\xE9",   "Bj\xF6rn", "S\xF8ren", "Andr\xE9",
+    "Luk\xE1\x9A", "Iv\xE1n", "Jo\xE3o",  "Ant\xF3nio", "Tom\xE1\x9A", "Ra\xFAl",  "Nu\xF1o",  "Paul",
+    "Tomas",  "Erik",       "Ludo",      "Kees",       "Aldo",       "Bruno",    "Oskar",    "Pieter",
+    "Sandro", "Teo",        "Yannick",   "Milo",       "Dario",      "Hugo",     "Nils",     "Rafa",
+    "Stig",   "Emil",       "Arne",      "Fran\xE7ois", "Joe",       "Caio",     "Lasse"};
+
+constexpr std::array<std::string_view, 24> kSurnameStarts{
+    "Vander", "Oster", "Kal",  "Mor",  "Bel",  "Fen",  "Rud", "Hal",  "Sten", "Gr\xFC", "Ber", "Lind",
+    "Mar",    "Cas",   "Dal",  "Tor",  "Vel",  "Ram",  "Sol", "Nor",  "Quin", "Zab",    "Ek",  "Ol"};
+
+constexpr std::array<std::string_view, 24> kSurnameEnds{
+    "berg", "mann", "sson", "ini",   "ez",  "ovic", "\xE9ne", "inho", "ski", "ard", "ley",    "holm",
+    "etti", "\xF6ller", "a\xF1o", "sen", "ton", "vik",  "ido",   "ssen", "ac",  "eau", "ov",     "ing"};
+
+constexpr std::array<std::string_view, 20> kTownStarts{
+    "Nord", "Ribe", "Kal",  "Vesta", "Mon", "Port",   "Alt", "Bel", "\xC5", "Lago",
+    "Vila", "Ost",  "Mar",  "Tor",   "Cas", "Gl\xFC", "Gr\xF6n", "Val", "Brun", "Hel"};
+
+constexpr std::array<std::string_view, 20> kTownEnds{
+    "hafen", "ra",  "mar",   "dorf",  "ville", "ona",  "stad",  "burg",  "polis", "\xE9s",
+    "ingen", "ford", "mouth", "aco",  "enza",  "heim", "ovo",   "wick",  "lund",  "era"};
+
+constexpr std::array<std::string_view, 12> kClubPrefixes{
+    "", "", "", "Real ", "Sporting ", "Athletic ", "FC ", "Union ", "Racing ", "Dynamo ", "Olympic ", "Inter "};
+
+constexpr std::array<std::string_view, 12> kClubSuffixes{
+    "", "", " United", " City", " Rovers", " Athletic", " Wanderers", " Town", " SC", " Albion", " Calcio", " 1905"};
+
+constexpr std::array<std::string_view, 8> kNationEnds{"ia", "land", "stan", "ora", "ovia", "ania", "mark", "ay"};
+
+constexpr std::array<std::string_view, 8> kNicknames{"", "The Reds", "Blues", "Lions", "Eagles", "Mariners",
+                                                     "Os Verdes", "Die Kn\xE4ppen"};
+
+std::string townName(Random& random) {
+  std::string town(random.pick(kTownStarts));
+  town += random.pick(kTownEnds);
+  return town;
+}
+
+std::string surname(Random& random) {
+  std::string name(random.pick(kSurnameStarts));
+  name += random.pick(kSurnameEnds);
+  return name;
+}
+
+/// First and second name of a player or manager: a few with an empty first
+/// name, a few so long that the listed name is cut at 30 letters.
+std::pair<std::string, std::string> personName(Random& random) {
+  std::string first = random.percent(5) ? std::string() : std::string(random.pick(kFirstNames));
+  std::string second = surname(random);
+  if (random.percent(3)) {
+    first += " ";
+    first += random.pick(kFirstNames);
+    second += "-" + surname(random) + " van der " + surname(random);
+  }
+  return {first, second};
+}
+
+/// Names that stay apart in the first 30 letters, whatever their case, so a
+/// list selected by name finds the one team meant.
+class UniqueNames {
+public:
+  std::string make(Random& random, std::string (*candidate)(Random&)) {
+    for (int attempt = 0;; ++attempt) {
+      std::string name = candidate(random);
+      if (attempt >= 8) name = name.substr(0, 24) + " " + std::to_string(++counter_);
+      if (used_.insert(key(name)).second) return name;
+    }
+  }
+
+private:
+  static std::string key(const std::string& name) {
+    std::string k = name.substr(0, 30);
+    for (char& c : k) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return k;
+  }
+
+  std::unordered_set<std::string> used_;
+  int counter_ = 0;
+};
+
+std::string clubName(Random& random) {
+  std::string name(random.pick(kClubPrefixes));
+  name += townName(random);
+  if (random.percent(4)) {
+    name = "Sporting Club " + townName(random) + " do Vale " + townName(random);  // over 30 letters
+  } else {
+    name += random.pick(kClubSuffixes);
+  }
+  return name;
+}
+
+std::string nationName(Random& random) {
+  std::string name(random.pick(kTownStarts));
+  name += random.pick(kNationEnds);
+  if (random.percent(10)) name = "Republic of " + name;
+  return name;
+}
+
+// ---------------------------------------------------------------------------
+// Record bytes
+
+/// Appends a name part: length byte, a skipped byte that is never 0, the text.
+void appendNamePart(std::vector<std::uint8_t>& record, Random& random, std::string_view text) {
+  const std::size_t length = std::min<std::size_t>(text.size(), 255);
+  record.push_back(static_cast<std::uint8_t>(length));
+  record.push_back(static_cast<std::uint8_t>(random.between(1, 255)));
+  record.insert(record.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+/// Appends a fixed block of @p length filler bytes; returns where it starts.
+std::size_t appendFixedBlock(std::vector<std::uint8_t>& record, Random& random, std::uint32_t length) {
+  const std::size_t start = record.size();
+  record.resize(start + length);
+  random.fill(std::span(record).subspan(start));
+  return start;
+}
+
+void writeCount(rt::BufferedWriter& out, std::uint32_t count) {
+  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)};
+  out.append(bytes);
+}
+
+/// A shirt colour code; now and then one of the codes 3..5 the editor skips.
+int shirtColor(Random& random) {
+  if (random.percent(3)) return static_cast<int>(random.between(3, 5));
+  const int code = static_cast<int>(random.between(team::firstColorCode, team::lastColorCode - 3));
+  return code <= 2 ? code : code + 3;
+}
+
+// ---------------------------------------------------------------------------
+// Who belongs where: planned first, written afterwards
+
+struct Plan {
+  std::vector<std::uint16_t> nations;  ///< team numbers of national teams
+  std::vector<std::uint16_t> clubs;    ///< team numbers of clubs
+  std::vector<std::uint16_t> playerNationality, playerClub;
+  std::vector<std::vector<std::uint16_t>> squads;  ///< per team, in squad order
+  std::vector<std::uint16_t> teamManager;
+  std::vector<std::uint16_t> managerClub, managerNationalTeam;
+};
+
+template <typename T>
+void shuffle(std::vector<T>& items, Random& random) {
+  for (std::size_t i = items.size(); i > 1; --i) {
+    std::swap(items[i - 1], items[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))]);
+  }
+}
+
+Plan makePlan(const SampleOptions& options, Random& random) {
+  Plan plan;
+  for (std::uint32_t k = 0; k < options.teams; ++k) {
+    (isNationalTeam(k) ? plan.nations : plan.clubs).push_back(static_cast<std::uint16_t>(k));
+  }
+  plan.squads.resize(options.teams);
+
+  // Players: a nationality each; clubs dealt round the clubs in shuffled order.
+  std::vector<std::uint16_t> order(options.players);
+  for (std::uint32_t p = 0; p < options.players; ++p) order[p] = static_cast<std::uint16_t>(p);
+  shuffle(order, random);
+  plan.playerNationality.resize(options.players);
+  plan.playerClub.assign(options.players, kNone);
+  for (std::uint32_t p = 0; p < options.players; ++p) {
+    plan.playerNationality[p] = plan.nations[static_cast<std::size_t>(random.between(0, plan.nations.size() - 1))];
+  }
+  const std::size_t clubPlaces = plan.clubs.size() * team::squadCapacity;
+  for (std::size_t i = 0; i < order.size() && i < clubPlaces; ++i) {
+    const std::uint16_t club = plan.clubs[i % plan.clubs.size()];
+    plan.playerClub[order[i]] = club;
+    plan.squads[club].push_back(order[i]);
+  }
+  for (std::uint32_t p = 0; p < options.players; ++p) {
+    auto& national = plan.squads[plan.playerNationality[p]];
+    if (national.size() < kNationalSquadSize) national.push_back(static_cast<std::uint16_t>(p));
+  }
+
+  // Managers: most lead a club, some a national team as well or instead.
+  std::vector<std::uint16_t> freeClubs = plan.clubs, freeNations = plan.nations;
+  shuffle(freeClubs, random);
+  shuffle(freeNations, random);
+  plan.teamManager.assign(options.teams, kNone);
+  plan.managerClub.assign(options.managers, kNone);
+  plan.managerNationalTeam.assign(options.managers, kNone);
+  std::size_t nextClub = 0, nextNation = 0;
+  for (std::uint32_t m = 0; m < options.managers; ++m) {
+    const auto manager = static_cast<std::uint16_t>(m);
+    if (nextClub < freeClubs.size() && random.percent(85)) {
+      plan.managerClub[m] = freeClubs[nextClub++];
+      plan.teamManager[plan.managerClub[m]] = manager;
+    }
+    if (nextNation < freeNations.size() && (plan.managerClub[m] == kNone || random.percent(10))) {
+      plan.managerNationalTeam[m] = freeNations[nextNation++];
+      plan.teamManager[plan.managerNationalTeam[m]] = manager;
+    }
+  }
+  return plan;
+}
+
+// ---------------------------------------------------------------------------
+// The four files
+
+void writePlayers(const std::string& path, const Plan& plan, Random& random) {
+  rt::BufferedWriter out(path);
+  writeCount(out, static_cast<std::uint32_t>(plan.playerClub.size()));
+  std::vector<std::uint8_t> record;
+  for (std::size_t p = 0; p < plan.playerClub.size(); ++p) {
+    record.clear();
+    const auto [first, second] = personName(random);
+    appendNamePart(record, random, first);
+    appendNamePart(record, random, second);
+    const std::size_t at = appendFixedBlock(record, random, player::blockLength);
+    const std::span block = std::span(record).subspan(at);
+    using namespace player;
+
+    const bool capped = plan.squads[plan.playerNationality[p]].end() !=
+                        std::find(plan.squads[plan.playerNationality[p]].begin(),
+                                  plan.squads[plan.playerNationality[p]].end(), static_cast<std::uint16_t>(p));
+    const std::int64_t capCount = capped ? random.between(1, 90) : random.between(0, 3);
+    putField(block, nationality, plan.playerNationality[p]);
+    putField(block, caps, capCount);
+    putField(block, capsFixByte, random.percent(30) ? 0 : 1);
+    putField(block, goals, random.between(0, capCount / 4));
+    putField(block, club, plan.playerClub[p]);
+    putField(block, birthDay, random.between(1, 28));
+    putField(block, birthMonth, random.between(1, 12));
+    putField(block, birthYear, random.between(1960, 1980));
+
+    std::array<std::uint8_t, 3> ratings{};
+    for (const auto& slot : positionRatingSlots) {
+      const int rating = random.percent(60) ? 0 : static_cast<int>(random.between(1, 2));
+      ratings[slot.byteIndex] |= encodeRating(rating, slot.lowBit);
+    }
+    putField(block, positionRatings0, ratings[0]);
+    putField(block, positionRatings1, ratings[1]);
+    putField(block, positionRatings2, ratings[2]);
+
+    const std::int64_t current = random.between(20, 180);
+    putField(block, currentSkill, current);
+    putField(block, potentialSkill, random.between(current, 200));
+    putField(block, wages, random.percent(90) ? random.between(50, 20000) : random.between(1, 65000));
+    putField(block, contractDay, random.between(1, 28));
+    putField(block, contractMonth, random.between(1, 12));
+    putField(block, contractYear, random.between(1996, 2001));
+    for (const Field& flag : contractFlags) putField(block, flag, random.percent(25) ? 1 : 0);
+    putField(block, transferStatus, random.percent(80) ? 0 : random.between(1, 5));
+    putField(block, condition, random.between(60, 100));
+    const bool injured = random.percent(8);
+    putField(block, injury, injured ? random.between(1, 75) : 0);
+    putField(block, periodOut, injured ? random.between(1, 30) : 0);
+    const bool banned = random.percent(5);
+    putField(block, domesticBans, banned ? random.between(1, 3) : 0);
+    putField(block, suspensionDay, banned ? random.between(1, 28) : 0);
+    putField(block, suspensionMonth, banned ? random.between(1, 12) : 0);
+    putField(block, suspensionYear, banned ? random.between(96, 97) : 0);
+    putField(block, europeanBans, random.percent(3) ? random.between(1, 2) : 0);
+    putField(block, internationalBans, random.percent(2) ? 1 : 0);
+    for (std::size_t i = 0; i < skillCount; ++i) putField(block, skillField(i), random.between(1, 100));
+    out.append(record);
+  }
+  out.close();
+}
+
+void writeTeams(const std::string& path, const Plan& plan, Release release, Random& random) {
+  rt::BufferedWriter out(path);
+  writeCount(out, static_cast<std::uint32_t>(plan.squads.size()));
+  UniqueNames names;
+  std::vector<std::uint8_t> record;
+  for (std::size_t k = 0; k < plan.squads.size(); ++k) {
+    record.clear();
+    const bool national = isNationalTeam(static_cast<std::uint32_t>(k));
+    const std::string name = names.make(random, national ? nationName : clubName);
+    appendNamePart(record, random, name);
+    appendNamePart(record, random, name.substr(0, 3));
+    appendNamePart(record, random, random.pick(kNicknames));
+    appendNamePart(record, random, random.percent(30) ? std::string() : townName(random));
+    // Fields count from P, the byte before the fixed block.
+    const std::size_t p = appendFixedBlock(record, random, team::teamBlockLength(release)) - 1;
+    const std::span fields = std::span(record).subspan(p);
+    using namespace team;
+
+    putField(fields, nationalTeamFlag, national ? (random.percent(90) ? 1 : random.between(2, 255)) : 0);
+    putField(fields, managerField(release), plan.teamManager[k]);
+    for (const Field& colour : {homeColor1, homeColor2, awayColor1, awayColor2}) {
+      putField(fields, colour, shirtColor(random));
+    }
+    putField(fields, popularity, random.between(1, 20));
+    putField(fields, flexibility, random.between(1, 20));
+    putField(fields, formation, random.between(0, FormationList.size() - 1));
+    putField(fields, style, random.between(0, StyleList.size() - 1));
+    const std::int64_t capacity = random.between(3000, 120000);
+    putField(fields, stadiumCapacity, capacity);
+    putField(fields, seaters, random.between(0, capacity));
+    putField(fields, supporters, random.between(10, 200));
+    putField(fields, startingBalance, random.between(-2000000, 40000000));
+
+    const auto& squad = plan.squads[k];
+    for (std::size_t i = 0; i < squadCapacity; ++i) {
+      putField(fields, squadEntryField(release, i), i < squad.size() ? squad[i] : kNone);
+    }
+    putField(fields, squadCountField(release), static_cast<std::int64_t>(squad.size()));
+
+    for (const Field& income : {seasonTickets, gateReceipts, tvPrizes, unusedIncome, playerSales, otherIncome}) {
+      putField(fields, income, random.between(0, 12000000));
+    }
+    for (const Field& cost : {playerWages, playerBonuses, playerPurchases, otherCosts}) {
+      putField(fields, cost, -random.between(0, 15000000));
+    }
+    out.append(record);
+  }
+  out.close();
+}
+
+void writeManagers(const std::string& path, const Plan& plan, Release release, Random& random) {
+  rt::BufferedWriter out(path);
+  writeCount(out, static_cast<std::uint32_t>(plan.managerClub.size()));
+  std::vector<std::uint8_t> record;
+  for (std::size_t m = 0; m < plan.managerClub.size(); ++m) {
+    record.clear();
+    const auto [first, second] = personName(random);
+    appendNamePart(record, random, first);
+    appendNamePart(record, random, second);
+    const std::size_t at = appendFixedBlock(record, random, manager::blockLength(release));
+    const std::span block = std::span(record).subspan(at);
+    using namespace manager;
+
+    putField(block, nationality, plan.nations[static_cast<std::size_t>(random.between(0, plan.nations.size() - 1))]);
+    putField(block, club, plan.managerClub[m]);
+    putField(block, nationalTeam, plan.managerNationalTeam[m]);
+    putField(block, yearsAsManager, random.between(0, 30));
+    putField(block, reputation, random.between(1, 255));
+    putField(block, formation, random.between(0, team::FormationList.size() - 1));
+    putField(block, style, random.between(0, team::StyleList.size() - 1));
+    out.append(record);
+  }
+  out.close();
+}
+
+void writeGeneral(const std::string& path, Random& random) {
+  std::array<std::uint8_t, 64> bytes{};
+  random.fill(bytes);
+  putField(bytes, general::day, sampleDay);
+  putField(bytes, general::month, sampleMonth);
+  putField(bytes, general::year, sampleYear);
+  rt::BufferedWriter out(path);
+  out.append(bytes);
+  out.close();
+}
+
+void check(const SampleOptions& options) {
+  if (options.slot < 1 || options.slot > 9) throw std::invalid_argument("the slot must be 1 to 9");
+  for (const std::uint32_t count : {options.players, options.teams, options.managers}) {
+    if (count > 0xFFFF) throw std::invalid_argument("a record count must be at most 65535");
+  }
+  if ((options.players > 0 || options.managers > 0) && options.teams < 2) {
+    throw std::invalid_argument("players and managers need at least 2 teams (a national team and a club)");
+  }
+}
+
+}  // namespace
+
+void writeSampleSavegame(const std::string& directory, const SampleOptions& options) {
+  check(options);
+  const SavegameFiles files = savegameFiles(directory, options.slot);
+  Random random(options.seed);
+  const Plan plan = makePlan(options, random);
+  writePlayers(files.playerDataPath, plan, random);
+  writeTeams(files.teamDataPath, plan, options.release, random);
+  writeManagers(files.managerDataPath, plan, options.release, random);
+  writeGeneral(files.generalDataPath, random);
+}
 
 }  // namespace fb::sample

@@ -1,0 +1,83 @@
+// Index build against a plain read of the same files.
+//
+// One v2.00 sample of 65,535 players, 5,000 teams and 5,000 managers is
+// written once. BM_BuildIndexes runs the three builders as opening a
+// savegame does; BM_ReadDataFiles reads the three data files front to back
+// in 64 KiB chunks, the floor any walk over them stands on. The build should
+// take at most twice the read.
+
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexFiles.h"
+#include "support/ByteBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using namespace fb;
+
+struct Sample {
+  test::TempDir dir;
+  SavegameFiles files;
+  std::uint64_t dataBytes = 0;
+
+  Sample() : files(savegameFiles(dir.path().string(), 1)) {
+    sample::SampleOptions options;
+    options.release = Release::v200;
+    options.players = 65535;
+    options.teams = 5000;
+    options.managers = 5000;
+    sample::writeSampleSavegame(dir.path().string(), options);
+    for (const auto* path : {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath}) {
+      dataBytes += std::filesystem::file_size(*path);
+    }
+  }
+};
+
+const Sample& sampleSlot() {
+  static const Sample slot;
+  return slot;
+}
+
+void BM_BuildIndexes(benchmark::State& state) {
+  const Sample& s = sampleSlot();
+  NoProgress none;
+  for (auto _ : state) {
+    buildPlayerIndex(s.files.playerDataPath, s.files.playerIndexPath, none);
+    buildManagerIndex(s.files.managerDataPath, s.files.managerIndexPath, Release::v200, none);
+    buildTeamIndex(s.files.teamDataPath, s.files.teamIndexPath, Release::v200, none);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.dataBytes));
+}
+BENCHMARK(BM_BuildIndexes)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDataFiles(benchmark::State& state) {
+  const Sample& s = sampleSlot();
+  std::vector<unsigned char> chunk(64 * 1024);
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (const auto* path : {&s.files.playerDataPath, &s.files.teamDataPath, &s.files.managerDataPath}) {
+      std::FILE* file = std::fopen(path->c_str(), "rb");
+      if (!file) {
+        state.SkipWithError("cannot open a sample file");
+        return;
+      }
+      std::size_t n = 0;
+      while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) sum += chunk[n - 1];
+      std::fclose(file);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.dataBytes));
+}
+BENCHMARK(BM_ReadDataFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+#pragma once
+/// @file
+/// Load and Save of one manager record, as the manager editor does them:
+/// which fields, in which order, how values are bounded, and when a change of
+/// club or national team moves a link (ManagerLinks.h).
+
+#include "editors/ManagerLinks.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fb {
+
+/// What Load shows of a manager. Team names are raw Windows-1252 bytes from
+/// "tmdata.idx"; a link that is none has no name.
+struct ManagerShown {
+  std::uint16_t nationality = 0;
+  std::string nationalityName;
+  std::uint16_t club = 0xFFFF;
+  std::optional<std::string> clubName;
+  std::uint16_t nationalTeam = 0xFFFF;
+  std::optional<std::string> nationalTeamName;
+  std::uint8_t yearsAsManager = 0;
+  std::uint8_t reputation = 0;
+  std::uint8_t formation = 0;  ///< position in team::FormationList (may lie past its end)
+  std::uint8_t style = 0;      ///< position in team::StyleList (may lie past its end)
+};
+
+/// Reads manager @p managerNumber's fields in file order and looks up the
+/// names of its nationality, club and national team. The nationality is looked
+/// up whatever it holds, so 0xFFFF there fails. Opens the manager file for
+/// reading only. Throws rt::IoError ("Read beyond end of file" for a team
+/// number past the end of "tmdata.idx", …); nothing is returned then.
+ManagerShown loadManager(const ManagerFiles& files, std::uint16_t managerNumber);
+
+/// A club or national-team choice as the editor holds it: list positions
+/// (−1 for none) of the entry selected now and of the one the last Load
+/// selected, and the team numbers those entries carry.
+struct TeamChoice {
+  int selectedPosition = -1;
+  std::uint16_t selectedTeam = 0xFFFF;
+  int rememberedPosition = -1;
+  std::uint16_t rememberedTeam = 0xFFFF;
+};
+
+/// What Save writes. An empty optional leaves its byte(s) as they are.
+struct ManagerEdits {
+  std::optional<std::uint16_t> nationality;
+  TeamChoice club;
+  TeamChoice nationalTeam;
+  int yearsAsManager = 0;  ///< stored as one byte: above 255 stores 255
+  int reputation = 1;      ///< stored as one byte, bounded to 1..255
+  std::optional<std::uint8_t> formation;
+  std::optional<std::uint8_t> style;
+};
+
+/// Said, with nothing written, when Save is asked for a manager other than the
+/// one loaded last (or before any Load): the remembered club and national team
+/// belong to that other manager, so no link may be moved from them.
+inline constexpr const char* loadBeforeSavingMessage = "Load the manager before saving it";
+
+/// Writes manager @p managerNumber in this order through one handle F:
+/// nationality (P + 8); club (P + 12) and national team (P + 14), each left as
+/// it is when its choice is unchanged (same position, or none before and
+/// now), unlinked when it went to none, linked otherwise; years (P + 22);
+/// reputation (P + 26); formation (P + 29); style (P + 30).
+/// Returns false, having written nothing and said loadBeforeSavingMessage,
+/// when @p loadedManager is not @p managerNumber. Throws rt::IoError at the
+/// failing step; what was written before stays written.
+bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::optional<std::uint16_t> loadedManager,
+                 const ManagerEdits& edits, const MessageSink& say);
+
+}  // namespace fb

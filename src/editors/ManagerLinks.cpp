@@ -1,0 +1,96 @@
+#include "editors/ManagerLinks.h"
+
+#include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/TeamLayout.h"
+
+#include <string>
+
+namespace fb {
+
+std::uint32_t getMfpos(const std::string& managerIndexPath, std::uint32_t managerNumber) {
+  return readManagerIndexRecord(managerIndexPath, managerNumber).recordPosition;
+}
+
+std::uint32_t getTfpos(const std::string& teamIndexPath, std::uint32_t teamNumber) {
+  return readTeamIndexRecord(teamIndexPath, teamNumber).recordPosition;
+}
+
+std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber) {
+  return readTeamIndexRecord(teamIndexPath, teamNumber).name;
+}
+
+const Field& linkField(TeamLink link) { return link == TeamLink::Club ? manager::club : manager::nationalTeam; }
+
+namespace {
+
+/// Writes @p managerNumber into team @p teamNumber's `manager` field and
+/// returns what the field held before. Opens and closes the team file.
+std::uint16_t exchangeTeamManager(const ManagerFiles& files, std::uint16_t teamNumber, std::uint16_t managerNumber) {
+  const std::uint32_t position = getTfpos(files.teamIndexPath, teamNumber);
+  const Field field = team::managerField(files.release);
+  rt::ByteFile teamFile(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
+  const auto previous = static_cast<std::uint16_t>(readField(teamFile, position, field));
+  writeField(teamFile, position, field, managerNumber);
+  teamFile.close();
+  return previous;
+}
+
+/// Writes 0xFFFF into team @p teamNumber's `manager` field, without reading it.
+void clearTeamManager(const ManagerFiles& files, std::uint16_t teamNumber) {
+  const std::uint32_t position = getTfpos(files.teamIndexPath, teamNumber);
+  rt::ByteFile teamFile(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
+  writeField(teamFile, position, team::managerField(files.release), team::none);
+  teamFile.close();
+}
+
+}  // namespace
+
+void linkTeam(const ManagerFiles& files, EditedManager& manager, TeamLink link, std::uint16_t newTeam,
+              std::optional<std::uint16_t> previousTeam, const MessageSink& say) {
+  const Field& field = linkField(link);
+  say(linkTeamFirstMessage);
+  writeField(manager.file, manager.position, field, newTeam);
+  say(previousTeam ? std::to_string(*previousTeam) : std::string("-1"));
+  if (previousTeam) clearTeamManager(files, *previousTeam);
+  const std::uint16_t formerManager = exchangeTeamManager(files, newTeam, manager.number);
+  if (formerManager != team::none) {
+    // A second handle while F stays open; every write of F has already
+    // reached the file, so this one lands after it even on the same bytes.
+    const std::uint32_t formerPosition = getMfpos(files.managerIndexPath, formerManager);
+    rt::ByteFile second(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
+    writeField(second, formerPosition, field, team::none);
+    second.close();
+  }
+}
+
+void unlinkTeam(const ManagerFiles& files, EditedManager& manager, TeamLink link, std::uint16_t previousTeam) {
+  writeField(manager.file, manager.position, linkField(link), team::none);
+  clearTeamManager(files, previousTeam);
+}
+
+namespace {
+
+/// Runs @p move on manager @p managerNumber with a handle F of its own.
+template <class Move>
+void withEditedManager(const ManagerFiles& files, std::uint16_t managerNumber, Move move) {
+  rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
+  EditedManager manager{file, managerNumber, getMfpos(files.managerIndexPath, managerNumber)};
+  move(manager);
+  file.close();
+}
+
+}  // namespace
+
+void linkTeam(const ManagerFiles& files, std::uint16_t managerNumber, TeamLink link, std::uint16_t newTeam,
+              std::optional<std::uint16_t> previousTeam, const MessageSink& say) {
+  withEditedManager(files, managerNumber,
+                    [&](EditedManager& manager) { linkTeam(files, manager, link, newTeam, previousTeam, say); });
+}
+
+void unlinkTeam(const ManagerFiles& files, std::uint16_t managerNumber, TeamLink link, std::uint16_t previousTeam) {
+  withEditedManager(files, managerNumber,
+                    [&](EditedManager& manager) { unlinkTeam(files, manager, link, previousTeam); });
+}
+
+}  // namespace fb

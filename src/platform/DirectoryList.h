@@ -1,0 +1,52 @@
+#pragma once
+/// @file
+/// DirectoryList (the path down to the current directory, then its
+/// subdirectories; double-click or Enter opens one) and DriveList (the
+/// system's drives or roots), bound together. Both read the file system
+/// synchronously, so a test sees the result at once.
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace fb::platform {
+
+class DirectoryList : public QListWidget {
+  Q_OBJECT
+public:
+  explicit DirectoryList(QWidget* parent = nullptr);
+
+  /// The current directory, absolute, without a trailing separator except
+  /// for a root ("/", "C:/" shown natively).
+  QString directory() const { return directory_; }
+  /// Moves to @p path. Returns false, changing nothing, when it is not a
+  /// readable directory.
+  bool setDirectory(const QString& path);
+
+signals:
+  void directoryChanged(const QString& directory);
+
+private:
+  void refill();
+  void open(QListWidgetItem* item);
+
+  QString directory_;
+};
+
+class DriveList : public QComboBox {
+  Q_OBJECT
+public:
+  explicit DriveList(QWidget* parent = nullptr);
+
+  /// Binds @p list: choosing a drive moves the list to its root, and the
+  /// drive shown follows the list's directory.
+  void setDirectoryList(DirectoryList* list);
+  /// The root of the chosen drive.
+  QString drive() const;
+
+private:
+  void showDriveOf(const QString& directory);
+
+  DirectoryList* list_ = nullptr;
+};
+
+}  // namespace fb::platform

@@ -1,0 +1,74 @@
+#pragma once
+/// @file
+/// Form: the base of every window except the main window.
+///
+/// A form has a fixed client size and a caption, is centred on the screen each
+/// time it is shown, and closing it only hides it, so its controls keep their
+/// contents until it is shown again. All forms live from start-up to exit.
+///
+/// A window hooks its FormShow/FormClose by overriding Qt's events and calling
+/// the base first:
+///
+///     void TSetupForm::showEvent(QShowEvent* event) {
+///       Form::showEvent(event);
+///       FormShow();
+///     }
+///     void TSetupForm::closeEvent(QCloseEvent* event) {
+///       Form::closeEvent(event);
+///       FormClose();
+///     }
+///
+/// closeEvent runs once for every way the form closes: its close box, close()
+/// from code, Escape, reject()/accept()/done(). Both events pass the error
+/// boundary (Application::notify), so a failing FormShow shows the error box.
+/// Handlers of controls are connected with connectClick/connectGuarded
+/// (platform/ErrorBoundary.h).
+
+#include <QDialog>
+
+namespace fb::platform {
+
+class Form : public QDialog {
+  Q_OBJECT
+public:
+  explicit Form(QWidget* parent = nullptr);
+
+  /// Fixes the client area (the size inside the border).
+  void setClientSize(int width, int height);
+  /// The window's caption.
+  void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+  /// Shows the form modally and waits until it is closed (the old ShowModal).
+  int showModal();
+
+  /// A form the user cannot close: no close box, and Escape, Alt+F4 and
+  /// close() do nothing; code takes it away with hide(). Closable by default.
+  void setUserClosable(bool closable);
+  bool userClosable() const { return userClosable_; }
+
+  /// Shows the form without waiting, brings it to the front and paints it at
+  /// once, for a run that does not return to the event loop (progress windows).
+  void showAndPaint();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+private:
+  void centreOnScreen();
+
+  bool userClosable_ = true;
+  bool inDone_ = false;
+};
+
+/// Gives a control its objectName (the name tests find it by) and returns it:
+///     btn_load = named(new QPushButton("Load", this), "btn_load");
+template <typename Control>
+Control* named(Control* control, const char* objectName) {
+  control->setObjectName(QString::fromLatin1(objectName));
+  return control;
+}
+
+}  // namespace fb::platform

@@ -1,0 +1,36 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace fb::platform {
+
+namespace {
+QtMessageService realBoxes;
+MessageService* current = nullptr;
+QString title;
+}  // namespace
+
+void QtMessageService::showMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, executableFileName(), text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+void QtMessageService::showError(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+MessageService& messages() { return current ? *current : realBoxes; }
+void setMessageService(MessageService* service) { current = service; }
+
+void setApplicationTitle(const QString& newTitle) { title = newTitle; }
+QString applicationTitle() { return title.isEmpty() ? executableFileName() : title; }
+
+QString executableFileName() {
+  const QString path = QCoreApplication::applicationFilePath();
+  return path.isEmpty() ? QCoreApplication::applicationName() : QFileInfo(path).fileName();
+}
+
+}  // namespace fb::platform

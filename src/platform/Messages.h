@@ -1,0 +1,71 @@
+#pragma once
+/// @file
+/// The two message boxes of the program, behind one injectable service.
+///
+/// Every plain message ("There is no savegame opened") and every error box goes
+/// through messages(), so GUI tests install a RecordingMessageService and read
+/// what would have been shown instead of blocking on a modal box:
+///
+///     fb::platform::RecordingMessageService recorder;
+///     fb::platform::ScopedMessageService use(recorder);
+///     ...; QCOMPARE(recorder.messages, QStringList{"There is no savegame opened"});
+
+#include <QString>
+#include <QStringList>
+
+namespace fb::platform {
+
+class MessageService {
+public:
+  virtual ~MessageService() = default;
+  /// A plain message box: one OK button, caption = the executable's file name.
+  virtual void showMessage(const QString& text) = 0;
+  /// The error box: stop icon, one OK button, caption = the application title.
+  virtual void showError(const QString& text) = 0;
+};
+
+/// Shows real, modal message boxes.
+class QtMessageService final : public MessageService {
+public:
+  void showMessage(const QString& text) override;
+  void showError(const QString& text) override;
+};
+
+/// Keeps every message instead of showing it.
+class RecordingMessageService final : public MessageService {
+public:
+  void showMessage(const QString& text) override { messages.append(text); }
+  void showError(const QString& text) override { errors.append(text); }
+  void clear() { messages.clear(); errors.clear(); }
+
+  QStringList messages;
+  QStringList errors;
+};
+
+/// The service in use (a QtMessageService unless one was installed).
+MessageService& messages();
+/// Installs @p service; nullptr goes back to the real boxes. Not owned.
+void setMessageService(MessageService* service);
+
+/// Installs a service for the lifetime of this object (tests).
+class ScopedMessageService {
+public:
+  explicit ScopedMessageService(MessageService& service) { setMessageService(&service); }
+  ~ScopedMessageService() { setMessageService(nullptr); }
+  ScopedMessageService(const ScopedMessageService&) = delete;
+  ScopedMessageService& operator=(const ScopedMessageService&) = delete;
+};
+
+/// Shorthands for messages().showMessage / showError.
+inline void showMessage(const QString& text) { messages().showMessage(text); }
+inline void showError(const QString& text) { messages().showError(text); }
+
+/// The application title: the error box's caption. Set once at start-up.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
+/// The file name of the running executable ("fieldbook"): the caption of the
+/// plain message box.
+QString executableFileName();
+
+}  // namespace fb::platform

@@ -1,0 +1,138 @@
+#pragma once
+/// @file
+/// Name lists: list boxes and drop-down lists of names whose entries carry a
+/// TIndex, fast for 65,535 entries.
+///
+/// Fill them in bulk (fillFromIndex in platform/IndexLists.h does it from an
+/// index file):
+///
+///     lbx_players->clear();
+///     lbx_players->append(name, std::make_shared<TIndex>(TIndex{number}));  // many times
+///     lbx_players->finish();                                             // sorts once
+///
+/// A sorted list (setSorted(true)) orders its entries by their case-folded
+/// text; entries with equal text keep the order in which they were added. An
+/// unsorted list (the default) keeps the order added, i.e. file order.
+/// Entries appended after the last finish() are not in the list until the next
+/// finish(). Filling resets the selection to none.
+
+#include <QAbstractListModel>
+#include <QComboBox>
+#include <QListView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fb::platform {
+
+/// The object attached to a list entry: the number of the entry's record in
+/// its index file (= player, team or manager number). Two lists filled
+/// together share one TIndex per record.
+struct TIndex {
+  std::uint16_t recordNumber = 0;
+};
+
+/// Entries of one name list, shown through Qt's model/view.
+class NameListModel final : public QAbstractListModel {
+  Q_OBJECT
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  struct Entry {
+    QString text;
+    QString folded;  ///< sort key
+    std::shared_ptr<const TIndex> index;
+  };
+
+  void setSorted(bool sorted) { sorted_ = sorted; }
+  bool sorted() const { return sorted_; }
+
+  void clear();
+  void append(const QString& text, std::shared_ptr<const TIndex> index);
+  void finish();
+
+  int count() const { return static_cast<int>(entries_.size()); }
+  const Entry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+  /// The first row whose text equals @p name, letters A–Z compared without
+  /// regard to case and every other character exactly; -1 when there is none.
+  int findName(const QString& name) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+  std::vector<Entry> entries_;
+  std::vector<Entry> pending_;
+  bool sorted_ = false;
+};
+
+/// What list boxes and drop-down lists of names have in common.
+class NameList {
+public:
+  virtual ~NameList() = default;
+
+  void setSorted(bool sorted) { model_.setSorted(sorted); }
+  bool sorted() const { return model_.sorted(); }
+
+  /// Removes every entry (releasing their TIndex objects).
+  void clear() { model_.clear(); }
+  /// Adds an entry; visible after finish().
+  void append(const QString& text, std::shared_ptr<const TIndex> index) { model_.append(text, std::move(index)); }
+  /// Puts the appended entries into the list (sorting once when sorted).
+  void finish() { model_.finish(); }
+
+  int count() const { return model_.count(); }
+  QString text(int row) const { return model_.entry(row).text; }
+  std::uint16_t recordNumber(int row) const { return model_.entry(row).index->recordNumber; }
+  std::shared_ptr<const TIndex> indexObject(int row) const { return model_.entry(row).index; }
+
+  /// The selected row, -1 for none.
+  virtual int selectedRow() const = 0;
+  /// Selects @p row; -1 selects nothing.
+  virtual void selectRow(int row) = 0;
+  /// The record number of the selected entry, or nothing when none is selected.
+  std::optional<std::uint16_t> selectedRecordNumber() const;
+  /// Selects the first entry whose text equals @p name (A–Z without regard to
+  /// case). Returns false, leaving the selection as it was, when there is none.
+  bool selectName(const QString& name);
+
+  NameListModel& names() { return model_; }
+  const NameListModel& names() const { return model_; }
+
+private:
+  NameListModel model_;
+};
+
+/// A list box of names. Typing letters while it has the focus moves to the
+/// first entry that starts with them.
+class NameListBox : public QListView, public NameList {
+  Q_OBJECT
+public:
+  explicit NameListBox(QWidget* parent = nullptr);
+
+  int selectedRow() const override;
+  void selectRow(int row) override;
+
+signals:
+  /// The selected row changed (by the user or from code); -1 for none.
+  void selectionChanged(int row);
+};
+
+/// A drop-down list of names (no typing into it). After filling, nothing is
+/// selected. The user's choice is the signal `activated(int)`: connect a
+/// window's Change handler to it (currentIndexChanged also fires while the
+/// list is being filled).
+class NameComboBox : public QComboBox, public NameList {
+  Q_OBJECT
+public:
+  explicit NameComboBox(QWidget* parent = nullptr);
+
+  int selectedRow() const override { return currentIndex(); }
+  void selectRow(int row) override { setCurrentIndex(row); }
+  /// Selects @p row as the user would, emitting activated(row) (for tests).
+  void choose(int row);
+};
+
+}  // namespace fb::platform
