@@ -4,13 +4,17 @@
 #include "cli/RecordFields.h"
 #include "cli/RecordOutput.h"
 #include "cli/UsageError.h"
+#include "editors/ManagerEdit.h"
+#include "editors/ManagerLinks.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexCheck.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
+#include "savegame/TeamLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -146,6 +150,12 @@ private:
 
   // set
   void checkTeamReference(const Edit& edit) const;
+  void setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits);
+  void checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
+                     std::uint16_t current, const std::vector<Edit>& edits) const;
+  ManagerFiles managerFiles() const {
+    return {files_.managerDataPath, files_.managerIndexPath, files_.teamDataPath, files_.teamIndexPath, release_};
+  }
 
   std::unique_ptr<Progress> progress(const std::string& label) const;
 
@@ -300,8 +310,89 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
     return a.spec != b.spec ? a.spec < b.spec : a.element < b.element;
   });
   const std::uint32_t position = indexed(kind, number).second;
+  if (kind == RecordKind::Manager) {
+    setManager(static_cast<std::uint16_t>(number), position, edits);
+    return;
+  }
   rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::ReadWrite);
   for (const Edit& edit : edits) writeEdit(file, position, edit);
+  file.close();
+}
+
+TeamLink teamLink(const Edit& edit) {
+  return edit.spec->setting == Setting::ClubLink ? TeamLink::Club : TeamLink::NationalTeam;
+}
+
+bool isLink(const Edit& edit) {
+  return edit.spec->setting == Setting::ClubLink || edit.spec->setting == Setting::NationalTeamLink;
+}
+
+/// A link move keeps "a manager's club names team T exactly when T's manager
+/// names him" only when the team joined has no manager, or one who leads it
+/// through the same kind of link. Anything else (the team is the manager's own
+/// other link, or another manager's national team where a club is asked) the
+/// move would leave half-linked, so it is refused before anything is written.
+void Run::checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
+                        std::uint16_t current, const std::vector<Edit>& edits) const {
+  const std::string name = edit.label();
+  const bool moves = edit.value.value_or(team::none) != current;
+  if (!moves) return;
+  if (current != team::none && current >= recordCount(RecordKind::Team))
+    throw UsageError(name + ": the manager's present " + name + " is team " + std::to_string(current) +
+                     ", which the team index does not have");
+  if (!edit.value) return;
+  const auto joined = static_cast<std::uint16_t>(*edit.value);
+  for (const Edit& other : edits) {
+    if (&other != &edit && isLink(other) && other.value == edit.value)
+      throw UsageError("club and nationalTeam cannot both be team " + std::to_string(joined));
+  }
+  const ManagerFiles files = managerFiles();
+  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::Read);
+  const auto teamManager = static_cast<std::uint16_t>(
+      readField(teams, getTfpos(files.teamIndexPath, joined), team::managerField(release_)));
+  teams.close();
+  if (teamManager == team::none) return;
+  if (teamManager >= recordCount(RecordKind::Manager))
+    throw UsageError(name + ": team " + std::to_string(joined) + " names manager " + std::to_string(teamManager) +
+                     ", who is not in the manager index");
+  const auto theirs = readField(managers, getMfpos(files.managerIndexPath, teamManager), linkField(teamLink(edit)));
+  if (theirs != joined && teamManager == managerNumber)
+    throw UsageError(name + ": team " + std::to_string(joined) + " is already this manager's " +
+                     (teamLink(edit) == TeamLink::Club ? "nationalTeam" : "club") + "; take that link away first");
+  if (theirs != joined)
+    throw UsageError(name + ": team " + std::to_string(joined) + " is led by manager " +
+                     std::to_string(teamManager) + ", but not as his " + name +
+                     "; a team has one manager, so take that link away first");
+}
+
+void Run::setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits) {
+  const ManagerFiles files = managerFiles();
+  rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
+  // Every check reads; only when all have passed does anything get written.
+  std::vector<std::uint16_t> current;
+  for (const Edit& edit : edits) {
+    current.push_back(isLink(edit) ? static_cast<std::uint16_t>(readField(file, position, linkField(teamLink(edit))))
+                                   : team::none);
+  }
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (isLink(edits[i])) checkLinkMove(file, number, edits[i], current[i], edits);
+  }
+  // The editor's Save, through one handle F, without its two messages.
+  EditedManager manager{file, number, position};
+  const MessageSink silent = [](const std::string&) {};
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
+    if (!isLink(edit)) {
+      writeEdit(file, position, edit);
+      continue;
+    }
+    // Team numbers stand for list positions: a choice is unchanged when the
+    // team is the same, and none is -1.
+    const auto asPosition = [](std::uint16_t team) { return team == team::none ? -1 : static_cast<int>(team); };
+    const auto selected = static_cast<std::uint16_t>(edit.value.value_or(team::none));
+    const TeamChoice choice{asPosition(selected), selected, asPosition(current[i]), current[i]};
+    saveTeamChoice(files, manager, teamLink(edit), choice, silent);
+  }
   file.close();
 }
 
