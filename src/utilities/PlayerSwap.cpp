@@ -1,0 +1,32 @@
+#include "utilities/PlayerSwap.h"
+
+#include "runtime/ByteFile.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/RecordField.h"
+
+namespace fb {
+
+SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const SwapSide& a, const SwapSide& b) {
+  // Resolve: nothing below this block writes until all of it has succeeded.
+  const std::uint32_t positionA = readTeamIndexRecord(files.teamIndexPath, a.teamNumber).recordPosition;
+  const std::uint32_t positionB = readTeamIndexRecord(files.teamIndexPath, b.teamNumber).recordPosition;
+  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
+  const SquadExchange moved{readSquadEntry(teams, positionA, release, a.squadIndex),
+                            readSquadEntry(teams, positionB, release, b.squadIndex)};
+  const std::uint32_t playerA = readPlayerIndexRecord(files.playerIndexPath, moved.fromA).recordPosition;
+  const std::uint32_t playerB = readPlayerIndexRecord(files.playerIndexPath, moved.fromB).recordPosition;
+  rt::ByteFile players(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
+  readField(players, playerA, player::club);
+  readField(players, playerB, player::club);
+
+  writeSquadEntry(teams, positionA, release, a.squadIndex, moved.fromB);
+  writeSquadEntry(teams, positionB, release, b.squadIndex, moved.fromA);
+  teams.close();
+  writeField(players, playerA, player::club, b.teamNumber);
+  writeField(players, playerB, player::club, a.teamNumber);
+  players.close();
+  return moved;
+}
+
+}  // namespace fb
