@@ -14,6 +14,8 @@ namespace fb::rt {
 namespace {
 
 constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kRefillAlignment = 4096;
+static_assert(kReadAhead > kRefillAlignment);
 
 // ---------------------------------------------------------------------------
 // Fault injection
@@ -144,9 +146,9 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   return *this;
 }
 
-void ByteFile::requireOpen() const {
-  if (!stream_) throw IoError(103, path_, position_);  // "File not open"
-}
+void ByteFile::failNotOpen() const { throw IoError(103, path_, position_); }  // "File not open"
+
+void ByteFile::failSkipBeforeStart() const { throw IoError(131, path_, position_); }
 
 void ByteFile::fail(int errnoValue) const {
   throw IoError(errnoValue == 0 ? io_code::accessDenied : ioCodeFromErrno(errnoValue), path_, position_);
@@ -160,24 +162,17 @@ std::uint64_t ByteFile::size() {
   return length;
 }
 
-void ByteFile::seek(std::uint64_t offset) {
-  requireOpen();
-  position_ = offset;
-}
-
-void ByteFile::skip(std::int64_t delta) {
-  requireOpen();
-  if (delta < 0 && static_cast<std::uint64_t>(-delta) > position_) throw IoError(131, path_, position_);
-  position_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(position_) + delta);
-}
-
 void ByteFile::fillBuffer(std::uint64_t at) {
   flush();  // the held span lives in the window about to be replaced
+  // A refill starts on a page boundary at or before @p at, so the copy out of
+  // the system's file cache is aligned (the index build measured a few per
+  // cent faster than with refills from wherever the walk stood).
+  const std::uint64_t start = at - at % kRefillAlignment;
   buffer_.resize(kReadAhead);
-  bufferStart_ = at;
+  bufferStart_ = start;
   bufferLength_ = 0;
   errno = 0;
-  if (seekStream(stream_, at) != 0) fail(errno);
+  if (seekStream(stream_, start) != 0) fail(errno);
   bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
   if (std::ferror(stream_)) {
     std::clearerr(stream_);
@@ -194,7 +189,7 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
     const bool inBuffer = position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_;
     if (!inBuffer) {
       fillBuffer(position_);
-      if (bufferLength_ == 0) break;  // end of file
+      if (position_ - bufferStart_ >= bufferLength_) break;  // end of file
     }
     const std::size_t from = static_cast<std::size_t>(position_ - bufferStart_);
     const std::size_t n = std::min(out.size() - done, bufferLength_ - from);
@@ -205,16 +200,12 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
   return done;
 }
 
-void ByteFile::read(std::span<std::uint8_t> out) {
+void ByteFile::readSlow(std::span<std::uint8_t> out) {
   const std::uint64_t start = position_;
   if (readSome(out) != out.size()) throw IoError(io_code::readBeyondEnd, path_, start);
 }
 
-std::uint8_t ByteFile::readU8() {
-  // Fast path for the byte-by-byte walks.
-  if (stream_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
-    return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
-  }
+std::uint8_t ByteFile::readU8Slow() {
   std::uint8_t byte = 0;
   read({&byte, 1});
   return byte;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,16 +51,34 @@ public:
 
   /// Moves the read/write position. Seeking past the end is allowed; the next
   /// read there fails with "Read beyond end of file".
-  void seek(std::uint64_t offset);
+  void seek(std::uint64_t offset) {
+    requireOpen();
+    position_ = offset;
+  }
   /// Moves the position by @p delta bytes from where it is.
-  void skip(std::int64_t delta);
+  void skip(std::int64_t delta) {
+    requireOpen();
+    if (delta < 0 && static_cast<std::uint64_t>(-delta) > position_) failSkipBeforeStart();
+    position_ += static_cast<std::uint64_t>(delta);
+  }
 
   /// Reads at the position and advances. Throws IoError 100 when the file
   /// ends first (the position is then left at the end of what was there).
-  std::uint8_t readU8();
+  std::uint8_t readU8() {
+    // Fast path for the byte-by-byte walks: the byte is in the read-ahead.
+    if (stream_ && inBuffer(position_, 1)) return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
+    return readU8Slow();
+  }
   std::uint16_t readU16();  ///< low byte first
   std::uint32_t readU32();  ///< least significant byte first
-  void read(std::span<std::uint8_t> out);
+  void read(std::span<std::uint8_t> out) {
+    if (stream_ && !out.empty() && inBuffer(position_, out.size())) {
+      std::memcpy(out.data(), buffer_.data() + (position_ - bufferStart_), out.size());
+      position_ += out.size();
+      return;
+    }
+    readSlow(out);
+  }
   /// Reads up to out.size() bytes; returns how many there were. Never throws
   /// for the end of the file.
   std::size_t readSome(std::span<std::uint8_t> out);
@@ -81,12 +100,21 @@ public:
   void close();
 
 private:
+  bool inBuffer(std::uint64_t at, std::size_t n) const {
+    return at >= bufferStart_ && at - bufferStart_ + n <= bufferLength_;
+  }
+  std::uint8_t readU8Slow();
+  void readSlow(std::span<std::uint8_t> out);
   void fillBuffer(std::uint64_t at);
   void closeSilently() noexcept;
   void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
   bool holdWrite(std::span<const std::uint8_t> bytes);
   [[noreturn]] void fail(int errnoValue) const;
-  void requireOpen() const;
+  [[noreturn]] void failNotOpen() const;
+  [[noreturn]] void failSkipBeforeStart() const;
+  void requireOpen() const {
+    if (!stream_) failNotOpen();
+  }
 
   std::string path_;
   std::FILE* stream_ = nullptr;
