@@ -7,6 +7,15 @@
 
 namespace fb {
 
+std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release release, std::uint16_t teamNumber) {
+  const std::uint32_t position = readTeamIndexRecord(files.teamIndexPath, teamNumber).recordPosition;
+  std::vector<std::string> names;
+  for (const std::uint16_t playerNumber : readSquad(files.teamDataPath, position, release)) {
+    names.push_back(readPlayerIndexRecord(files.playerIndexPath, playerNumber).name);
+  }
+  return names;
+}
+
 SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const SwapSide& a, const SwapSide& b) {
   // Resolve: nothing below this block writes until all of it has succeeded.
   const std::uint32_t positionA = readTeamIndexRecord(files.teamIndexPath, a.teamNumber).recordPosition;

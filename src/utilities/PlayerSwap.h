@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fb {
 
@@ -24,6 +25,12 @@ struct SwapSide {
   std::uint16_t teamNumber;
   std::size_t squadIndex;  ///< from 0, in squad order
 };
+
+/// The list names ("pldata.idx", raw Windows-1252 bytes) of the players of
+/// team @p teamNumber, in squad order. Reads the team index, the squad from
+/// the team data file, and one player index record per entry.
+/// Throws rt::IoError ("Read beyond end of file" for a number past an index).
+std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release release, std::uint16_t teamNumber);
 
 /// Exchanges squad entry a.squadIndex of team a.teamNumber with entry
 /// b.squadIndex of team b.teamNumber, and sets the club of the player who
