@@ -400,6 +400,10 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
   };
+  static const std::vector<std::string> commands{"open", "list", "show", "set", "swap", "add-player",
+                                                 "fix-caps", "fill-stadiums", "export"};
+  if (std::find(commands.begin(), commands.end(), command) == commands.end())
+    throw UsageError("unknown command '" + command + "'");
   if (csv && command != "export") throw UsageError("--csv belongs to export");
   if (command == "open") {
     expectArgs(0, "open");
