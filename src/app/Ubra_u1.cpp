@@ -8,6 +8,7 @@
 #include "editors/ubra_ua.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Form.h"
 #include "platform/Messages.h"
 #include "savegame/Ubra_u4.h"
 #include "savegame/Ubra_u6.h"
@@ -165,6 +166,11 @@ void TMainForm::FormCreate() {
   fb::SavegameContext& context = fb::savegameContext();
   context.savegameOpened = false;
   context.indexesBuilt = false;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) fb::platform::centreOnScreen(*this);
+  QMainWindow::showEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

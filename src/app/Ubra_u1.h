@@ -69,6 +69,7 @@ public:
   void runUtility(const QString& title, const std::function<void(fb::Progress&)>& run);
 
 protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
