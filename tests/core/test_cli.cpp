@@ -537,6 +537,63 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
 }
 
 // ---------------------------------------------------------------------------
+// fix-caps and fill-stadiums: the utilities' cores over the whole file
+
+TEST(CliUtilities, FixCapsAndFillStadiumsChangeExactlyTheirBytesOnceForEveryRelease) {
+  for (const Release release : allReleases) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    Slot slot(release);
+    const SavegameFiles& f = slot.files;
+
+    // Some players with the caps byte 0, one with 5.
+    Bytes players = test::readFile(f.playerDataPath);
+    const auto playerAt = [&](std::uint32_t n) { return readPlayerIndexRecord(f.playerIndexPath, n).recordPosition; };
+    for (const std::uint32_t n : {0u, 3u, 149u}) players.at(playerAt(n) + player::capsFixByte.offset) = 0;
+    players.at(playerAt(4) + player::capsFixByte.offset) = 5;
+    test::writeFile(f.playerDataPath, players);
+
+    const struct {
+      std::string command;
+      std::string label;
+      std::function<void(std::map<std::string, Bytes>&)> expect;
+    } rows[] = {
+        {"fix-caps", "Fix caps bug",
+         [&](std::map<std::string, Bytes>& image) {
+           Bytes& bytes = image.at(slot.name(f.playerDataPath));
+           for (std::uint32_t n = 0; n < 150; ++n) {
+             std::uint8_t& b = bytes.at(playerAt(n) + player::capsFixByte.offset);
+             if (b == 0) b = 1;
+           }
+         }},
+        {"fill-stadiums", "StadiumFiller",
+         [&](std::map<std::string, Bytes>& image) {
+           Bytes& bytes = image.at(slot.name(f.teamDataPath));
+           for (std::uint32_t t = 0; t < 600; ++t)
+             bytes.at(readTeamIndexRecord(f.teamIndexPath, t).recordPosition + team::supporters.offset) = 126;
+         }},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.command);
+      auto image = slot.snapshot();
+      row.expect(image);
+      const Result first = slot.run({row.command}, true);
+      ASSERT_EQ(first.status, 0) << first.err;
+      EXPECT_EQ(first.out, "");
+      EXPECT_NE(first.err.find(row.label + " ["), std::string::npos) << first.err;
+      EXPECT_TRUE(slot.snapshot() == image);
+      // A second run finds nothing left to change, and says nothing off a terminal.
+      const Result second = slot.run({row.command});
+      EXPECT_EQ(second.status, 0);
+      EXPECT_EQ(second.err, "");
+      EXPECT_TRUE(slot.snapshot() == image);
+    }
+    EXPECT_EQ(slot.show("player", 4).at("capsFixByte"), "5");
+    EXPECT_EQ(slot.show("player", 3).at("capsFixByte"), "1");
+    EXPECT_EQ(slot.show("team", 599).at("supporters"), "126");
+  }
+}
+
+// ---------------------------------------------------------------------------
 // export
 
 TEST(CliExport, JsonLinesAreTheShowsOfEveryRecordCsvTheSameValuesInColumns) {
