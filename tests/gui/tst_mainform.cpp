@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <memory>
@@ -133,6 +134,17 @@ private slots:
     menuItem(item.constData())->trigger();
     QCOMPARE(opened, window);
     QVERIFY(app->recorder.messages.isEmpty());
+  }
+
+  void aboutBoxClosesWithOk() {
+    bool shown = false;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      shown = modal->objectName() == "AboutForm";
+      modal->findChild<QPushButton*>("OKButton")->click();
+    });
+    menuItem("About1")->trigger();
+    QVERIFY(shown);
+    QVERIFY(!applicationForms()[4]->isVisible());
   }
 
   void closeSavegameWithNothingOpenChangesNothing() {

@@ -547,6 +547,14 @@ private slots:
     QVERIFY(list.setDirectory(base + "/CM2/"));
     QCOMPARE(list.directory(), base + "/CM2");
     QCOMPARE(drives.drive(), QString("/"));
+
+    // Enter opens the current entry, and only that.
+    QVERIFY(list.setDirectory(base));
+    list.setCurrentRow(list.count() - 1);  // "CM2"
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&list, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(list.directory(), base + "/CM2");
   }
 
 private:
