@@ -294,6 +294,10 @@ private slots:
     QCOMPARE(texts(fileOrder), (QStringList{"Zambia", "Albania"}));
     QCOMPARE(sorted.indexObject(0), fileOrder.indexObject(1));
     QCOMPARE(sorted.selectedRow(), -1);
+    QCOMPARE(sorted.count(), 2);
+    sorted.clear();
+    QCOMPARE(sorted.count(), 0);
+    QCOMPARE(fileOrder.count(), 2);
   }
 
   void fillFromIndexFailures_data() {
