@@ -192,7 +192,8 @@ private slots:
   void altFThenOOpensTheOpenDialogWithTheSlotFieldFocused() {
     MainForm->show();
     MainForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    // Not qWaitForWindowActive: it already counts a hidden child window as active.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(MainForm));
     QTest::keyClick(MainForm, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(File1Popup() != nullptr);
     QWidget* focusInDialog = nullptr;
