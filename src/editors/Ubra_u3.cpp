@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <array>
@@ -30,6 +31,18 @@ namespace {
 constexpr int kComboWidth = 145;
 constexpr int kComboHeight = 21;
 constexpr int kLabelHeight = 15;
+constexpr int kEntryHeight = 15;
+
+/// Gives every entry of a drop-down list the same height.
+class EntryHeightDelegate final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(kEntryHeight);
+    return size;
+  }
+};
 
 /// The speed buttons' 16 × 16 picture: a red prohibition sign (circle and
 /// diagonal bar) over a black exclamation mark, on a transparent ground.
@@ -68,8 +81,16 @@ Control* place(Control* control, const char* name, int x, int y, int width, int 
   return control;
 }
 
+/// A drop-down list of the window: its place, and entries 15 pixels high.
+template <class List>
+List* placeList(List* list, const char* name, int x, int y) {
+  place(list, name, x, y, kComboWidth, kComboHeight);
+  list->setItemDelegate(new EntryHeightDelegate(list));
+  return list;
+}
+
 fb::platform::NameComboBox* teamList(QWidget* parent, const char* name, int x, int y, bool sorted) {
-  auto* list = place(new fb::platform::NameComboBox(parent), name, x, y, kComboWidth, kComboHeight);
+  auto* list = placeList(new fb::platform::NameComboBox(parent), name, x, y);
   list->setSorted(sorted);
   return list;
 }
@@ -77,7 +98,7 @@ fb::platform::NameComboBox* teamList(QWidget* parent, const char* name, int x, i
 template <std::size_t N>
 QComboBox* valueList(QWidget* parent, const char* name, int x, int y,
                      const std::array<std::string_view, N>& names) {
-  auto* list = place(new QComboBox(parent), name, x, y, kComboWidth, kComboHeight);
+  auto* list = placeList(new QComboBox(parent), name, x, y);
   list->setEditable(false);
   for (const auto entry : names) list->addItem(QString::fromLatin1(entry.data(), static_cast<int>(entry.size())));
   list->setCurrentIndex(-1);

@@ -108,11 +108,14 @@ protected:
   }
 };
 
-fb::MouseButton colorStepButton(Qt::MouseButton button) {
+/// The three buttons a swatch answers to; any other (a mouse's side buttons)
+/// leaves it as it is.
+std::optional<fb::MouseButton> colorStepButton(Qt::MouseButton button) {
   switch (button) {
+    case Qt::LeftButton: return fb::MouseButton::Left;
     case Qt::RightButton: return fb::MouseButton::Right;
     case Qt::MiddleButton: return fb::MouseButton::Middle;
-    default: return fb::MouseButton::Left;
+    default: return std::nullopt;
   }
 }
 
@@ -335,10 +338,7 @@ void TTeamEditForm::ShapeO2MouseDown(Qt::MouseButton button) { stepColor(ShapeO2
 // Between the controls and the values
 
 void TTeamEditForm::showValues(const fb::TeamEditValues& values) {
-  // All four codes first, then the fills (the old editor painted them after).
-  for (std::size_t i = 0; i < values.colorCodes.size(); ++i)
-    colorShapes()[i]->setProperty(tagProperty, values.colorCodes[i]);
-  for (ColorShape* swatch : colorShapes()) setColorCode(swatch, swatch->property(tagProperty).toInt());
+  for (std::size_t i = 0; i < values.colorCodes.size(); ++i) setColorCode(colorShapes()[i], values.colorCodes[i]);
   se_pop->setValue(values.popularity);
   se_flex->setValue(values.flexibility);
   showEntry(cbx_form, values.formation);
@@ -389,5 +389,7 @@ void TTeamEditForm::setColorCode(ColorShape* shape, int colorCode) {
 }
 
 void TTeamEditForm::stepColor(ColorShape* shape, Qt::MouseButton button) {
-  setColorCode(shape, fb::nextColorCode(colorStepButton(button), shape->property(tagProperty).toInt()));
+  const auto step = colorStepButton(button);
+  if (!step) return;
+  setColorCode(shape, fb::nextColorCode(*step, shape->property(tagProperty).toInt()));
 }

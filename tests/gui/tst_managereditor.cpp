@@ -14,6 +14,7 @@
 #include "savegame/ManagerLayout.h"
 #include "savegame/TeamLayout.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -149,6 +150,7 @@ private slots:
       QCOMPARE(list->pos(), l.at);
       QCOMPARE(list->width(), 145);
       QVERIFY(!list->isEditable());
+      QCOMPARE(list->view()->sizeHintForRow(0), 15);
     }
     QCOMPARE(control<SpinEdit>("se_years")->minValue(), 0);
     QCOMPARE(control<SpinEdit>("se_years")->maxValue(), 2500);

@@ -364,6 +364,8 @@ private slots:
       QCOMPARE(code("ShapeH1"), click.code);
     }
     QCOMPARE(swatch("ShapeH1")->brushColor(), QColor(0, 144, 144));
+    QTest::mouseClick(swatch("ShapeH1"), Qt::BackButton);  // not one of the three
+    QCOMPARE(code("ShapeH1"), 45);
   }
 
   void aMissingTeamFileShowsTheErrorBox() {
