@@ -4,6 +4,8 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace fb::platform {
 
@@ -18,7 +20,7 @@ void NameListModel::clear() {
 }
 
 void NameListModel::append(const QString& text, std::shared_ptr<const TIndex> index) {
-  pending_.push_back(Entry{text, sorted_ ? text.toCaseFolded() : QString(), std::move(index)});
+  pending_.push_back(Entry{text, std::move(index)});
 }
 
 void NameListModel::finish() {
@@ -30,14 +32,55 @@ void NameListModel::finish() {
                     std::make_move_iterator(pending_.end()));
   }
   pending_.clear();
-  if (sorted_) {
-    for (Entry& entry : entries_) {
-      if (entry.folded.isNull()) entry.folded = entry.text.toCaseFolded();
-    }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.folded < b.folded; });
-  }
+  if (sorted_) sortEntries();
   endResetModel();
+}
+
+namespace {
+/// A text's case-folded form as big-endian bytes, zero-padded, so that memcmp
+/// orders keys as QString's operator< orders the folded texts. Held inline:
+/// sorting 65,535 names then compares contiguous memory instead of chasing
+/// heap strings, and no folded copy outlives the sort.
+struct SortKey {
+  static constexpr qsizetype units = 30;  ///< an index name's longest
+  std::array<unsigned char, 2 * units> bytes{};
+  std::uint32_t length = 0;  ///< of the whole folded text
+  std::uint32_t row = 0;
+};
+
+/// Folds unit by unit, which for texts without surrogate pairs is what
+/// QString::toCaseFolded gives, without a copy of the text.
+void fillKey(SortKey& key, const QString& text) {
+  const bool pairs = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+  const QString folded = pairs ? text.toCaseFolded() : QString();
+  const QString& units = pairs ? folded : text;
+  key.length = static_cast<std::uint32_t>(units.size());
+  const qsizetype n = std::min(units.size(), SortKey::units);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t unit = pairs ? units[i].unicode() : static_cast<char16_t>(QChar::toCaseFolded(units[i].unicode()));
+    key.bytes[static_cast<std::size_t>(2 * i)] = static_cast<unsigned char>(unit >> 8);
+    key.bytes[static_cast<std::size_t>(2 * i + 1)] = static_cast<unsigned char>(unit & 0xFF);
+  }
+}
+}  // namespace
+
+void NameListModel::sortEntries() {
+  std::vector<SortKey> keys(entries_.size());
+  for (std::size_t row = 0; row < entries_.size(); ++row) {
+    keys[row].row = static_cast<std::uint32_t>(row);
+    fillKey(keys[row], entries_[row].text);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
+    const int order = std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size());
+    if (order != 0) return order < 0;
+    if (a.length <= SortKey::units && b.length <= SortKey::units) return a.length < b.length;
+    // Alike in their first units and one is longer: the whole texts decide.
+    return entries_[a.row].text.toCaseFolded() < entries_[b.row].text.toCaseFolded();
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(entries_.size());
+  for (const SortKey& key : keys) sorted.push_back(std::move(entries_[key.row]));
+  entries_.swap(sorted);
 }
 
 namespace {

@@ -42,7 +42,6 @@ public:
 
   struct Entry {
     QString text;
-    QString folded;  ///< sort key
     std::shared_ptr<const TIndex> index;
   };
 
@@ -63,6 +62,9 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+  /// Orders entries_ by folded text, stably.
+  void sortEntries();
+
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
   bool sorted_ = false;
