@@ -3,6 +3,7 @@
 #include "platform/GameText.h"
 
 #include <initializer_list>
+#include <memory>
 
 namespace fb::platform {
 
@@ -18,10 +19,21 @@ void fillLists(std::initializer_list<NameList*> lists, const std::string& indexP
   const auto finishAll = [&] {
     for (NameList* list : lists) list->finish();
   };
+  // TIndex objects come in blocks of one allocation each: a refill releases
+  // 65,535 of them, and one heap block apiece made that slower than the read.
+  constexpr std::size_t blockSize = 1024;
+  std::shared_ptr<TIndex[]> block;
+  std::size_t used = blockSize;
   try {
     readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
       if (!admits(filter, entry)) return;
-      auto index = std::make_shared<const TIndex>(TIndex{entry.recordNumber});
+      if (used == blockSize) {
+        block = std::make_shared<TIndex[]>(blockSize);
+        used = 0;
+      }
+      TIndex* slot = &block[used++];
+      slot->recordNumber = entry.recordNumber;
+      const std::shared_ptr<const TIndex> index(block, slot);
       const QString text = fromGameText(entry.name);
       for (NameList* list : lists) list->append(text, index);
     });
