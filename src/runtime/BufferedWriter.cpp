@@ -1,11 +1,23 @@
 #include "runtime/BufferedWriter.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace fb::rt {
 
+namespace {
+
+ByteFile openForRewrite(std::string path) {
+  const std::string existing = matchFileNameCase(path);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
+  return ByteFile(std::move(path), exists ? ByteFile::Mode::ReadWrite : ByteFile::Mode::Create);
+}
+
+}  // namespace
+
 BufferedWriter::BufferedWriter(std::string path, std::size_t capacity)
-    : file_(std::move(path), ByteFile::Mode::Create), capacity_(capacity) {
+    : file_(openForRewrite(std::move(path))), capacity_(capacity) {
   buffer_.reserve(capacity_);
 }
 
@@ -24,8 +36,13 @@ void BufferedWriter::flush() {
   buffer_.clear();
 }
 
-void BufferedWriter::close() {
+void BufferedWriter::finish() {
   flush();
+  if (file_.size() != file_.position()) file_.truncate(file_.position());
+}
+
+void BufferedWriter::close() {
+  finish();
   file_.close();
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 /// @file
-/// A new file written front to back through a fixed buffer.
+/// A file rewritten front to back through a fixed buffer.
 ///
 /// For files the program writes in one go (the name indexes, the sample
 /// savegame), where a system call per record would dominate. Nothing else has
 /// the file open while it is written, so holding bytes back is safe; memory
 /// stays at the buffer's size whatever the length of the file.
+///
+/// An existing file is overwritten in place and cut to what was written when
+/// the writer finishes, instead of being emptied first: emptying a file whose
+/// pages are still being written back makes the file system wait for them,
+/// which cost more than the whole index build. After finish() the file holds
+/// exactly the bytes appended, as if it had been created anew.
 
 #include "runtime/ByteFile.h"
 
@@ -21,20 +27,25 @@ class BufferedWriter {
 public:
   static constexpr std::size_t defaultCapacity = 64 * 1024;
 
-  /// Creates @p path anew (an existing file is emptied). Throws IoError.
+  /// Opens @p path for writing, creating it when it is missing. Fails like
+  /// opening for writing: a read-only file or a directory gives
+  /// "File access denied". Throws IoError.
   explicit BufferedWriter(std::string path, std::size_t capacity = defaultCapacity);
 
   /// Adds @p bytes at the end. A piece that fits the buffer is never split
   /// over two writes, so a failure leaves whole pieces in the file. Throws IoError.
   void append(std::span<const std::uint8_t> bytes);
 
-  /// Writes what is buffered. Throws IoError.
-  void flush();
+  /// Writes what is buffered and cuts the file after it, so the file holds
+  /// exactly what was appended so far. Throws IoError.
+  void finish();
 
-  /// Flushes and closes, reporting a failure. Throws IoError.
+  /// finish(), then closes, reporting a failure. Throws IoError.
   void close();
 
 private:
+  void flush();
+
   ByteFile file_;
   std::vector<std::uint8_t> buffer_;
   std::size_t capacity_;

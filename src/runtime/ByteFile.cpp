@@ -14,6 +14,8 @@ namespace fb::rt {
 namespace {
 
 constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kRefillAlignment = 4096;
+static_assert(kReadAhead > kRefillAlignment);
 
 // ---------------------------------------------------------------------------
 // Fault injection
@@ -91,7 +93,8 @@ std::string matchFileNameCase(const std::string& path) {
 
 ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {
   if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
-  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
+  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
+  batched_ = mode == Mode::ReadWriteBatched;
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
@@ -104,8 +107,16 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   }
 }
 
-ByteFile::~ByteFile() {
-  if (stream_) std::fclose(stream_);
+ByteFile::~ByteFile() { closeSilently(); }
+
+void ByteFile::closeSilently() noexcept {
+  if (!stream_) return;
+  try {
+    flush();
+  } catch (const IoError&) {
+    // Silent by contract; close() is the call that reports.
+  }
+  if (stream_) std::fclose(std::exchange(stream_, nullptr));
 }
 
 ByteFile::ByteFile(ByteFile&& other) noexcept
@@ -114,24 +125,30 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       position_(other.position_),
       buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_),
-      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+      bufferLength_(std::exchange(other.bufferLength_, 0)),
+      batched_(other.batched_),
+      heldStart_(std::exchange(other.heldStart_, 0)),
+      heldEnd_(std::exchange(other.heldEnd_, 0)) {}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
-    if (stream_) std::fclose(stream_);
+    closeSilently();
     path_ = std::move(other.path_);
     stream_ = std::exchange(other.stream_, nullptr);
     position_ = other.position_;
     buffer_ = std::move(other.buffer_);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
+    batched_ = other.batched_;
+    heldStart_ = std::exchange(other.heldStart_, 0);
+    heldEnd_ = std::exchange(other.heldEnd_, 0);
   }
   return *this;
 }
 
-void ByteFile::requireOpen() const {
-  if (!stream_) throw IoError(103, path_, position_);  // "File not open"
-}
+void ByteFile::failNotOpen() const { throw IoError(103, path_, position_); }  // "File not open"
+
+void ByteFile::failSkipBeforeStart() const { throw IoError(131, path_, position_); }
 
 void ByteFile::fail(int errnoValue) const {
   throw IoError(errnoValue == 0 ? io_code::accessDenied : ioCodeFromErrno(errnoValue), path_, position_);
@@ -145,23 +162,17 @@ std::uint64_t ByteFile::size() {
   return length;
 }
 
-void ByteFile::seek(std::uint64_t offset) {
-  requireOpen();
-  position_ = offset;
-}
-
-void ByteFile::skip(std::int64_t delta) {
-  requireOpen();
-  if (delta < 0 && static_cast<std::uint64_t>(-delta) > position_) throw IoError(131, path_, position_);
-  position_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(position_) + delta);
-}
-
 void ByteFile::fillBuffer(std::uint64_t at) {
+  flush();  // the held span lives in the window about to be replaced
+  // A refill starts on a page boundary at or before @p at, so the copy out of
+  // the system's file cache is aligned (the index build measured a few per
+  // cent faster than with refills from wherever the walk stood).
+  const std::uint64_t start = at - at % kRefillAlignment;
   buffer_.resize(kReadAhead);
-  bufferStart_ = at;
+  bufferStart_ = start;
   bufferLength_ = 0;
   errno = 0;
-  if (seekStream(stream_, at) != 0) fail(errno);
+  if (seekStream(stream_, start) != 0) fail(errno);
   bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
   if (std::ferror(stream_)) {
     std::clearerr(stream_);
@@ -178,7 +189,7 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
     const bool inBuffer = position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_;
     if (!inBuffer) {
       fillBuffer(position_);
-      if (bufferLength_ == 0) break;  // end of file
+      if (position_ - bufferStart_ >= bufferLength_) break;  // end of file
     }
     const std::size_t from = static_cast<std::size_t>(position_ - bufferStart_);
     const std::size_t n = std::min(out.size() - done, bufferLength_ - from);
@@ -189,16 +200,12 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
   return done;
 }
 
-void ByteFile::read(std::span<std::uint8_t> out) {
+void ByteFile::readSlow(std::span<std::uint8_t> out) {
   const std::uint64_t start = position_;
   if (readSome(out) != out.size()) throw IoError(io_code::readBeyondEnd, path_, start);
 }
 
-std::uint8_t ByteFile::readU8() {
-  // Fast path for the byte-by-byte walks.
-  if (stream_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
-    return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
-  }
+std::uint8_t ByteFile::readU8Slow() {
   std::uint8_t byte = 0;
   read({&byte, 1});
   return byte;
@@ -216,12 +223,10 @@ std::uint32_t ByteFile::readU32() {
   return value;
 }
 
-void ByteFile::write(std::span<const std::uint8_t> bytes) {
-  requireOpen();
-  if (bytes.empty()) return;
-  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, position_);
+void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
   errno = 0;
-  if (seekStream(stream_, position_) != 0) fail(errno);
+  if (seekStream(stream_, at) != 0) fail(errno);
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   const bool flushed = std::fflush(stream_) == 0;
   if (written != bytes.size() || !flushed) {
@@ -230,6 +235,35 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
     bufferLength_ = 0;
     fail(err == 0 ? ENOSPC : err);
   }
+}
+
+bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
+  if (position_ < bufferStart_ || position_ + bytes.size() > bufferStart_ + bufferLength_) return false;
+  const auto from = static_cast<std::size_t>(position_ - bufferStart_);
+  std::memcpy(buffer_.data() + from, bytes.data(), bytes.size());
+  const std::size_t to = from + bytes.size();
+  heldStart_ = heldEnd_ == 0 ? from : std::min(heldStart_, from);
+  heldEnd_ = std::max(heldEnd_, to);
+  return true;
+}
+
+void ByteFile::flush() {
+  if (heldEnd_ == 0) return;
+  requireOpen();
+  const std::size_t start = std::exchange(heldStart_, 0);
+  const std::size_t end = std::exchange(heldEnd_, 0);
+  writeThrough(bufferStart_ + start, {buffer_.data() + start, end - start});
+}
+
+void ByteFile::write(std::span<const std::uint8_t> bytes) {
+  requireOpen();
+  if (bytes.empty()) return;
+  if (batched_ && holdWrite(bytes)) {
+    position_ += bytes.size();
+    return;
+  }
+  flush();  // an earlier held write must not land after this one
+  writeThrough(position_, bytes);
   // Keep the read-ahead in step with what is now in the file.
   const std::uint64_t end = position_ + bytes.size();
   const std::uint64_t bufferEnd = bufferStart_ + bufferLength_;
@@ -255,6 +289,7 @@ void ByteFile::writeU32(std::uint32_t value) {
 
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
+  flush();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
   std::fflush(stream_);
   std::error_code ec;
@@ -265,6 +300,12 @@ void ByteFile::truncate(std::uint64_t length) {
 
 void ByteFile::close() {
   if (!stream_) return;
+  try {
+    flush();
+  } catch (const IoError&) {
+    std::fclose(std::exchange(stream_, nullptr));
+    throw;
+  }
   std::FILE* stream = std::exchange(stream_, nullptr);
   errno = 0;
   if (std::fclose(stream) != 0) fail(errno);

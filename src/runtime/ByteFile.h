@@ -5,11 +5,13 @@
 /// Opened per user action and closed before the handler returns. Reads go
 /// through a read-ahead buffer (the record walks are byte by byte); every write
 /// reaches the operating system before the call returns, because two handles
-/// on one file happen and the later write must win.
+/// on one file happen and the later write must win. The one exception is a
+/// file opened as ReadWriteBatched by a whole-file walk that is its only user.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@ public:
     Read,       ///< existing file, reading only
     ReadWrite,  ///< existing file, reading and writing in place
     Create,     ///< new or emptied file, reading and writing
+    /// Existing file, reading and writing in place, for a walk over the whole
+    /// file with no other handle on it. A write that falls inside the
+    /// read-ahead window is held there; the window's changed span (with the
+    /// unchanged bytes between, as they were read) reaches the OS in one write
+    /// when the window moves on, on flush() and on close(). Any other write
+    /// goes through at once, as in ReadWrite.
+    ReadWriteBatched,
   };
 
   /// Opens @p path. An existing game file is found whatever the case of its
@@ -42,16 +51,34 @@ public:
 
   /// Moves the read/write position. Seeking past the end is allowed; the next
   /// read there fails with "Read beyond end of file".
-  void seek(std::uint64_t offset);
+  void seek(std::uint64_t offset) {
+    requireOpen();
+    position_ = offset;
+  }
   /// Moves the position by @p delta bytes from where it is.
-  void skip(std::int64_t delta);
+  void skip(std::int64_t delta) {
+    requireOpen();
+    if (delta < 0 && static_cast<std::uint64_t>(-delta) > position_) failSkipBeforeStart();
+    position_ += static_cast<std::uint64_t>(delta);
+  }
 
   /// Reads at the position and advances. Throws IoError 100 when the file
   /// ends first (the position is then left at the end of what was there).
-  std::uint8_t readU8();
+  std::uint8_t readU8() {
+    // Fast path for the byte-by-byte walks: the byte is in the read-ahead.
+    if (stream_ && inBuffer(position_, 1)) return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
+    return readU8Slow();
+  }
   std::uint16_t readU16();  ///< low byte first
   std::uint32_t readU32();  ///< least significant byte first
-  void read(std::span<std::uint8_t> out);
+  void read(std::span<std::uint8_t> out) {
+    if (stream_ && !out.empty() && inBuffer(position_, out.size())) {
+      std::memcpy(out.data(), buffer_.data() + (position_ - bufferStart_), out.size());
+      position_ += out.size();
+      return;
+    }
+    readSlow(out);
+  }
   /// Reads up to out.size() bytes; returns how many there were. Never throws
   /// for the end of the file.
   std::size_t readSome(std::span<std::uint8_t> out);
@@ -65,13 +92,29 @@ public:
   /// Cuts or extends the file to @p length bytes.
   void truncate(std::uint64_t length);
 
-  /// Closes the file, reporting a failure. The destructor closes silently.
+  /// Hands held writes (ReadWriteBatched) to the OS. Throws IoError.
+  void flush();
+
+  /// Closes the file, reporting a failure (of held writes too). The
+  /// destructor closes silently, handing held writes to the OS as it can.
   void close();
 
 private:
+  bool inBuffer(std::uint64_t at, std::size_t n) const {
+    return at >= bufferStart_ && at - bufferStart_ + n <= bufferLength_;
+  }
+  std::uint8_t readU8Slow();
+  void readSlow(std::span<std::uint8_t> out);
   void fillBuffer(std::uint64_t at);
+  void closeSilently() noexcept;
+  void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
+  bool holdWrite(std::span<const std::uint8_t> bytes);
   [[noreturn]] void fail(int errnoValue) const;
-  void requireOpen() const;
+  [[noreturn]] void failNotOpen() const;
+  [[noreturn]] void failSkipBeforeStart() const;
+  void requireOpen() const {
+    if (!stream_) failNotOpen();
+  }
 
   std::string path_;
   std::FILE* stream_ = nullptr;
@@ -79,6 +122,11 @@ private:
   std::vector<std::uint8_t> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  bool batched_ = false;
+  /// The changed span of the read-ahead window not yet written, as offsets
+  /// into buffer_; empty when heldEnd_ is 0.
+  std::size_t heldStart_ = 0;
+  std::size_t heldEnd_ = 0;
 };
 
 /// Finds an existing file whatever the letter case of its name (the last path

@@ -69,6 +69,5 @@ std::optional<std::string> encodeCp1252(std::string_view utf8) {
   return out;
 }
 
-char upperAscii(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
 
 }  // namespace fb::rt

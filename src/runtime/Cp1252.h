@@ -21,7 +21,8 @@ char32_t cp1252CodePoint(unsigned char byte);
 /// Windows-1252 byte (or the text is not valid UTF-8).
 std::optional<std::string> encodeCp1252(std::string_view utf8);
 
-/// A → Z upper-cased, every other byte (accented letters too) unchanged.
-char upperAscii(char byte);
+/// a → z upper-cased, every other byte (accented letters too) unchanged.
+/// Inline: the index build calls it for every letter of every name.
+constexpr char upperAscii(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
 
 }  // namespace fb::rt

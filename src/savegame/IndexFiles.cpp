@@ -62,10 +62,12 @@ public:
   void appendNamePart(ByteFile& in, bool upper) {
     std::array<std::uint8_t, maxNamePartLength> text;
     const std::size_t length = readNamePart(in, text);
-    for (std::size_t i = 0; i < length && length_ < indexNameLength; ++i) {
+    const std::size_t kept = std::min(length, indexNameLength - length_);
+    for (std::size_t i = 0; i < kept; ++i) {
       const char c = static_cast<char>(text[i]);
-      append(upper ? rt::upperAscii(c) : c);
+      text_[length_ + i] = upper ? rt::upperAscii(c) : c;
     }
+    length_ += kept;
   }
 
   bool empty() const { return length_ == 0; }
@@ -102,7 +104,7 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, std::
     }
   } catch (const rt::IoError&) {
     try {
-      index.flush();
+      index.finish();
     } catch (const rt::IoError&) {
       // The walk's error is the one to report; the index is incomplete either way.
     }

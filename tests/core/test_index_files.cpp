@@ -292,6 +292,13 @@ TEST(IndexProgress, GaugeFollowsTheProgressStepForEveryBuilder) {
 // ---------------------------------------------------------------------------
 // Failures
 
+Bytes twoPlayers() {
+  DataFile data(2);
+  data.player("Ann", "One");
+  data.player("Bob", "Two");
+  return data.bytes.bytes();
+}
+
 Bytes twoPlayersButCountThree() {
   DataFile data(3);
   data.player("Ann", "One");
@@ -318,14 +325,16 @@ Bytes managersShortOfTheirCount() {
   return data.bytes.bytes();
 }
 
-TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexAsDescribed) {
-  const Bytes oldIndex(7, 0x42);  // what the index file held before the build
+TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexHoldingExactlyWhatWasBuilt) {
+  // What the index file held before the build: longer than any index built
+  // here, so a build that does not cut the file leaves a tail behind.
+  const Bytes oldIndex(10 * teamIndexRecordSize + 7, 0x42);
   struct Row {
     const char* what;
     IndexKind kind;
     std::optional<Bytes> data;        // nothing: the data file is missing
-    enum { Plain, IsDirectory, ReadOnly, CreateFails } index = Plain;
-    int code;
+    enum { Plain, IsDirectory, ReadOnly, WriteFails } index = Plain;
+    int code;                                 // 0: no error
     std::optional<std::size_t> recordsAfter;  // nothing: the old index is untouched
   };
   const Row rows[] = {
@@ -336,8 +345,8 @@ TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexAsDescribed) {
       {"index path is a directory", IndexKind::Player, twoPlayersButCountThree(), Row::IsDirectory, 5,
        std::nullopt},
       {"read-only index file", IndexKind::Manager, managersShortOfTheirCount(), Row::ReadOnly, 5, std::nullopt},
-      {"disk full on creating the index", IndexKind::Team, teamFourthPartRunningPastTheEnd(), Row::CreateFails,
-       101, std::nullopt},
+      {"disk full on the first index write", IndexKind::Player, twoPlayers(), Row::WriteFails, 101, std::nullopt},
+      {"complete player data", IndexKind::Player, twoPlayers(), Row::Plain, 0, 2},
       {"data shorter than its count", IndexKind::Player, twoPlayersButCountThree(), Row::Plain, 100, 2},
       {"name length running past the end", IndexKind::Player, nameRunningPastTheEnd(), Row::Plain, 100, 0},
       {"team name part running past the end", IndexKind::Team, teamFourthPartRunningPastTheEnd(), Row::Plain,
@@ -360,14 +369,15 @@ TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexAsDescribed) {
     if (row.index == Row::ReadOnly) {
       std::filesystem::permissions(indexPath, std::filesystem::perms::owner_read);
     }
-    if (row.index == Row::CreateFails) rt::fault_injection::failNthWrite(1);
+    if (row.index == Row::WriteFails) rt::fault_injection::failNthWrite(1);
 
+    int code = 0;
     try {
       build(row.kind, dataPath, indexPath);
-      ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
-      EXPECT_EQ(e.code(), row.code) << e.what();
+      code = e.code();
     }
+    EXPECT_EQ(code, row.code);
     rt::fault_injection::clear();
 
     if (row.index == Row::IsDirectory) continue;

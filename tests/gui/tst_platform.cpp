@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -367,6 +368,42 @@ private slots:
     fb::platform::showError("Disk full");
     QCOMPARE(recorder.messages, QStringList{"There is no savegame opened"});
     QCOMPARE(recorder.errors, QStringList{"Disk full"});
+  }
+
+  void realBoxesCarryTheirCaptionsAndIcons_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("plain message: the executable's name") << false << "tst_platform" << int(QMessageBox::NoIcon);
+    QTest::newRow("error box: the application title")
+        << true << "HOLLOW PINE's Fieldbook v0.91b" << int(QMessageBox::Critical);
+  }
+
+  void realBoxesCarryTheirCaptionsAndIcons() {
+    QFETCH(bool, error);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    fb::platform::setApplicationTitle("HOLLOW PINE's Fieldbook v0.91b");
+    fb::platform::QtMessageService boxes;
+    QString shownCaption, shownText;
+    int shownIcon = -1;
+    qsizetype buttons = 0;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      shownCaption = box->windowTitle();
+      shownText = box->text();
+      shownIcon = box->icon();
+      buttons = box->buttons().size();
+      box->button(QMessageBox::Ok)->click();
+    });
+    if (error) boxes.showError("Disk full");
+    else boxes.showMessage("There is no savegame opened");
+    QCOMPARE(shownCaption, caption);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(buttons, qsizetype{1});
+    QCOMPARE(shownText, error ? QString("Disk full") : QString("There is no savegame opened"));
+    fb::platform::setApplicationTitle({});
   }
 
   void guardedClickShowsTheErrorAndGoesOn() {

@@ -1,0 +1,65 @@
+// ByteFile's read-ahead: reads from anywhere, across refills, and at the end.
+
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
+#include "support/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+using rt::ByteFile;
+using test::Bytes;
+
+Bytes patternBytes(std::size_t n) {
+  Bytes bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + i / 251) & 0xFF);
+  return bytes;
+}
+
+TEST(ByteFileReadAhead, ReadsAcrossRefillsFromUnalignedPositionsMatchTheFile) {
+  test::TempDir dir;
+  const Bytes content = patternBytes(200'000);
+  test::writeFile(dir.file("f"), content);
+  ByteFile file(dir.file("f"), ByteFile::Mode::Read);
+  // Positions just before, on and after the 4 KiB and 64 KiB boundaries, read
+  // in pieces that cross them; then single bytes from far apart.
+  for (const std::uint64_t at : {0ull, 4095ull, 65535ull, 65536ull, 70001ull, 131071ull, 199'000ull}) {
+    file.seek(at);
+    Bytes piece(std::min<std::uint64_t>(999, content.size() - at));
+    file.read(piece);
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), content.begin() + static_cast<std::ptrdiff_t>(at))) << at;
+    EXPECT_EQ(file.position(), at + piece.size());
+  }
+  for (const std::uint64_t at : {150'123ull, 3ull, 199'999ull, 65'537ull}) {
+    file.seek(at);
+    EXPECT_EQ(file.readU8(), content[at]) << at;
+  }
+}
+
+TEST(ByteFileReadAhead, ReadsAtAndPastTheEndFailAfterWhatWasThere) {
+  test::TempDir dir;
+  const Bytes content = patternBytes(5000);
+  test::writeFile(dir.file("f"), content);
+  ByteFile file(dir.file("f"), ByteFile::Mode::Read);
+  file.seek(4999);
+  EXPECT_EQ(file.readU8(), content[4999]);
+  EXPECT_THROW(file.readU8(), rt::IoError);
+  file.seek(6000);  // past the end, in the same page as bytes that exist
+  std::uint8_t byte = 0;
+  EXPECT_EQ(file.readSome({&byte, 1}), 0u);
+  try {
+    file.readU16();
+    FAIL();
+  } catch (const rt::IoError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+  file.seek(4998);
+  Bytes three(3);
+  EXPECT_THROW(file.read(three), rt::IoError);
+  EXPECT_EQ(file.position(), 5000u) << "left at the end of what was there";
+}
+
+}  // namespace
+}  // namespace fb
