@@ -10,14 +10,9 @@
 
 namespace fb {
 
-struct SavegameContext {
-  std::string playerIndexPath;
-  std::string playerDataPath;
-  std::string teamIndexPath;
-  std::string teamDataPath;
-  std::string managerIndexPath;
-  std::string managerDataPath;
-  std::string generalDataPath;
+/// The seven paths of the open savegame (inherited from SavegameFiles:
+/// playerIndexPath … generalDataPath), its release and its state.
+struct SavegameContext : SavegameFiles {
   /// "v1.56", "v2.00" or "Italian"; empty until the first open.
   std::string version;
   /// Set by OK in the Open dialog before the indexes are built.
@@ -30,15 +25,7 @@ struct SavegameContext {
   /// The release of `version`; "v2.00" rules apply to any other text.
   Release release() const { return releaseFromText(version).value_or(Release::v200); }
 
-  void setFiles(const SavegameFiles& files) {
-    playerIndexPath = files.playerIndexPath;
-    playerDataPath = files.playerDataPath;
-    teamIndexPath = files.teamIndexPath;
-    teamDataPath = files.teamDataPath;
-    managerIndexPath = files.managerIndexPath;
-    managerDataPath = files.managerDataPath;
-    generalDataPath = files.generalDataPath;
-  }
+  void setFiles(const SavegameFiles& files) { static_cast<SavegameFiles&>(*this) = files; }
 };
 
 /// The one process-wide instance.

@@ -1,6 +1,16 @@
-#include <QApplication>
+// Fieldbook: start-up. Creates every window, shows the main window and runs
+// the event loop until the main window is closed.
+
+#include "app/Ubra_u1.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  fb::platform::Application app(argc, argv);
+  fb::platform::setApplicationTitle(QString::fromUtf8(applicationTitleText));
+  createForms();
+  MainForm->show();
+  const int result = app.exec();
+  destroyForms();
+  return result;
 }

@@ -71,3 +71,12 @@ bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::op
 }
 
 }  // namespace fb
+
+namespace fb {
+
+void saveTeamChoice(const ManagerFiles& files, EditedManager& manager, TeamLink link, const TeamChoice& choice,
+                    const MessageSink& say) {
+  saveChoice(files, manager, link, choice, say);
+}
+
+}  // namespace fb

@@ -55,6 +55,15 @@ struct ManagerEdits {
   std::optional<std::uint8_t> style;
 };
 
+/// One of the manager's two team links as Save treats it, through F: left as
+/// it is when the choice is unchanged (same position, or none before and
+/// now), unlinked from the remembered team when it went to none, else linked
+/// to the selected team (linkTeam, with the remembered team as the previous
+/// one). A caller that has team numbers rather than list positions may pass
+/// the numbers as positions (−1 for none). Throws rt::IoError.
+void saveTeamChoice(const ManagerFiles& files, EditedManager& manager, TeamLink link, const TeamChoice& choice,
+                    const MessageSink& say);
+
 /// Said, with nothing written, when Save is asked for a manager other than the
 /// one loaded last (or before any Load): the remembered club and national team
 /// belong to that other manager, so no link may be moved from them.

@@ -33,8 +33,8 @@ TeamEditValues loadTeam(const std::string& teamDataPath, std::uint32_t recordPos
   values.seaters = static_cast<int>(read(team::seaters));
   values.supporters = static_cast<int>(read(team::supporters));
   values.startingBalance = static_cast<std::int32_t>(read(team::startingBalance));
-  // The amount at P + 417 is read (a short file fails there, as the game's
-  // editor always did) but takes no part anywhere.
+  // The amount at P + 417 is read, so a record cut short fails here as at any
+  // other field, but it takes no part anywhere.
   values.income[0] = static_cast<std::int32_t>(read(team::seasonTickets));
   values.income[1] = static_cast<std::int32_t>(read(team::gateReceipts));
   values.income[2] = static_cast<std::int32_t>(read(team::tvPrizes));

@@ -73,6 +73,13 @@ QString RadioGroup::selectedText() const {
   return index >= 0 && index < items_.size() ? items_[index] : QString();
 }
 
+bool RadioGroup::selectText(const QString& text) {
+  const int index = static_cast<int>(items_.indexOf(text));
+  if (index < 0) return false;
+  setItemIndex(index);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Gauge
 

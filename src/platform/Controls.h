@@ -39,6 +39,9 @@ public:
   void setItemIndex(int index);
   /// The text of the selected item; empty with none selected.
   QString selectedText() const;
+  /// Selects the item whose text is exactly @p text (letter case included).
+  /// Returns false, leaving the selection as it was, when there is none.
+  bool selectText(const QString& text);
 
 signals:
   /// The user clicked item @p index (also the button's click() from a test).

@@ -38,16 +38,16 @@ void Form::showAndPaint() {
 }
 
 void Form::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) centreOnScreen();
+  if (!event->spontaneous()) centreOnScreen(*this);
   QDialog::showEvent(event);
 }
 
-void Form::centreOnScreen() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+void centreOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  QRect frame = frameGeometry();
+  QRect frame = window.frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  window.move(frame.topLeft());
 }
 
 void Form::closeEvent(QCloseEvent* event) {

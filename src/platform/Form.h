@@ -57,10 +57,20 @@ protected:
   void done(int result) override;
 
 private:
-  void centreOnScreen();
-
   bool userClosable_ = true;
   bool inDone_ = false;
 };
+
+/// Moves a top-level window to the centre of its screen (the main window uses
+/// it; forms do it each time they are shown).
+void centreOnScreen(QWidget& window);
+
+/// Gives a control its objectName (the name tests find it by) and returns it:
+///     btn_load = named(new QPushButton("Load", this), "btn_load");
+template <typename Control>
+Control* named(Control* control, const char* objectName) {
+  control->setObjectName(QString::fromLatin1(objectName));
+  return control;
+}
 
 }  // namespace fb::platform

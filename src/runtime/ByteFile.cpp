@@ -93,7 +93,8 @@ std::string matchFileNameCase(const std::string& path) {
 
 ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {
   if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
-  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
+  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
+  batched_ = mode == Mode::ReadWriteBatched;
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
@@ -106,8 +107,16 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   }
 }
 
-ByteFile::~ByteFile() {
-  if (stream_) std::fclose(stream_);
+ByteFile::~ByteFile() { closeSilently(); }
+
+void ByteFile::closeSilently() noexcept {
+  if (!stream_) return;
+  try {
+    flush();
+  } catch (const IoError&) {
+    // Silent by contract; close() is the call that reports.
+  }
+  if (stream_) std::fclose(std::exchange(stream_, nullptr));
 }
 
 ByteFile::ByteFile(ByteFile&& other) noexcept
@@ -116,17 +125,23 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       position_(other.position_),
       buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_),
-      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+      bufferLength_(std::exchange(other.bufferLength_, 0)),
+      batched_(other.batched_),
+      heldStart_(std::exchange(other.heldStart_, 0)),
+      heldEnd_(std::exchange(other.heldEnd_, 0)) {}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
-    if (stream_) std::fclose(stream_);
+    closeSilently();
     path_ = std::move(other.path_);
     stream_ = std::exchange(other.stream_, nullptr);
     position_ = other.position_;
     buffer_ = std::move(other.buffer_);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
+    batched_ = other.batched_;
+    heldStart_ = std::exchange(other.heldStart_, 0);
+    heldEnd_ = std::exchange(other.heldEnd_, 0);
   }
   return *this;
 }
@@ -148,6 +163,7 @@ std::uint64_t ByteFile::size() {
 }
 
 void ByteFile::fillBuffer(std::uint64_t at) {
+  flush();  // the held span lives in the window about to be replaced
   // A refill starts on a page boundary at or before @p at, so the copy out of
   // the system's file cache is aligned (the index build measured a few per
   // cent faster than with refills from wherever the walk stood).
@@ -207,12 +223,10 @@ std::uint32_t ByteFile::readU32() {
   return value;
 }
 
-void ByteFile::write(std::span<const std::uint8_t> bytes) {
-  requireOpen();
-  if (bytes.empty()) return;
-  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, position_);
+void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
   errno = 0;
-  if (seekStream(stream_, position_) != 0) fail(errno);
+  if (seekStream(stream_, at) != 0) fail(errno);
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   const bool flushed = std::fflush(stream_) == 0;
   if (written != bytes.size() || !flushed) {
@@ -221,6 +235,35 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
     bufferLength_ = 0;
     fail(err == 0 ? ENOSPC : err);
   }
+}
+
+bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
+  if (position_ < bufferStart_ || position_ + bytes.size() > bufferStart_ + bufferLength_) return false;
+  const auto from = static_cast<std::size_t>(position_ - bufferStart_);
+  std::memcpy(buffer_.data() + from, bytes.data(), bytes.size());
+  const std::size_t to = from + bytes.size();
+  heldStart_ = heldEnd_ == 0 ? from : std::min(heldStart_, from);
+  heldEnd_ = std::max(heldEnd_, to);
+  return true;
+}
+
+void ByteFile::flush() {
+  if (heldEnd_ == 0) return;
+  requireOpen();
+  const std::size_t start = std::exchange(heldStart_, 0);
+  const std::size_t end = std::exchange(heldEnd_, 0);
+  writeThrough(bufferStart_ + start, {buffer_.data() + start, end - start});
+}
+
+void ByteFile::write(std::span<const std::uint8_t> bytes) {
+  requireOpen();
+  if (bytes.empty()) return;
+  if (batched_ && holdWrite(bytes)) {
+    position_ += bytes.size();
+    return;
+  }
+  flush();  // an earlier held write must not land after this one
+  writeThrough(position_, bytes);
   // Keep the read-ahead in step with what is now in the file.
   const std::uint64_t end = position_ + bytes.size();
   const std::uint64_t bufferEnd = bufferStart_ + bufferLength_;
@@ -246,6 +289,7 @@ void ByteFile::writeU32(std::uint32_t value) {
 
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
+  flush();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
   std::fflush(stream_);
   std::error_code ec;
@@ -256,6 +300,12 @@ void ByteFile::truncate(std::uint64_t length) {
 
 void ByteFile::close() {
   if (!stream_) return;
+  try {
+    flush();
+  } catch (const IoError&) {
+    std::fclose(std::exchange(stream_, nullptr));
+    throw;
+  }
   std::FILE* stream = std::exchange(stream_, nullptr);
   errno = 0;
   if (std::fclose(stream) != 0) fail(errno);

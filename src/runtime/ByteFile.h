@@ -5,7 +5,8 @@
 /// Opened per user action and closed before the handler returns. Reads go
 /// through a read-ahead buffer (the record walks are byte by byte); every write
 /// reaches the operating system before the call returns, because two handles
-/// on one file happen and the later write must win.
+/// on one file happen and the later write must win. The one exception is a
+/// file opened as ReadWriteBatched by a whole-file walk that is its only user.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,13 @@ public:
     Read,       ///< existing file, reading only
     ReadWrite,  ///< existing file, reading and writing in place
     Create,     ///< new or emptied file, reading and writing
+    /// Existing file, reading and writing in place, for a walk over the whole
+    /// file with no other handle on it. A write that falls inside the
+    /// read-ahead window is held there; the window's changed span (with the
+    /// unchanged bytes between, as they were read) reaches the OS in one write
+    /// when the window moves on, on flush() and on close(). Any other write
+    /// goes through at once, as in ReadWrite.
+    ReadWriteBatched,
   };
 
   /// Opens @p path. An existing game file is found whatever the case of its
@@ -84,7 +92,11 @@ public:
   /// Cuts or extends the file to @p length bytes.
   void truncate(std::uint64_t length);
 
-  /// Closes the file, reporting a failure. The destructor closes silently.
+  /// Hands held writes (ReadWriteBatched) to the OS. Throws IoError.
+  void flush();
+
+  /// Closes the file, reporting a failure (of held writes too). The
+  /// destructor closes silently, handing held writes to the OS as it can.
   void close();
 
 private:
@@ -94,6 +106,9 @@ private:
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);
   void fillBuffer(std::uint64_t at);
+  void closeSilently() noexcept;
+  void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
+  bool holdWrite(std::span<const std::uint8_t> bytes);
   [[noreturn]] void fail(int errnoValue) const;
   [[noreturn]] void failNotOpen() const;
   [[noreturn]] void failSkipBeforeStart() const;
@@ -107,6 +122,11 @@ private:
   std::vector<std::uint8_t> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  bool batched_ = false;
+  /// The changed span of the read-ahead window not yet written, as offsets
+  /// into buffer_; empty when heldEnd_ is 0.
+  std::size_t heldStart_ = 0;
+  std::size_t heldEnd_ = 0;
 };
 
 /// Finds an existing file whatever the letter case of its name (the last path

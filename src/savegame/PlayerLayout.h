@@ -121,6 +121,9 @@ inline constexpr std::array<PositionRatingSlot, positionRatingCount> positionRat
     {"centre", "rg_center", "C", 2, 2},
 }};
 
+/// The three bytes that hold the ratings; a slot's byteIndex counts into this.
+inline constexpr std::array<Field, 3> positionRatingBytes{positionRatings0, positionRatings1, positionRatings2};
+
 /// Bits of byte 29 that no rating uses.
 inline constexpr std::uint8_t unusedRatingBitsOfLastByte = 0xF0;
 
@@ -138,6 +141,14 @@ constexpr std::uint8_t encodeRating(int rating, std::uint8_t lowBit) {
          : rating == 2 ? static_cast<std::uint8_t>(1u << (lowBit + 1))
                        : 0;
 }
+
+/// @p byte with the pair at @p lowBit replaced by @p rating's bits and every
+/// other bit kept: one rating written without touching its neighbours.
+constexpr std::uint8_t withRating(std::uint8_t byte, std::uint8_t lowBit, int rating) {
+  const auto pairBits = static_cast<std::uint8_t>(3u << lowBit);
+  return static_cast<std::uint8_t>((byte & ~pairBits) | encodeRating(rating, lowBit));
+}
+static_assert(withRating(0b1111'1111, 2, 2) == 0b1111'1011 && withRating(0, 6, 1) == 0b0100'0000);
 
 // ---------------------------------------------------------------------------
 // Value lists.

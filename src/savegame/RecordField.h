@@ -59,20 +59,33 @@ std::int64_t getField(std::span<const std::uint8_t> record, const Field& field);
 /// position) exactly as writeField writes them to a file.
 void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value);
 
+/// The smallest and largest value a field can hold, inclusive.
+struct ValueRange {
+  std::int64_t min;
+  std::int64_t max;
+  constexpr bool contains(std::int64_t value) const { return value >= min && value <= max; }
+};
+
+/// The values @p field can hold as readField decodes them: a year 1900..2155,
+/// a flag 0..1, a colour code -127..128, an I32 the 32-bit signed numbers, an
+/// unsigned field 0 to its largest value.
+constexpr ValueRange fieldValueRange(const Field& field) {
+  switch (field.encoding) {
+    case Encoding::Year1900: return {1900, 1900 + 255};
+    case Encoding::Flag: return {0, 1};
+    case Encoding::ColorCode: return {-127, 128};
+    case Encoding::I32: return {INT32_MIN, INT32_MAX};
+    default: return {0, (std::int64_t{1} << (8 * field.width())) - 1};
+  }
+}
+
 /// The nearest value to @p value that the field can hold: a year within
 /// 1900..2155, a flag as 0 or 1, an unsigned field within 0 and its largest
 /// value, a colour code within -127..128. For writers that must not cut.
 constexpr std::int64_t clampToField(const Field& field, std::int64_t value) {
-  std::int64_t low = 0;
-  std::int64_t high = 0;
-  switch (field.encoding) {
-    case Encoding::Year1900: low = 1900; high = 1900 + 255; break;
-    case Encoding::Flag: return value != 0 ? 1 : 0;
-    case Encoding::ColorCode: low = -127; high = 128; break;
-    case Encoding::I32: low = INT32_MIN; high = INT32_MAX; break;
-    default: high = (std::int64_t{1} << (8 * field.width())) - 1; break;
-  }
-  return value < low ? low : value > high ? high : value;
+  if (field.encoding == Encoding::Flag) return value != 0 ? 1 : 0;
+  const ValueRange range = fieldValueRange(field);
+  return value < range.min ? range.min : value > range.max ? range.max : value;
 }
 
 /// Checks, at compile time, that a layout lists its fields in file order,

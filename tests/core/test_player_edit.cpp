@@ -3,6 +3,7 @@
 #include "runtime/IoError.h"
 #include "savegame/PlayerLayout.h"
 #include "support/ByteBuilder.h"
+#include "support/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,45 +28,6 @@ Bytes teamIndexBytes() {
     b.i32(1000 + k).i32(2000 + k).u8(k % 2);
   }
   return b.bytes();
-}
-
-/// A fixed block whose editor fields all hold in-range values, distinct from
-/// each other, and whose other bytes hold a pattern.
-Bytes inRangeBlock() {
-  ByteBuilder pattern;
-  pattern.pattern(player::blockLength, 3);
-  Bytes block = pattern.bytes();
-  auto set = [&](const Field& f, std::uint8_t v) { block[f.offset] = v; };
-  block[8] = 7;  // nationality 7
-  block[9] = 0;
-  set(player::caps, 12);
-  set(player::goals, 4);
-  set(player::birthDay, 17);
-  set(player::birthMonth, 5);
-  set(player::birthYear, 72);
-  set(player::positionRatings0, 0b10'01'00'10);  // gk 2, swp 0, def 1, anch 2
-  set(player::positionRatings1, 0b00'10'01'00);  // mid 0, sup 1, att 2, right 0
-  set(player::positionRatings2, 0b1010'10'01);   // left 1, centre 2, bits 4..7 = 1010
-  set(player::currentSkill, 140);
-  set(player::potentialSkill, 180);
-  block[71] = 0x88;  // wages 5000
-  block[72] = 0x13;
-  set(player::contractDay, 30);
-  set(player::contractMonth, 6);
-  set(player::contractYear, 99);
-  for (std::size_t i = 0; i < player::contractFlags.size(); ++i) set(player::contractFlags[i], i % 3 == 0 ? 1 : 0);
-  set(player::transferStatus, 2);
-  set(player::condition, 88);
-  set(player::injury, 21);
-  set(player::periodOut, 6);
-  set(player::domesticBans, 1);
-  set(player::suspensionDay, 12);
-  set(player::suspensionMonth, 11);
-  set(player::suspensionYear, 96);
-  set(player::europeanBans, 2);
-  set(player::internationalBans, 3);
-  for (std::size_t i = 0; i < player::skillCount; ++i) block[player::skillsOffset + i] = static_cast<std::uint8_t>(10 + 3 * i);
-  return block;
 }
 
 /// A player data file of three players; the one under test is the second.
@@ -127,7 +89,7 @@ PlayerEditValues allChanged(PlayerEditValues v) {
 }
 
 TEST(PlayerEdit, LoadThenSaveWithNoChangeLeavesTheFileByteIdentical) {
-  PlayerFixture fx(inRangeBlock());
+  PlayerFixture fx(test::inRangePlayerBlock());
   const Bytes before = fx.bytes();
   const auto values = loadPlayer(fx.data, fx.teams, fx.position);
   EXPECT_EQ(values.nationalityName, "Team 7");
@@ -136,7 +98,7 @@ TEST(PlayerEdit, LoadThenSaveWithNoChangeLeavesTheFileByteIdentical) {
 }
 
 TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
-  Bytes block = inRangeBlock();
+  Bytes block = test::inRangePlayerBlock();
   block[player::winBonus.offset] = 2;                 // not 1: not set, written as 0
   block[player::managerJobRelease.offset] = 255;      // likewise
   block[player::positionRatings0.offset] = 0b11'00'00'00;  // anchor pair both set: reads 1
@@ -180,7 +142,7 @@ TEST(PlayerEdit, ValuesTheFieldsCannotHoldAreStoredAsTheNearest) {
       {"period out 255", [](auto& v) { v.periodOut = 255; }, player::periodOut.offset, 255},
   };
   for (const auto& c : cases) {
-    PlayerFixture fx(inRangeBlock());
+    PlayerFixture fx(test::inRangePlayerBlock());
     const Bytes before = fx.bytes();
     auto values = loadPlayer(fx.data, fx.teams, fx.position);
     c.change(values);
@@ -204,7 +166,7 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
     #member, [](PlayerEditValues& v, std::int64_t x) { v.member = static_cast<int>(x); },               \
         [](const PlayerEditValues& v) -> std::int64_t { return v.member; }, value, { __VA_ARGS__ }      \
   }
-  const Bytes base = inRangeBlock();
+  const Bytes base = test::inRangePlayerBlock();
   std::vector<Row> rows{
       {"nationality", [](auto& v, auto x) { v.nationality = static_cast<std::uint16_t>(x); },
        [](const auto& v) -> std::int64_t { return *v.nationality; }, 258, {{8, 0x02}, {9, 0x01}}},
@@ -280,7 +242,7 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
 }
 
 TEST(PlayerEdit, SaveWritesEveryLoadedFieldAndNoOtherByte) {
-  PlayerFixture fx(inRangeBlock());
+  PlayerFixture fx(test::inRangePlayerBlock());
   const Bytes before = fx.bytes();
   savePlayer(fx.data, fx.position, allChanged(loadPlayer(fx.data, fx.teams, fx.position)));
   const auto changed = fx.changedOffsets(before);
@@ -290,7 +252,7 @@ TEST(PlayerEdit, SaveWritesEveryLoadedFieldAndNoOtherByte) {
 }
 
 TEST(PlayerEdit, SaveWithoutChosenListEntriesLeavesThoseBytes) {
-  Bytes block = inRangeBlock();
+  Bytes block = test::inRangePlayerBlock();
   block[player::transferStatus.offset] = 9;  // past the list
   block[player::injury.offset] = 200;
   PlayerFixture fx(block);
@@ -317,7 +279,7 @@ TEST(PlayerEdit, SaveStopsAtAFailedWriteKeepingTheFieldsBefore) {
   ASSERT_EQ(order.size(), editorFieldOffsets().size());
 
   for (std::size_t n = 1; n <= order.size(); ++n) {
-    PlayerFixture fx(inRangeBlock());
+    PlayerFixture fx(test::inRangePlayerBlock());
     const Bytes before = fx.bytes();
     const auto values = allChanged(loadPlayer(fx.data, fx.teams, fx.position));
     rt::fault_injection::failNthWrite(static_cast<int>(n));
@@ -335,7 +297,7 @@ TEST(PlayerEdit, SaveStopsAtAFailedWriteKeepingTheFieldsBefore) {
 
 TEST(PlayerEdit, ANationalityPastTheTeamIndexFailsTheLoad) {
   for (const std::uint16_t team : {teamCount, std::uint16_t{0xFFFF}}) {
-    Bytes block = inRangeBlock();
+    Bytes block = test::inRangePlayerBlock();
     block[8] = team & 0xFF;
     block[9] = team >> 8;
     PlayerFixture fx(block);
@@ -348,7 +310,7 @@ TEST(PlayerEdit, ANationalityPastTheTeamIndexFailsTheLoad) {
     }
     EXPECT_EQ(fx.bytes(), before);
   }
-  Bytes block = inRangeBlock();
+  Bytes block = test::inRangePlayerBlock();
   block[8] = (teamCount - 1) & 0xFF;
   block[9] = (teamCount - 1) >> 8;
   PlayerFixture fx(block);
@@ -374,7 +336,7 @@ TEST(PlayerEdit, ErrorPaths) {
        "Read beyond end of file"},
   };
   for (const auto& c : cases) {
-    PlayerFixture fx(inRangeBlock());
+    PlayerFixture fx(test::inRangePlayerBlock());
     try {
       c.act(fx);
       ADD_FAILURE() << c.what << ": no error";

@@ -199,6 +199,48 @@ TEST(TeamEdit, FileErrorsCarryTheRunTimeMessage) {
       rt::IoError);
 }
 
+TEST(TeamEdit, SaveWritesFieldByFieldInOrderAndAFailureKeepsWhatWasWritten) {
+  // Save order: colours, popularity, flexibility, formation, style, stadium,
+  // seaters, supporters, starting balance, incomes, expenditures; each field's
+  // bytes least significant first. Failing the n-th byte write must leave
+  // exactly the first n − 1 bytes of that order written.
+  const Field order[] = {team::homeColor1,      team::homeColor2,    team::awayColor1,   team::awayColor2,
+                         team::popularity,      team::flexibility,   team::formation,    team::style,
+                         team::stadiumCapacity, team::seaters,       team::supporters,   team::startingBalance,
+                         team::seasonTickets,   team::gateReceipts,  team::tvPrizes,     team::playerSales,
+                         team::otherIncome,     team::playerWages,   team::playerBonuses, team::playerPurchases,
+                         team::otherCosts};
+  const TeamFile original = test::buildTeamFile(Release::v200, 2);
+  const std::uint32_t p = original.positions[1];
+  TeamFile saved = original;
+  store(saved, 1, edgeValues());
+  std::vector<std::size_t> byteOrder;
+  for (const Field& field : order)
+    for (std::size_t i = 0; i < field.width(); ++i) byteOrder.push_back(p + field.offset + i);
+
+  Slot slot;
+  for (int n = 1;; ++n) {
+    slot.write(original.bytes);
+    rt::fault_injection::failNthWrite(n);
+    bool failed = false;
+    try {
+      saveTeam(slot.path, p, Release::v200, edgeValues());
+    } catch (const rt::IoError& e) {
+      failed = true;
+      EXPECT_STREQ(e.what(), "Disk full");
+    }
+    rt::fault_injection::clear();
+    Bytes expected = original.bytes;
+    const std::size_t written = failed ? static_cast<std::size_t>(n - 1) : byteOrder.size();
+    for (std::size_t k = 0; k < written; ++k) expected[byteOrder[k]] = saved.bytes[byteOrder[k]];
+    ASSERT_EQ(test::differingOffsets(expected, slot.read()), std::vector<std::size_t>{}) << "failing write " << n;
+    if (!failed) {
+      EXPECT_EQ(static_cast<std::size_t>(n), byteOrder.size() + 1);
+      break;
+    }
+  }
+}
+
 TEST(TeamEdit, CalculateAddsIncomesAndShownExpendituresIn32Bits) {
   struct Case {
     std::array<std::int32_t, 5> income;

@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -293,6 +294,10 @@ private slots:
     QCOMPARE(texts(fileOrder), (QStringList{"Zambia", "Albania"}));
     QCOMPARE(sorted.indexObject(0), fileOrder.indexObject(1));
     QCOMPARE(sorted.selectedRow(), -1);
+    QCOMPARE(sorted.count(), 2);
+    sorted.clear();
+    QCOMPARE(sorted.count(), 0);
+    QCOMPARE(fileOrder.count(), 2);
   }
 
   void fillFromIndexFailures_data() {
@@ -367,6 +372,42 @@ private slots:
     fb::platform::showError("Disk full");
     QCOMPARE(recorder.messages, QStringList{"There is no savegame opened"});
     QCOMPARE(recorder.errors, QStringList{"Disk full"});
+  }
+
+  void realBoxesCarryTheirCaptionsAndIcons_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("plain message: the executable's name") << false << "tst_platform" << int(QMessageBox::NoIcon);
+    QTest::newRow("error box: the application title")
+        << true << "HOLLOW PINE's Fieldbook v0.91b" << int(QMessageBox::Critical);
+  }
+
+  void realBoxesCarryTheirCaptionsAndIcons() {
+    QFETCH(bool, error);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    fb::platform::setApplicationTitle("HOLLOW PINE's Fieldbook v0.91b");
+    fb::platform::QtMessageService boxes;
+    QString shownCaption, shownText;
+    int shownIcon = -1;
+    qsizetype buttons = 0;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      shownCaption = box->windowTitle();
+      shownText = box->text();
+      shownIcon = box->icon();
+      buttons = box->buttons().size();
+      box->button(QMessageBox::Ok)->click();
+    });
+    if (error) boxes.showError("Disk full");
+    else boxes.showMessage("There is no savegame opened");
+    QCOMPARE(shownCaption, caption);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(buttons, qsizetype{1});
+    QCOMPARE(shownText, error ? QString("Disk full") : QString("There is no savegame opened"));
+    fb::platform::setApplicationTitle({});
   }
 
   void guardedClickShowsTheErrorAndGoesOn() {
@@ -510,6 +551,14 @@ private slots:
     QVERIFY(list.setDirectory(base + "/CM2/"));
     QCOMPARE(list.directory(), base + "/CM2");
     QCOMPARE(drives.drive(), QString("/"));
+
+    // Enter opens the current entry, and only that.
+    QVERIFY(list.setDirectory(base));
+    list.setCurrentRow(list.count() - 1);  // "CM2"
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&list, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(list.directory(), base + "/CM2");
   }
 
 private:

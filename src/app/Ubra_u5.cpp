@@ -1,0 +1,76 @@
+#include "app/Ubra_u5.h"
+
+#include "platform/ErrorBoundary.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using fb::platform::named;
+
+TAboutForm* AboutForm = nullptr;
+
+QPixmap programIcon(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x2E, 0x8B, 0x3A));
+  painter.drawRoundedRect(QRectF(0, 0, s, s), s / 6, s / 6);
+  painter.setPen(QPen(Qt::white, s / 32));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(QPointF(s / 2, s * 0.08), QPointF(s / 2, s * 0.92));
+  painter.drawEllipse(QPointF(s / 2, s / 2), s * 0.3, s * 0.3);
+  // The ball.
+  painter.setPen(QPen(Qt::black, s / 32));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(s / 2, s / 2), s * 0.18, s * 0.18);
+  painter.setBrush(Qt::black);
+  painter.drawEllipse(QPointF(s / 2, s / 2), s * 0.06, s * 0.06);
+  return pixmap;
+}
+
+TAboutForm::TAboutForm(QWidget* parent) : fb::platform::Form(parent) {
+  setCaption(QStringLiteral("About UBRA"));
+  setClientSize(420, 264);
+
+  Panel1 = named(new QFrame(this), "Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setGeometry(8, 8, 404, 208);
+
+  ProgramIcon = named(new QLabel(Panel1), "ProgramIcon");
+  ProgramIcon->setPixmap(programIcon(32));
+  ProgramIcon->setGeometry(16, 16, 32, 32);
+
+  QFont bold = font();
+  bold.setBold(true);
+  const auto line = [&](QLabel*& label, const char* name, const QString& text, int x, int y, int width,
+                        bool isBold) {
+    label = named(new QLabel(text, Panel1), name);
+    if (isBold) label->setFont(bold);
+    label->setGeometry(x, y, width, 18);
+  };
+  line(ProductName, "ProductName", QStringLiteral("HOLLOW PINE's"), 64, 14, 320, true);
+  line(ProductTitle, "ProductTitle", QStringLiteral("Fieldbook"), 64, 34, 320, true);
+  line(Version, "Version", QStringLiteral("Version 0.91b"), 64, 54, 320, true);
+  line(Label1, "Label1", QStringLiteral("URL"), 16, 88, 40, false);
+  line(Label2, "Label2", QStringLiteral("https://hollowpine.example/fieldbook"), 64, 88, 320, false);
+  line(Label3, "Label3", QStringLiteral("Mail"), 16, 108, 40, false);
+  line(Label4, "Label4", QStringLiteral("fieldbook@hollowpine.example"), 64, 108, 320, false);
+  line(Label5, "Label5", QStringLiteral("Programmers"), 16, 140, 180, true);
+  line(Label7, "Label7", QStringLiteral("Research"), 208, 140, 180, true);
+  Label6 = named(new QLabel(QStringLiteral("The Fieldbook developers"), Panel1), "Label6");
+  Label6->setGeometry(16, 160, 180, 40);
+  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label8 = named(new QLabel(QStringLiteral("Players of the game who\nmapped the savegame files"), Panel1), "Label8");
+  Label8->setGeometry(208, 160, 180, 40);
+  Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
+  OKButton->setGeometry(172, 226, 76, 28);
+  OKButton->setDefault(true);
+  fb::platform::connectClick(OKButton, this, &TAboutForm::OKButtonClick);
+}
+
+void TAboutForm::OKButtonClick() { close(); }

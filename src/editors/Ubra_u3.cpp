@@ -1,0 +1,260 @@
+#include "editors/Ubra_u3.h"
+
+#include "app/SavegameContext.h"
+#include "platform/Controls.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/GameText.h"
+#include "platform/IndexLists.h"
+#include "platform/Messages.h"
+#include "platform/NameList.h"
+#include "platform/SpinEdit.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/TeamLayout.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr int kComboWidth = 145;
+constexpr int kComboHeight = 21;
+constexpr int kLabelHeight = 15;
+constexpr int kEntryHeight = 15;
+
+/// Gives every entry of a drop-down list the same height.
+class EntryHeightDelegate final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(kEntryHeight);
+    return size;
+  }
+};
+
+/// The speed buttons' 16 × 16 picture: a red prohibition sign (circle and
+/// diagonal bar) over a black exclamation mark, on a transparent ground.
+QPixmap prohibitionSign(const QColor& sign, const QColor& mark) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(QRectF(7, 3, 2, 7), mark);
+  painter.fillRect(QRectF(7, 11, 2, 2), mark);
+  painter.setPen(QPen(sign, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QRectF(2, 2, 12, 12));
+  painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+  return picture;
+}
+
+QIcon prohibitionIcon() {
+  QIcon icon;
+  icon.addPixmap(prohibitionSign(QColor(255, 0, 0), Qt::black), QIcon::Normal);
+  icon.addPixmap(prohibitionSign(QColor(128, 128, 128), QColor(128, 128, 128)), QIcon::Disabled);
+  return icon;
+}
+
+/// A caption just above the control at @p x, @p controlY.
+QLabel* captionAbove(QWidget* parent, const QString& text, int x, int controlY) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, controlY - kLabelHeight - 1, 120, kLabelHeight);
+  return label;
+}
+
+template <class Control>
+Control* place(Control* control, const char* name, int x, int y, int width, int height) {
+  fb::platform::named(control, name);
+  control->setGeometry(x, y, width, height);
+  return control;
+}
+
+/// A drop-down list of the window: its place, and entries 15 pixels high.
+template <class List>
+List* placeList(List* list, const char* name, int x, int y) {
+  place(list, name, x, y, kComboWidth, kComboHeight);
+  list->setItemDelegate(new EntryHeightDelegate(list));
+  return list;
+}
+
+fb::platform::NameComboBox* teamList(QWidget* parent, const char* name, int x, int y, bool sorted) {
+  auto* list = placeList(new fb::platform::NameComboBox(parent), name, x, y);
+  list->setSorted(sorted);
+  return list;
+}
+
+template <std::size_t N>
+QComboBox* valueList(QWidget* parent, const char* name, int x, int y,
+                     const std::array<std::string_view, N>& names) {
+  auto* list = placeList(new QComboBox(parent), name, x, y);
+  list->setEditable(false);
+  for (const auto entry : names) list->addItem(QString::fromLatin1(entry.data(), static_cast<int>(entry.size())));
+  list->setCurrentIndex(-1);
+  return list;
+}
+
+/// Selects the first entry named like team @p name (letters without regard to
+/// case); with no name, or no such entry, nothing is selected.
+void selectTeam(fb::platform::NameList& list, const std::optional<std::string>& name) {
+  if (!name || !list.selectName(fb::platform::fromGameText(*name))) list.selectRow(-1);
+}
+
+/// The entry at @p position of a value list, or nothing past its end.
+void selectPosition(QComboBox& list, int position) { list.setCurrentIndex(position < list.count() ? position : -1); }
+
+std::optional<std::uint8_t> selectedPosition(const QComboBox& list) {
+  const int row = list.currentIndex();
+  if (row < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(row);
+}
+
+}  // namespace
+
+TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
+  setObjectName(QStringLiteral("MeditForm"));
+  setCaption(QStringLiteral("UBRA ManagerEditor"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setClientSize(480, 365);
+  QFont windowFont(QStringLiteral("Times New Roman"));
+  windowFont.setPixelSize(13);
+  setFont(windowFont);
+
+  // The bevel first, so every control lies above it.
+  Bevel1 = place(new QFrame(this), "Bevel1", 16, 136, 449, 217);
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+  lbl_title = place(new QLabel(QStringLiteral("ManagerEditor"), this), "lbl_title", 16, 48, 185, 33);
+  lbl_title->setFont(fb::platform::titleFont(27));
+
+  lbx_manager = place(new fb::platform::NameListBox(this), "lbx_manager", 208, 8, 153, 113);
+  lbx_manager->setSorted(true);
+  btn_load = place(new QPushButton(QStringLiteral("Load"), this), "btn_load", 376, 40, 89, 33);
+  btn_save = place(new QPushButton(QStringLiteral("Save"), this), "btn_save", 376, 88, 89, 33);
+
+  const QIcon prohibition = prohibitionIcon();
+  cbx_team = teamList(this, "cbx_team", 64, 168, true);
+  captionAbove(this, QStringLiteral("Club"), 64, 168);
+  sbt_club = place(new QToolButton(this), "sbt_club", 216, 168, 25, 25);
+  cbx_national = teamList(this, "cbx_national", 64, 216, true);
+  captionAbove(this, QStringLiteral("National team"), 64, 216);
+  sbt_national = place(new QToolButton(this), "sbt_national", 216, 216, 25, 25);
+  for (QToolButton* button : {sbt_club, sbt_national}) {
+    button->setIcon(prohibition);
+    button->setIconSize(QSize(16, 16));
+  }
+  cbx_nation = teamList(this, "cbx_nation", 64, 264, false);
+  captionAbove(this, QStringLiteral("Nationality"), 64, 264);
+
+  se_years = place(new fb::platform::SpinEdit(this), "se_years", 64, 311, 49, 24);
+  se_years->setRange(0, 2500);
+  se_years->setValue(0);
+  captionAbove(this, QStringLiteral("Years as Manager"), 64, 311);
+
+  cbx_form = valueList(this, "cbx_form", 272, 168, fb::team::FormationList);
+  captionAbove(this, QStringLiteral("Formation"), 272, 168);
+  cbx_style = valueList(this, "cbx_style", 272, 216, fb::team::StyleList);
+  captionAbove(this, QStringLiteral("Style"), 272, 216);
+  se_repu = place(new fb::platform::SpinEdit(this), "se_repu", 272, 264, 49, 24);
+  se_repu->setRange(1, 255);
+  se_repu->setValue(1);
+  captionAbove(this, QStringLiteral("Reputation"), 272, 264);
+
+  fb::platform::connectClick(btn_load, this, &TMeditForm::btn_loadClick);
+  fb::platform::connectClick(btn_save, this, &TMeditForm::btn_saveClick);
+  fb::platform::connectClick(sbt_club, this, &TMeditForm::sbt_clubClick);
+  fb::platform::connectClick(sbt_national, this, &TMeditForm::sbt_nationalClick);
+}
+
+void TMeditForm::showEvent(QShowEvent* event) {
+  fb::platform::Form::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+fb::ManagerFiles TMeditForm::files() const {
+  const fb::SavegameContext& context = fb::savegameContext();
+  return {context.managerDataPath, context.managerIndexPath, context.teamDataPath, context.teamIndexPath, release_};
+}
+
+std::uint16_t TMeditForm::selectedManager() const {
+  const auto manager = lbx_manager->selectedRecordNumber();
+  if (!manager) throw std::out_of_range("List index out of bounds");
+  return *manager;
+}
+
+void TMeditForm::FormShow() {
+  const fb::SavegameContext& context = fb::savegameContext();
+  release_ = context.release();
+  teamManagerOffset = fb::team::teamManagerOffset(release_);
+  // The lists are built anew, so remembered positions may name other teams
+  // now: Save waits for the next Load.
+  loadedManager_.reset();
+  fb::platform::fillFromIndex(*lbx_manager, context.managerIndexPath, fb::IndexKind::Manager);
+  fb::platform::fillFromIndex(*cbx_nation, context.teamIndexPath, fb::IndexKind::Team,
+                              fb::platform::IndexFilter::Nations);
+  fb::platform::fillFromIndex(*cbx_team, *cbx_national, context.teamIndexPath, fb::IndexKind::Team);
+}
+
+void TMeditForm::btn_loadClick() {
+  const std::uint16_t manager = selectedManager();
+  loadedManager_.reset();
+  const fb::ManagerShown shown = fb::loadManager(files(), manager);
+  selectTeam(*cbx_nation, shown.nationalityName);
+  selectTeam(*cbx_team, shown.clubName);
+  oldClub = cbx_team->selectedRow();
+  selectTeam(*cbx_national, shown.nationalTeamName);
+  oldNational = cbx_national->selectedRow();
+  se_years->setValue(shown.yearsAsManager);
+  se_repu->setValue(shown.reputation);
+  selectPosition(*cbx_form, shown.formation);
+  selectPosition(*cbx_style, shown.style);
+  loadedManager_ = manager;
+}
+
+fb::TeamChoice TMeditForm::choiceOf(const fb::platform::NameComboBox& list, int remembered) const {
+  fb::TeamChoice choice;
+  choice.selectedPosition = list.selectedRow();
+  if (choice.selectedPosition >= 0) choice.selectedTeam = list.recordNumber(choice.selectedPosition);
+  choice.rememberedPosition = remembered;
+  if (remembered >= 0 && remembered < list.names().count()) choice.rememberedTeam = list.recordNumber(remembered);
+  return choice;
+}
+
+void TMeditForm::btn_saveClick() {
+  const std::uint16_t manager = selectedManager();
+  fb::ManagerEdits edits;
+  edits.nationality = cbx_nation->selectedRecordNumber();
+  edits.club = choiceOf(*cbx_team, oldClub);
+  edits.nationalTeam = choiceOf(*cbx_national, oldNational);
+  edits.yearsAsManager = se_years->value();
+  edits.reputation = se_repu->value();
+  edits.formation = selectedPosition(*cbx_form);
+  edits.style = selectedPosition(*cbx_style);
+  // A Save that fails half-way leaves the files unlike the controls; a second
+  // Save from the same remembered choices could then move a link twice.
+  const auto loaded = std::exchange(loadedManager_, std::nullopt);
+  const bool saved = fb::saveManager(files(), manager, loaded, edits, [](const std::string& text) {
+    fb::platform::showMessage(QString::fromStdString(text));
+  });
+  if (!saved) {
+    loadedManager_ = loaded;
+    return;
+  }
+  btn_loadClick();
+}
+
+void TMeditForm::sbt_clubClick() { cbx_team->selectRow(-1); }
+
+void TMeditForm::sbt_nationalClick() { cbx_national->selectRow(-1); }

@@ -1,0 +1,78 @@
+#pragma once
+/// @file
+/// TMeditForm, the manager editor: pick a manager, Load, change nationality,
+/// club, national team, formation, style, reputation and years as manager,
+/// Save. A change of club or national team moves both sides of the link
+/// (editors/ManagerLinks.h); the window only moves values between its controls
+/// and the core.
+
+#include "editors/ManagerEdit.h"
+#include "platform/Form.h"
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class QToolButton;
+
+namespace fb::platform {
+class NameComboBox;
+class NameListBox;
+class SpinEdit;
+}  // namespace fb::platform
+
+class TMeditForm : public fb::platform::Form {
+  Q_OBJECT
+public:
+  explicit TMeditForm(QWidget* parent = nullptr);
+
+  // Controls, named as their objectName.
+  QLabel* lbl_title;
+  QFrame* Bevel1;
+  fb::platform::NameListBox* lbx_manager;
+  QPushButton* btn_load;
+  QPushButton* btn_save;
+  fb::platform::NameComboBox* cbx_team;
+  QToolButton* sbt_club;
+  fb::platform::NameComboBox* cbx_national;
+  QToolButton* sbt_national;
+  fb::platform::NameComboBox* cbx_nation;
+  fb::platform::SpinEdit* se_years;
+  QComboBox* cbx_form;
+  QComboBox* cbx_style;
+  fb::platform::SpinEdit* se_repu;
+
+  /// Where a team holds its manager's number in the savegame shown: 26, or 24
+  /// for "Italian". Set on every show.
+  int teamManagerOffset = 26;
+  /// Positions in cbx_team / cbx_national of the entries the last Load
+  /// selected; -1 for none.
+  int oldClub = -1;
+  int oldNational = -1;
+
+  void FormShow();
+  void btn_loadClick();
+  void btn_saveClick();
+  void sbt_clubClick();
+  void sbt_nationalClick();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  fb::ManagerFiles files() const;
+  fb::TeamChoice choiceOf(const fb::platform::NameComboBox& list, int remembered) const;
+  /// The manager number of the selected lbx_manager entry; with none selected
+  /// throws "List index out of bounds" before anything is read or written.
+  std::uint16_t selectedManager() const;
+
+  fb::Release release_ = fb::Release::v200;
+  /// The manager the last complete Load showed in this showing; Save writes
+  /// only into that one.
+  std::optional<std::uint16_t> loadedManager_;
+};

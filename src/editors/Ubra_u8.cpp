@@ -1,0 +1,395 @@
+#include "editors/Ubra_u8.h"
+
+#include "app/SavegameContext.h"
+#include "platform/Controls.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/IndexLists.h"
+#include "platform/NameList.h"
+#include "platform/SpinEdit.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/TeamLayout.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using fb::platform::ColorShape;
+using fb::platform::SpinEdit;
+using fb::platform::named;
+
+namespace {
+
+/// The swatch's current colour code lives in its integer tag, as the old
+/// shapes kept it.
+constexpr const char* tagProperty = "tag";
+
+/// A Windows colour value 0x00BBGGRR.
+QColor windowsColor(std::uint32_t value) {
+  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+SpinEdit* spinEdit(QWidget* parent, const char* name, int minimum, int maximum) {
+  auto* edit = named(new SpinEdit(parent), name);
+  edit->setRange(minimum, maximum);
+  return edit;
+}
+
+SpinEdit* moneyEdit(QWidget* parent, const char* name) { return spinEdit(parent, name, 0, 0); }
+
+SpinEdit* rangedEdit(QWidget* parent, const char* name, fb::TeamEditValues::Range range) {
+  return spinEdit(parent, name, range.min, range.max);
+}
+
+/// A combo box with a text part, listing @p entries.
+template <class Entries>
+QComboBox* listCombo(QWidget* parent, const char* name, const Entries& entries) {
+  auto* combo = named(new QComboBox(parent), name);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string_view entry : entries)
+    combo->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+  return combo;
+}
+
+/// The position of the entry whose text the combo box shows, or none when the
+/// text is empty or typed and matches no entry (the byte is then left as it is).
+std::optional<std::uint8_t> chosenEntry(const QComboBox* combo) {
+  const int row = combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (row < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(row);
+}
+
+/// Shows the entry at @p position; a stored position past the list shows none.
+void showEntry(QComboBox* combo, std::optional<std::uint8_t> position) {
+  const int row = position && *position < combo->count() ? *position : -1;
+  combo->setCurrentIndex(row);
+  // Also when the row stays the same but the user had typed over its text.
+  combo->setEditText(row < 0 ? QString() : combo->itemText(row));
+}
+
+/// "=" on a small picture: the copy from "Stadium" to "Seaters".
+QIcon equalPicture() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.fillRect(3, 4, 10, 2, Qt::black);
+  painter.fillRect(3, 10, 10, 2, Qt::black);
+  return QIcon(picture);
+}
+
+/// The fill of a swatch whose code has no shirt colour.
+const QColor noShirtColor = Qt::transparent;
+
+/// A swatch that marks "no shirt colour" (an empty fill) with a question mark,
+/// so it cannot pass for white.
+class ShirtSwatch final : public ColorShape {
+public:
+  using ColorShape::ColorShape;
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    ColorShape::paintEvent(event);
+    if (brushColor() != noShirtColor) return;
+    QPainter painter(this);
+    QFont mark = font();
+    mark.setPixelSize(height() / 3);
+    painter.setFont(mark);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("?"));
+  }
+};
+
+/// The three buttons a swatch answers to; any other (a mouse's side buttons)
+/// leaves it as it is.
+std::optional<fb::MouseButton> colorStepButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return fb::MouseButton::Left;
+    case Qt::RightButton: return fb::MouseButton::Right;
+    case Qt::MiddleButton: return fb::MouseButton::Middle;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TTeamEditForm::TTeamEditForm(QWidget* parent) : Form(parent) {
+  setObjectName(QStringLiteral("TeamEditForm"));
+  setCaption(QStringLiteral("UBRA TeamEditor"));
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  setClientSize(560, 375);
+
+  lbl_title = named(new QLabel(QStringLiteral("TeamEditor"), this), "lbl_title");
+  lbl_title->setFont(fb::platform::titleFont(28));
+
+  ComboBox1 = named(new fb::platform::NameComboBox(this), "ComboBox1");
+  ComboBox1->setSorted(true);
+  ComboBox1->setMinimumWidth(300);
+  Button1 = named(new QPushButton(QStringLiteral("Save"), this), "Button1");
+
+  tnb_team = named(new QTabWidget(this), "tnb_team");
+  tnb_team->addTab(createGeneralPage(), QStringLiteral("General"));
+  tnb_team->addTab(createFinancialPage(), QStringLiteral("Financial"));
+  tnb_team->addTab(createShirtsPage(), QStringLiteral("Shirts"));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(ComboBox1);
+  top->addWidget(Button1);
+  top->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lbl_title);
+  layout->addLayout(top);
+  layout->addWidget(tnb_team, 1);
+
+  using fb::platform::connectClick;
+  using fb::platform::connectGuarded;
+  connectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, &TTeamEditForm::ComboBox1Change);
+  connectClick(Button1, this, &TTeamEditForm::Button1Click);
+  connectClick(sb_equal, this, &TTeamEditForm::sb_equalClick);
+  connectClick(bt_calc, this, &TTeamEditForm::bt_calcClick);
+  connectGuarded(ShapeH1, &ColorShape::mouseDown, this, &TTeamEditForm::ShapeH1MouseDown);
+  connectGuarded(ShapeH2, &ColorShape::mouseDown, this, &TTeamEditForm::ShapeH2MouseDown);
+  connectGuarded(ShapeO1, &ColorShape::mouseDown, this, &TTeamEditForm::ShapeO1MouseDown);
+  connectGuarded(ShapeO2, &ColorShape::mouseDown, this, &TTeamEditForm::ShapeO2MouseDown);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+QWidget* TTeamEditForm::createGeneralPage() {
+  auto* page = named(new QWidget, "General");
+  se_pop = rangedEdit(page, "se_pop", fb::TeamEditValues::popularityRange);
+  se_pop->setToolTip(QStringLiteral("Popularity means : how gladly a player will come to your club !"));
+  se_flex = rangedEdit(page, "se_flex", fb::TeamEditValues::flexibilityRange);
+  se_flex->setToolTip(
+      QStringLiteral("Flexibility means : how good will your team respond when you change your system etc."));
+  se_sup = rangedEdit(page, "se_sup", fb::TeamEditValues::supportersRange);
+  se_sup->setToolTip(
+      QStringLiteral("Number for supporters of your club, 10 = low 200 means : stadium has no seats left !"));
+  se_std = rangedEdit(page, "se_std", fb::TeamEditValues::stadiumRange);
+  sb_equal = named(new QToolButton(page), "sb_equal");
+  sb_equal->setIcon(equalPicture());
+  sb_equal->setFixedSize(24, 22);
+  se_sit = rangedEdit(page, "se_sit", fb::TeamEditValues::stadiumRange);
+  cbx_form = listCombo(page, "cbx_form", fb::team::FormationList);
+  cbx_style = listCombo(page, "cbx_style", fb::team::StyleList);
+
+  auto* grid = new QGridLayout(page);
+  grid->setColumnMinimumWidth(2, 40);
+  const auto row = [&](int at, int column, const char* label, QWidget* control) {
+    grid->addWidget(new QLabel(QString::fromLatin1(label), page), at, column);
+    grid->addWidget(control, at, column + 1);
+  };
+  row(0, 0, "Popularity", se_pop);
+  row(1, 0, "Flexibility", se_flex);
+  row(2, 0, "Supporters", se_sup);
+  row(0, 3, "Stadium", se_std);
+  grid->addWidget(sb_equal, 1, 4, Qt::AlignLeft);
+  row(2, 3, "Seaters", se_sit);
+  row(3, 3, "Formation", cbx_form);
+  row(4, 3, "Style", cbx_style);
+  grid->setRowStretch(5, 1);
+  grid->setColumnStretch(5, 1);
+  return page;
+}
+
+QWidget* TTeamEditForm::createFinancialPage() {
+  auto* page = named(new QWidget, "Financial");
+  se_money1 = moneyEdit(page, "se_money1");
+  se_incom1 = moneyEdit(page, "se_incom1");
+  se_incom2 = moneyEdit(page, "se_incom2");
+  se_incom3 = moneyEdit(page, "se_incom3");
+  se_incom4 = moneyEdit(page, "se_incom4");
+  se_incom5 = moneyEdit(page, "se_incom5");
+  se_expend1 = moneyEdit(page, "se_expend1");
+  se_expend2 = moneyEdit(page, "se_expend2");
+  se_expend3 = moneyEdit(page, "se_expend3");
+  se_expend4 = moneyEdit(page, "se_expend4");
+  bt_calc = named(new QPushButton(QStringLiteral("Calculate"), page), "bt_calc");
+  const auto resultBox = [&](const char* name) {
+    auto* box = named(new QLineEdit(page), name);
+    box->setReadOnly(true);
+    box->setEnabled(false);
+    return box;
+  };
+  eb_profit = resultBox("eb_profit");
+  eb_balance = resultBox("eb_balance");
+
+  auto* grid = new QGridLayout(page);
+  const auto label = [&](const char* text, int at, int column) {
+    grid->addWidget(new QLabel(QString::fromLatin1(text), page), at, column);
+  };
+  const auto row = [&](int at, int column, const char* text, QWidget* control) {
+    label(text, at, column);
+    grid->addWidget(control, at, column + 1);
+  };
+  row(0, 0, "Starting balance", se_money1);
+  auto* income = new QLabel(QStringLiteral("Income"), page);
+  auto* expenditure = new QLabel(QStringLiteral("Expenditure"), page);
+  QFont heading = income->font();
+  heading.setBold(true);
+  income->setFont(heading);
+  expenditure->setFont(heading);
+  grid->addWidget(income, 1, 1);
+  grid->addWidget(expenditure, 1, 4);
+  const std::array<const char*, 5> incomeLabels{"Season tickets", "Gate receipts", "TV / prizes", "Player Sales",
+                                                "Other income"};
+  const std::array<const char*, 4> expenditureLabels{"P. wages", "P. Bonuses", "P. purchases", "Other costs"};
+  for (std::size_t i = 0; i < incomeLabels.size(); ++i)
+    row(static_cast<int>(2 + i), 0, incomeLabels[i], incomeEdits()[i]);
+  for (std::size_t i = 0; i < expenditureLabels.size(); ++i)
+    row(static_cast<int>(2 + i), 3, expenditureLabels[i], expenditureEdits()[i]);
+  grid->setColumnMinimumWidth(2, 24);
+  grid->addWidget(bt_calc, 7, 0);
+  row(7, 3, "Profit", eb_profit);
+  row(8, 3, "Current balance", eb_balance);
+  grid->setRowStretch(9, 1);
+  return page;
+}
+
+QWidget* TTeamEditForm::createShirtsPage() {
+  auto* page = named(new QWidget, "Shirts");
+  const auto shape = [&](const char* name) {
+    auto* swatch = named(new ShirtSwatch(page), name);
+    swatch->setFixedSize(96, 64);
+    return swatch;
+  };
+  ShapeH1 = shape("ShapeH1");
+  ShapeH2 = shape("ShapeH2");
+  ShapeO1 = shape("ShapeO1");
+  ShapeO2 = shape("ShapeO2");
+  for (ColorShape* swatch : colorShapes()) setColorCode(swatch, fb::team::firstColorCode);
+
+  auto* grid = new QGridLayout(page);
+  const auto column = [&](int at, const char* text, ColorShape* swatch) {
+    grid->addWidget(new QLabel(QString::fromLatin1(text), page), 0, at, Qt::AlignHCenter);
+    grid->addWidget(swatch, 1, at, Qt::AlignHCenter);
+  };
+  column(0, "Home color 1", ShapeH1);
+  column(1, "Home color 2", ShapeH2);
+  column(2, "Away color 1", ShapeO1);
+  column(3, "Away color 2", ShapeO2);
+  grid->setRowStretch(2, 1);
+  return page;
+}
+
+std::array<SpinEdit*, 5> TTeamEditForm::incomeEdits() const {
+  return {se_incom1, se_incom2, se_incom3, se_incom4, se_incom5};
+}
+std::array<SpinEdit*, 4> TTeamEditForm::expenditureEdits() const {
+  return {se_expend1, se_expend2, se_expend3, se_expend4};
+}
+std::array<ColorShape*, 4> TTeamEditForm::colorShapes() const { return {ShapeH1, ShapeH2, ShapeO1, ShapeO2}; }
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TTeamEditForm::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  FormShow();
+}
+
+void TTeamEditForm::FormShow() {
+  tnb_team->setCurrentIndex(0);
+  // Refilling is not choosing: a combo box may pick its first entry on its own
+  // while it fills, and that must neither load a team nor stay selected.
+  const QSignalBlocker quiet(ComboBox1);
+  fb::platform::fillFromIndex(*ComboBox1, fb::savegameContext().teamIndexPath, fb::IndexKind::Team);
+  ComboBox1->selectRow(-1);
+}
+
+std::uint32_t TTeamEditForm::chosenTeamPosition() const {
+  return fb::readTeamIndexRecord(fb::savegameContext().teamIndexPath, *ComboBox1->selectedRecordNumber())
+      .recordPosition;
+}
+
+void TTeamEditForm::ComboBox1Change() {
+  if (!ComboBox1->selectedRecordNumber()) return;
+  const auto& context = fb::savegameContext();
+  const fb::TeamEditValues values = fb::loadTeam(context.teamDataPath, chosenTeamPosition(), context.release());
+  showValues(values);
+  bt_calcClick();
+}
+
+void TTeamEditForm::Button1Click() {
+  if (!ComboBox1->selectedRecordNumber()) return;
+  const auto& context = fb::savegameContext();
+  fb::saveTeam(context.teamDataPath, chosenTeamPosition(), context.release(), shownValues());
+}
+
+void TTeamEditForm::sb_equalClick() { se_sit->setValue(se_std->value()); }
+
+void TTeamEditForm::bt_calcClick() { showFinances(shownValues()); }
+
+void TTeamEditForm::ShapeH1MouseDown(Qt::MouseButton button) { stepColor(ShapeH1, button); }
+void TTeamEditForm::ShapeH2MouseDown(Qt::MouseButton button) { stepColor(ShapeH2, button); }
+void TTeamEditForm::ShapeO1MouseDown(Qt::MouseButton button) { stepColor(ShapeO1, button); }
+void TTeamEditForm::ShapeO2MouseDown(Qt::MouseButton button) { stepColor(ShapeO2, button); }
+
+// ---------------------------------------------------------------------------
+// Between the controls and the values
+
+void TTeamEditForm::showValues(const fb::TeamEditValues& values) {
+  for (std::size_t i = 0; i < values.colorCodes.size(); ++i) setColorCode(colorShapes()[i], values.colorCodes[i]);
+  se_pop->setValue(values.popularity);
+  se_flex->setValue(values.flexibility);
+  showEntry(cbx_form, values.formation);
+  showEntry(cbx_style, values.style);
+  se_std->setValue(values.stadium);
+  se_sit->setValue(values.seaters);
+  se_sup->setValue(values.supporters);
+  se_money1->setValue(values.startingBalance);
+  for (std::size_t i = 0; i < values.income.size(); ++i) incomeEdits()[i]->setValue(values.income[i]);
+  for (std::size_t i = 0; i < values.expenditure.size(); ++i)
+    expenditureEdits()[i]->setValue(values.expenditure[i]);
+}
+
+fb::TeamEditValues TTeamEditForm::shownValues() const {
+  fb::TeamEditValues values;
+  for (std::size_t i = 0; i < values.colorCodes.size(); ++i)
+    values.colorCodes[i] = colorShapes()[i]->property(tagProperty).toInt();
+  values.popularity = se_pop->value();
+  values.flexibility = se_flex->value();
+  values.formation = chosenEntry(cbx_form);
+  values.style = chosenEntry(cbx_style);
+  values.stadium = se_std->value();
+  values.seaters = se_sit->value();
+  values.supporters = se_sup->value();
+  values.startingBalance = se_money1->value();
+  for (std::size_t i = 0; i < values.income.size(); ++i) values.income[i] = incomeEdits()[i]->value();
+  for (std::size_t i = 0; i < values.expenditure.size(); ++i)
+    values.expenditure[i] = expenditureEdits()[i]->value();
+  return values;
+}
+
+void TTeamEditForm::showFinances(const fb::TeamEditValues& values) {
+  const fb::TeamFinances finances = fb::calculateFinances(values);
+  eb_profit->setText(QString::number(finances.profit));
+  eb_balance->setText(QString::number(finances.balance));
+}
+
+void TTeamEditForm::setColorCode(ColorShape* shape, int colorCode) {
+  shape->setProperty(tagProperty, colorCode);
+  if (fb::team::hasShirtColor(colorCode)) {
+    shape->setBrushColor(windowsColor(fb::team::shirtColor(colorCode)));
+    shape->setToolTip(QString());
+  } else {
+    // No table entry: a neutral swatch, and the code where the user can see it.
+    shape->setBrushColor(noShirtColor);
+    shape->setToolTip(QStringLiteral("Colour code %1 has no shirt colour").arg(colorCode));
+  }
+}
+
+void TTeamEditForm::stepColor(ColorShape* shape, Qt::MouseButton button) {
+  const auto step = colorStepButton(button);
+  if (!step) return;
+  setColorCode(shape, fb::nextColorCode(*step, shape->property(tagProperty).toInt()));
+}

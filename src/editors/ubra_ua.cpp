@@ -1,0 +1,331 @@
+#include "editors/ubra_ua.h"
+
+#include "app/SavegameContext.h"
+#include "editors/PlayerEdit.h"
+#include "platform/Controls.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/GameText.h"
+#include "platform/IndexLists.h"
+#include "platform/NameList.h"
+#include "platform/SpinEdit.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/PlayerLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+using fb::platform::SpinEdit;
+
+namespace {
+
+constexpr int rowHeight = 30;
+
+QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int width = 100) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, width, 24);
+  return label;
+}
+
+/// A spin edit with its range, at its minimum (its value until the first Load).
+SpinEdit* addSpinEdit(QWidget* parent, const char* name, int minimum, int maximum, int x, int y, int width) {
+  auto* edit = new SpinEdit(parent);
+  edit->setObjectName(name);
+  edit->setRange(minimum, maximum);
+  edit->setValue(minimum);
+  edit->setGeometry(x, y, width, 24);
+  return edit;
+}
+
+/// A combo box whose edit part takes typed text; only the position of the
+/// selected entry counts. Typing clears the selection but keeps the text.
+QComboBox* addTextComboBox(QWidget* parent, const char* name, const QStringList& items, const QString& text,
+                           int x, int y, int width) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setCompleter(nullptr);
+  box->setMaxVisibleItems(16);
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  box->setEditText(text);
+  box->setGeometry(x, y, width, 24);
+  QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& typed) {
+    if (box->currentIndex() < 0) return;
+    const int cursor = box->lineEdit()->cursorPosition();
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+    box->lineEdit()->setCursorPosition(cursor);
+  });
+  return box;
+}
+
+/// Selects the entry at @p position; a position past the last entry leaves
+/// the box with no selected entry and empty text.
+void selectPosition(QComboBox* box, int position) {
+  if (position >= 0 && position < box->count()) {
+    box->setCurrentIndex(position);
+  } else {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+  }
+}
+
+std::optional<int> selectedPosition(const QComboBox* box) {
+  if (box->currentIndex() < 0) return std::nullopt;
+  return box->currentIndex();
+}
+
+template <std::size_t N>
+QStringList textList(const std::array<std::string_view, N>& texts) {
+  QStringList out;
+  for (const auto text : texts) out << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return out;
+}
+
+QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
+
+}  // namespace
+
+TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
+  setObjectName("playerEditForm");
+  setCaption("UBRA PlayerEditor");
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  setClientSize(651, 466);
+
+  auto* title = new QLabel("PlayerEditor", this);
+  title->setObjectName("Label1");
+  title->setFont(fb::platform::titleFont(27));
+  title->setGeometry(12, 6, 210, 38);
+
+  lbx_players = new fb::platform::NameListBox(this);
+  lbx_players->setObjectName("lbx_players");
+  lbx_players->setSorted(true);
+  lbx_players->setGeometry(12, 50, 210, 366);
+
+  btn_load = new QPushButton("Load", this);
+  btn_load->setObjectName("btn_load");
+  btn_load->setGeometry(12, 426, 100, 30);
+  btn_save = new QPushButton("Save", this);
+  btn_save->setObjectName("btn_save");
+  btn_save->setGeometry(122, 426, 100, 30);
+  fb::platform::connectClick(btn_load, this, &TplayerEditForm::btn_loadClick);
+  fb::platform::connectClick(btn_save, this, &TplayerEditForm::btn_saveClick);
+
+  TabbedNotebook1 = new QTabWidget(this);
+  TabbedNotebook1->setObjectName("TabbedNotebook1");
+  TabbedNotebook1->setGeometry(232, 10, 409, 446);
+  const char* pageNames[] = {"General", "Playing skills", "Condition / availability", "Contract info"};
+  QWidget* pages[4];
+  for (int i = 0; i < 4; ++i) {
+    pages[i] = new QWidget;
+    TabbedNotebook1->addTab(pages[i], pageNames[i]);
+  }
+  createGeneralPage(pages[0]);
+  createSkillsPage(pages[1]);
+  createConditionPage(pages[2]);
+  createContractPage(pages[3]);
+  TabbedNotebook1->setCurrentIndex(2);
+}
+
+void TplayerEditForm::createGeneralPage(QWidget* page) {
+  addLabel(page, "Nationality", 10, 10);
+  cbx_nation = new fb::platform::NameComboBox(page);
+  cbx_nation->setObjectName("cbx_nation");
+  cbx_nation->setSorted(true);
+  cbx_nation->setGeometry(120, 10, 270, 24);
+
+  addLabel(page, "Date of birth", 10, 10 + rowHeight);
+  gebdat1 = addSpinEdit(page, "gebdat1", 1, 31, 120, 10 + rowHeight, 52);
+  gebdat2 = addSpinEdit(page, "gebdat2", 1, 12, 178, 10 + rowHeight, 52);
+  gebdat3 = addSpinEdit(page, "gebdat3", 0, 2500, 236, 10 + rowHeight, 66);
+
+  const int skillRow = 10 + 2 * rowHeight;
+  addLabel(page, "Currrent skill", 10, skillRow);
+  se_CurSkill = addSpinEdit(page, "se_CurSkill", 0, 255, 120, skillRow, 66);
+  addLabel(page, "Potential skill", 210, skillRow);
+  se_PotSkill = addSpinEdit(page, "se_PotSkill", 0, 255, 324, skillRow, 66);
+  addLabel(page, "Caps", 10, skillRow + rowHeight);
+  se_Caps = addSpinEdit(page, "se_Caps", 0, 255, 120, skillRow + rowHeight, 66);
+  addLabel(page, "Goals", 210, skillRow + rowHeight);
+  se_Goals = addSpinEdit(page, "se_Goals", 0, 255, 324, skillRow + rowHeight, 66);
+
+  // Two columns of five, in the order Gk, D, M, A, C | R, L, Sweeper, Anchor, Support.
+  const std::string_view shownOrder[] = {"rg_gk",    "rg_def",   "rg_mid",  "rg_att",  "rg_center",
+                                         "rg_right", "rg_left",  "rg_swp",  "rg_anch", "rg_sup"};
+  const int top = skillRow + 2 * rowHeight + 8;
+  for (int place = 0; place < 10; ++place) {
+    for (std::size_t slot = 0; slot < fb::player::positionRatingCount; ++slot) {
+      const auto& rating = fb::player::positionRatingSlots[slot];
+      if (rating.control != shownOrder[place]) continue;
+      auto* group = new fb::platform::RadioGroup(text(rating.label), {"0", "1", "2"}, page);
+      group->setObjectName(text(rating.control));
+      group->setColumns(3);
+      group->setItemIndex(0);
+      group->setGeometry(10 + (place / 5) * 195, top + (place % 5) * 56, 185, 50);
+      ratingGroups[slot] = group;
+    }
+  }
+}
+
+void TplayerEditForm::createSkillsPage(QWidget* page) {
+  constexpr int perColumn = 13;
+  for (std::size_t i = 0; i < fb::player::skillCount; ++i) {
+    const int x = 10 + static_cast<int>(i / perColumn) * 195;
+    const int y = 10 + static_cast<int>(i % perColumn) * rowHeight;
+    addLabel(page, text(fb::player::skills[i].label), x, y, 110);
+    const QByteArray name = "SpinEdit" + QByteArray::number(static_cast<int>(i) + 1);
+    skillEdits[i] = addSpinEdit(page, name.constData(), 1, 100, x + 115, y, 66);
+  }
+}
+
+void TplayerEditForm::createConditionPage(QWidget* page) {
+  addLabel(page, "injuries", 10, 10);
+  ComboBox1 = addTextComboBox(page, "ComboBox1", textList(fb::player::injuryTexts), "none", 120, 10, 260);
+  addLabel(page, "period out", 10, 10 + rowHeight);
+  periodout = addSpinEdit(page, "periodout", 0, 0, 120, 10 + rowHeight, 80);
+  addLabel(page, "condition", 10, 10 + 2 * rowHeight);
+  condition = addSpinEdit(page, "condition", 1, 100, 120, 10 + 2 * rowHeight, 80);
+
+  const int suspension = 10 + 3 * rowHeight + 10;
+  addLabel(page, "date of domestic suspension", 10, suspension, 240);
+  datesus1 = addSpinEdit(page, "datesus1", 0, 31, 10, suspension + 26, 52);
+  datesus2 = addSpinEdit(page, "datesus2", 0, 12, 68, suspension + 26, 52);
+  datesus3 = addSpinEdit(page, "datesus3", 0, 99, 126, suspension + 26, 52);
+  datesus1->setValue(1);
+  datesus2->setValue(1);
+
+  const int bans = suspension + 26 + rowHeight + 14;
+  addLabel(page, "domestic bans", 10, bans, 130);
+  dombans = addSpinEdit(page, "dombans", 0, 99, 150, bans, 66);
+  addLabel(page, "european bans", 10, bans + rowHeight, 130);
+  eurbans = addSpinEdit(page, "eurbans", 0, 99, 150, bans + rowHeight, 66);
+  addLabel(page, "international bans", 10, bans + 2 * rowHeight, 130);
+  intbans = addSpinEdit(page, "intbans", 0, 99, 150, bans + 2 * rowHeight, 66);
+}
+
+void TplayerEditForm::createContractPage(QWidget* page) {
+  addLabel(page, "Contract expires", 10, 10, 110);
+  contrdat1 = addSpinEdit(page, "contrdat1", 1, 31, 120, 10, 52);
+  contrdat2 = addSpinEdit(page, "contrdat2", 1, 12, 178, 10, 52);
+  contrdat3 = addSpinEdit(page, "contrdat3", 0, 2500, 236, 10, 66);
+
+  addLabel(page, "Wages", 10, 10 + rowHeight, 110);
+  wages = addSpinEdit(page, "wages", 1, 65000, 120, 10 + rowHeight, 90);
+
+  CheckBox1 = new QCheckBox("Out of contract", page);
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setGeometry(10, 10 + 2 * rowHeight + 8, 200, 24);
+  ComboBox2 = addTextComboBox(page, "ComboBox2", textList(fb::player::transferStatusTexts), "Unknown", 10,
+                              10 + 3 * rowHeight + 8, 260);
+
+  const char* groupNames[] = {"Bonuses", "Clauses"};
+  const char* checkTexts[] = {"win bonus",          "goal bonus",          "promotion bonus",
+                              "domestic trophy bonus", "european trophy bonus", "big club release",
+                              "relegation release", "non-promotion release", "free transfer on expiry",
+                              "manager job release"};
+  const int groupTop = 10 + 4 * rowHeight + 22;
+  for (int g = 0; g < 2; ++g) {
+    auto* group = new QGroupBox(groupNames[g], page);
+    group->setGeometry(10 + g * 195, groupTop, 185, 5 * 28 + 34);
+    for (int i = 0; i < 5; ++i) {
+      const int n = g * 5 + i;
+      auto* box = new QCheckBox(checkTexts[n], group);
+      box->setObjectName("CheckBox" + QString::number(n + 2));
+      box->setGeometry(10, 26 + i * 28, 170, 24);
+      contractChecks[static_cast<std::size_t>(n)] = box;
+    }
+  }
+}
+
+void TplayerEditForm::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TplayerEditForm::FormShow() {
+  const auto& context = fb::savegameContext();
+  fb::platform::fillFromIndex(*cbx_nation, context.teamIndexPath, fb::IndexKind::Team,
+                              fb::platform::IndexFilter::Nations);
+  fb::platform::fillFromIndex(*lbx_players, context.playerIndexPath, fb::IndexKind::Player);
+}
+
+void TplayerEditForm::btn_loadClick() {
+  const auto number = lbx_players->selectedRecordNumber();
+  if (!number) return;
+  const auto& context = fb::savegameContext();
+  const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
+  showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, record.recordPosition));
+}
+
+void TplayerEditForm::btn_saveClick() {
+  const auto number = lbx_players->selectedRecordNumber();
+  if (!number) return;
+  const auto& context = fb::savegameContext();
+  const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
+  fb::savePlayer(context.playerDataPath, record.recordPosition, shownValues());
+}
+
+void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
+  if (!cbx_nation->selectName(fb::platform::fromGameText(v.nationalityName))) cbx_nation->selectRow(-1);
+  se_Caps->setValue(v.caps);
+  se_Goals->setValue(v.goals);
+  gebdat1->setValue(v.birthDay);
+  gebdat2->setValue(v.birthMonth);
+  gebdat3->setValue(v.birthYear);
+  for (std::size_t i = 0; i < ratingGroups.size(); ++i) ratingGroups[i]->setItemIndex(v.ratings[i]);
+  se_CurSkill->setValue(v.currentSkill);
+  se_PotSkill->setValue(v.potentialSkill);
+  wages->setValue(v.wages);
+  contrdat1->setValue(v.contractDay);
+  contrdat2->setValue(v.contractMonth);
+  contrdat3->setValue(v.contractYear);
+  for (std::size_t i = 0; i < contractChecks.size(); ++i) contractChecks[i]->setChecked(v.contractFlags[i]);
+  selectPosition(ComboBox2, v.transferStatus.value_or(-1));
+  condition->setValue(v.condition);
+  selectPosition(ComboBox1, v.injury.value_or(-1));
+  periodout->setValue(static_cast<int>(v.periodOut));
+  dombans->setValue(v.domesticBans);
+  datesus1->setValue(v.suspensionDay);
+  datesus2->setValue(v.suspensionMonth);
+  datesus3->setValue(v.suspensionYear);
+  eurbans->setValue(v.europeanBans);
+  intbans->setValue(v.internationalBans);
+  for (std::size_t i = 0; i < skillEdits.size(); ++i) skillEdits[i]->setValue(v.skills[i]);
+}
+
+fb::PlayerEditValues TplayerEditForm::shownValues() const {
+  fb::PlayerEditValues v;
+  v.nationality = cbx_nation->selectedRecordNumber();
+  v.caps = se_Caps->value();
+  v.goals = se_Goals->value();
+  v.birthDay = gebdat1->value();
+  v.birthMonth = gebdat2->value();
+  v.birthYear = gebdat3->value();
+  for (std::size_t i = 0; i < ratingGroups.size(); ++i) v.ratings[i] = ratingGroups[i]->itemIndex();
+  v.currentSkill = se_CurSkill->value();
+  v.potentialSkill = se_PotSkill->value();
+  v.wages = wages->value();
+  v.contractDay = contrdat1->value();
+  v.contractMonth = contrdat2->value();
+  v.contractYear = contrdat3->value();
+  for (std::size_t i = 0; i < contractChecks.size(); ++i) v.contractFlags[i] = contractChecks[i]->isChecked();
+  v.transferStatus = selectedPosition(ComboBox2);
+  v.condition = condition->value();
+  v.injury = selectedPosition(ComboBox1);
+  v.periodOut = periodout->value();
+  v.domesticBans = dombans->value();
+  v.suspensionDay = datesus1->value();
+  v.suspensionMonth = datesus2->value();
+  v.suspensionYear = datesus3->value();
+  v.europeanBans = eurbans->value();
+  v.internationalBans = intbans->value();
+  for (std::size_t i = 0; i < skillEdits.size(); ++i) v.skills[i] = skillEdits[i]->value();
+  return v;
+}

@@ -1,0 +1,116 @@
+#include "savegame/Ubra_u4.h"
+
+#include "app/SavegameContext.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/SettingsLocation.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/Ubra_u6.h"
+
+using fb::platform::named;
+
+TOpenForm* OpenForm = nullptr;
+
+fb::platform::RadioGroup* newVersionGroup(QWidget* parent) {
+  QStringList items;
+  for (const fb::Release release : {fb::Release::v156, fb::Release::v200, fb::Release::Italian}) {
+    const std::string_view text = fb::releaseText(release);
+    items << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  auto* group = new fb::platform::RadioGroup(QStringLiteral("CM2 version"), items, parent);
+  group->setObjectName(QStringLiteral("rg_CMVersion"));
+  group->selectText(QString::fromLatin1(fb::defaultVersion));
+  return group;
+}
+
+void showStoredSettings(const fb::SavegameSettings& settings, fb::platform::DirectoryList& directories,
+                        fb::platform::RadioGroup& versions) {
+  directories.setDirectory(QString::fromStdString(settings.path));
+  versions.selectText(QString::fromStdString(settings.version));
+}
+
+TOpenForm::TOpenForm(QWidget* parent) : fb::platform::Form(parent) {
+  setCaption(QStringLiteral("UBRA Open savgame"));
+  setClientSize(470, 271);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  Label7 = named(new QLabel(QStringLiteral("Open SaveGame"), this), "Label7");
+  Label7->setFont(fb::platform::titleFont(27));
+  Label7->setAlignment(Qt::AlignCenter);
+  Label7->setGeometry(0, 6, 470, 36);
+
+  Label1 = named(new QLabel(QStringLiteral("SaveGame directory"), this), "Label1");
+  Label1->setGeometry(16, 48, 250, 18);
+  dlb_Cm2 = named(new fb::platform::DirectoryList(this), "dlb_Cm2");
+  dlb_Cm2->setGeometry(16, 68, 250, 156);
+  DriveComboBox1 = named(new fb::platform::DriveList(this), "DriveComboBox1");
+  DriveComboBox1->setGeometry(16, 232, 250, 26);
+  DriveComboBox1->setDirectoryList(dlb_Cm2);
+
+  Label2 = named(new QLabel(QStringLiteral("SaveGame number"), this), "Label2");
+  Label2->setGeometry(290, 48, 160, 18);
+  se_SaveNr = named(new fb::platform::SpinEdit(this), "se_SaveNr");
+  se_SaveNr->setRange(1, 9);
+  se_SaveNr->setValue(1);
+  se_SaveNr->setGeometry(290, 68, 80, 26);
+
+  rg_CMVersion = newVersionGroup(this);
+  rg_CMVersion->setGeometry(290, 104, 164, 112);
+
+  Button1 = named(new QPushButton(QStringLiteral("Ok"), this), "Button1");
+  Button1->setGeometry(290, 232, 76, 28);
+  Button1->setDefault(true);
+  Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
+  Button2->setGeometry(378, 232, 76, 28);
+  Button2->setAutoDefault(false);
+
+  setTabOrder(se_SaveNr, rg_CMVersion);
+  setTabOrder(rg_CMVersion, Button1);
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, dlb_Cm2);
+  setTabOrder(dlb_Cm2, DriveComboBox1);
+
+  fb::platform::connectClick(Button1, this, &TOpenForm::Button1Click);
+  fb::platform::connectClick(Button2, this, &TOpenForm::Button2Click);
+}
+
+void TOpenForm::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  se_SaveNr->setFocus();
+  se_SaveNr->selectAll();
+  FormShow();
+}
+
+void TOpenForm::FormShow() {
+  showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *dlb_Cm2, *rg_CMVersion);
+}
+
+void TOpenForm::Button1Click() {
+  fb::SavegameContext& context = fb::savegameContext();
+  const int slot = se_SaveNr->value();  // text that is no number reads as 1
+
+  context.savegameOpened = true;
+  // Until all three builds succeed, commands that read an index refuse to run.
+  context.indexesBuilt = false;
+  context.setFiles(fb::savegameFiles(dlb_Cm2->directory().toStdString(), slot));
+  if (rg_CMVersion->itemIndex() >= 0) context.version = rg_CMVersion->selectedText().toStdString();
+
+  GaugeForm->GG_player->setProgress(0);
+  GaugeForm->GG_manager->setProgress(0);
+  GaugeForm->GG_team->setProgress(0);
+  GaugeForm->showAndPaint();
+
+  const fb::Release release = context.release();
+  fb::platform::GaugeProgress playerProgress(*GaugeForm->GG_player);
+  fb::buildPlayerIndex(context.playerDataPath, context.playerIndexPath, playerProgress);
+  fb::platform::GaugeProgress managerProgress(*GaugeForm->GG_manager);
+  fb::buildManagerIndex(context.managerDataPath, context.managerIndexPath, release, managerProgress);
+  fb::platform::GaugeProgress teamProgress(*GaugeForm->GG_team);
+  fb::buildTeamIndex(context.teamDataPath, context.teamIndexPath, release, teamProgress);
+  context.indexesBuilt = true;
+
+  GaugeForm->hide();
+  close();
+}
+
+void TOpenForm::Button2Click() { close(); }

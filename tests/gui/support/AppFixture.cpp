@@ -1,0 +1,28 @@
+#include "gui/support/AppFixture.h"
+
+#include "app/SavegameContext.h"
+#include "app/Ubra_u1.h"
+#include "platform/SettingsLocation.h"
+
+#include <filesystem>
+
+namespace fb::test {
+
+AppFixture::AppFixture() {
+  settingsFile = (dir.path() / "config" / "cm2.ini").string();
+  platform::setSettingsFilePath(settingsFile);
+  createForms();
+}
+
+AppFixture::~AppFixture() {
+  destroyForms();
+  platform::setSettingsFilePath({});
+}
+
+void AppFixture::reset() {
+  recorder.clear();
+  savegameContext() = SavegameContext{};
+  std::filesystem::remove(settingsFile);
+}
+
+}  // namespace fb::test

@@ -1,0 +1,250 @@
+// The Open dialog: settings shown, the seven paths, the index build under the
+// load-progress window, and what a failed build leaves behind.
+
+#include "gui/support/AppFixture.h"
+#include "gui/support/GuiTest.h"
+
+#include "app/SavegameContext.h"
+#include "app/Ubra_u1.h"
+#include "runtime/ProfileFile.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/Ubra_u4.h"
+#include "savegame/Ubra_u6.h"
+
+#include <QAction>
+#include <QDir>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> contextPaths() {
+  const fb::SavegameContext& c = fb::savegameContext();
+  return {c.playerIndexPath, c.playerDataPath, c.teamIndexPath, c.teamDataPath,
+          c.managerIndexPath, c.managerDataPath, c.generalDataPath};
+}
+
+/// Shows the dialog modally, runs @p inside while it is up, and returns once it is closed.
+void withOpenDialog(const std::function<void()>& inside) {
+  fb::test::whenModalShown([&](QWidget*) {
+    inside();
+    if (OpenForm->isVisible()) OpenForm->Button2->click();
+  });
+  MainForm->Open1Click();
+}
+
+}  // namespace
+
+class TestOpenDialog : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    app = std::make_unique<fb::test::AppFixture>();
+    gameDir = app->dir.path() / "CM2";
+    fs::create_directories(gameDir);
+    fb::sample::SampleOptions options;
+    options.slot = 3;
+    options.players = 1000;
+    options.teams = 600;
+    options.managers = 150;
+    fb::sample::writeSampleSavegame(gameDir.string(), options);
+    options.release = fb::Release::Italian;
+    options.slot = 5;
+    fb::sample::writeSampleSavegame(gameDir.string(), options);
+  }
+  void cleanupTestCase() { app.reset(); }
+  void init() {
+    app->reset();
+    MainForm->FormCreate();
+    GaugeForm->hide();
+    for (const char* idx : {"pldata.idx", "tmdata.idx", "mgdata.idx"}) fs::remove(gameDir / idx);
+  }
+
+  void okBuildsTheIndexesAndSetsThePathsInOrder() {
+    storeSettings(gameDir.string(), "v2.00");
+    withOpenDialog([&] {
+      QCOMPARE(OpenForm->dlb_Cm2->directory(), QString::fromStdString(gameDir.string()));
+      OpenForm->se_SaveNr->setValue(3);
+      OpenForm->Button1->click();
+    });
+    const std::string d = gameDir.string() + "/";
+    QCOMPARE(contextPaths(), (std::vector<std::string>{d + "pldata.idx", d + "pldata3.svg", d + "tmdata.idx",
+                                                       d + "tmdata3.svg", d + "mgdata.idx", d + "mgdata3.svg",
+                                                       d + "gndata3.svg"}));
+    QCOMPARE(fb::savegameContext().version, std::string("v2.00"));
+    QVERIFY(fb::savegameContext().savegameOpened);
+    QVERIFY(fb::savegameContext().indexesBuilt);
+    QCOMPARE(fb::indexRecordCount(d + "pldata.idx", fb::IndexKind::Player), 1000u);
+    QCOMPARE(fb::indexRecordCount(d + "tmdata.idx", fb::IndexKind::Team), 600u);
+    QCOMPARE(fb::indexRecordCount(d + "mgdata.idx", fb::IndexKind::Manager), 150u);
+    QCOMPARE(GaugeForm->GG_player->value(), 100);
+    QCOMPARE(GaugeForm->GG_manager->value(), 100);
+    QCOMPARE(GaugeForm->GG_team->value(), 100);
+    QVERIFY(!GaugeForm->isVisible());
+    QVERIFY(!OpenForm->isVisible());
+    QVERIFY(app->recorder.errors.isEmpty());
+  }
+
+  void theReleaseOfTheRadioGroupChoosesTheWalk() {
+    // Slot 5 was written by the Italian release: its team and manager blocks are shorter.
+    storeSettings(gameDir.string(), "Italian");
+    withOpenDialog([&] {
+      QCOMPARE(OpenForm->rg_CMVersion->itemIndex(), 2);
+      OpenForm->se_SaveNr->setValue(5);
+      OpenForm->Button1->click();
+    });
+    QVERIFY(app->recorder.errors.isEmpty());
+    QCOMPARE(fb::savegameContext().version, std::string("Italian"));
+    const fb::TeamIndexRecord last = fb::readTeamIndexRecord(fb::savegameContext().teamIndexPath, 599);
+    QVERIFY(last.name.size() > 0);
+    QCOMPARE(fb::savegameContext().indexesBuilt, true);
+  }
+
+  void enterPressesOk() {
+    storeSettings(gameDir.string(), "v2.00");
+    bool focused = false;
+    withOpenDialog([&] {
+      QWidget* focus = QApplication::focusWidget();
+      focused = focus && (focus == OpenForm->se_SaveNr || OpenForm->se_SaveNr->isAncestorOf(focus));
+      QTest::keyClicks(OpenForm->se_SaveNr, "3");  // the text was selected: it is replaced
+      QTest::keyClick(OpenForm->se_SaveNr, Qt::Key_Return);
+    });
+    QVERIFY(focused);
+    QVERIFY(fb::savegameContext().indexesBuilt);
+    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + "/pldata3.svg");
+    QCOMPARE(OpenForm->se_SaveNr->value(), 3);  // kept for the next showing
+  }
+
+  void aFailedBuildKeepsTheDialogAndRefusesIndexCommands() {
+    storeSettings(gameDir.string(), "v2.00");
+    bool stillOpen = false;
+    bool gaugeUp = false;
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(7);  // no slot 7 in the directory
+      OpenForm->Button1->click();
+      stillOpen = OpenForm->isVisible();
+      gaugeUp = GaugeForm->isVisible();
+    });
+    QCOMPARE(app->recorder.errors, QStringList{"File not found"});
+    QVERIFY(stillOpen);
+    QVERIFY(gaugeUp);
+    QVERIFY(fb::savegameContext().savegameOpened);
+    QVERIFY(!fb::savegameContext().indexesBuilt);
+    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + "/pldata7.svg");
+
+    MainForm->findChild<QAction*>("Edit1")->trigger();
+    QCOMPARE(app->recorder.messages.size(), 1);
+    QVERIFY(app->recorder.messages[0].startsWith("The name indexes"));
+  }
+
+  void aTruncatedTeamFileFailsAfterTwoIndexes() {
+    // Players and managers are built; the team build fails midway.
+    const fs::path broken = app->dir.path() / "broken";
+    fs::create_directories(broken);
+    fb::sample::SampleOptions options;
+    options.players = 200;
+    options.teams = 600;
+    options.managers = 50;
+    fb::sample::writeSampleSavegame(broken.string(), options);
+    fs::resize_file(broken / "tmdata1.svg", fs::file_size(broken / "tmdata1.svg") / 2);
+    storeSettings(broken.string(), "v2.00");
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(1);
+      OpenForm->Button1->click();
+    });
+    QCOMPARE(app->recorder.errors, QStringList{"Read beyond end of file"});
+    QVERIFY(!fb::savegameContext().indexesBuilt);
+    QCOMPARE(fb::indexRecordCount((broken / "pldata.idx").string(), fb::IndexKind::Player), 200u);
+    QCOMPARE(GaugeForm->GG_player->value(), 100);
+    QCOMPARE(GaugeForm->GG_manager->value(), 50);
+
+    // A later successful open lifts the refusal and takes the gauge window away.
+    storeSettings(gameDir.string(), "v2.00");
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(3);
+      OpenForm->Button1->click();
+    });
+    QVERIFY(fb::savegameContext().indexesBuilt);
+    QVERIFY(!GaugeForm->isVisible());
+  }
+
+  void pathsLongerThan255CharactersAreKeptWhole() {
+    fs::path deep = app->dir.path();
+    for (int i = 0; i < 6; ++i) deep /= std::string(50, char('a' + i));
+    fs::create_directories(deep);
+    fb::sample::SampleOptions options;
+    options.players = 20;
+    options.teams = 600;
+    options.managers = 20;
+    fb::sample::writeSampleSavegame(deep.string(), options);
+    storeSettings(deep.string(), "v2.00");
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(1);
+      OpenForm->Button1->click();
+    });
+    QVERIFY(app->recorder.errors.isEmpty());
+    QVERIFY(fb::savegameContext().generalDataPath.size() > 300);
+    QCOMPARE(fb::savegameContext().generalDataPath, deep.string() + "/gndata1.svg");
+    QVERIFY(fb::savegameContext().indexesBuilt);
+  }
+
+  void settingsShownAtEveryShowing_data() {
+    QTest::addColumn<bool>("writeFile");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("no settings file: v2.00") << false << "" << 0 << 1;
+    QTest::newRow("Italian") << true << "Italian" << 1 << 2;
+    QTest::newRow("v1.56") << true << "v1.56" << 2 << 0;
+    QTest::newRow("other letter case keeps the selection") << true << "V2.00" << 2 << 2;
+    QTest::newRow("unknown text keeps the selection") << true << "v3" << 0 << 0;
+  }
+
+  void settingsShownAtEveryShowing() {
+    QFETCH(bool, writeFile);
+    QFETCH(QString, version);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    if (writeFile) storeSettings(gameDir.string(), version.toStdString());
+    OpenForm->rg_CMVersion->setItemIndex(before);
+    int shown = -1;
+    withOpenDialog([&] { shown = OpenForm->rg_CMVersion->itemIndex(); });
+    QCOMPARE(shown, after);
+  }
+
+  void unreachableStoredDirectoryKeepsTheList() {
+    OpenForm->dlb_Cm2->setDirectory(QString::fromStdString(gameDir.string()));
+    storeSettings((app->dir.path() / "gone").string(), "v2.00");
+    QString shown;
+    withOpenDialog([&] { shown = OpenForm->dlb_Cm2->directory(); });
+    QCOMPARE(shown, QString::fromStdString(gameDir.string()));
+    QVERIFY(app->recorder.messages.isEmpty() && app->recorder.errors.isEmpty());
+  }
+
+  void cancelKeepsTheOpenSavegamesRelease() {
+    fb::savegameContext().version = "v1.56";
+    fb::savegameContext().savegameOpened = true;
+    storeSettings(gameDir.string(), "Italian");
+    withOpenDialog([&] { OpenForm->Button2->click(); });
+    QCOMPARE(fb::savegameContext().version, std::string("v1.56"));
+    QVERIFY(fb::savegameContext().playerDataPath.empty());
+  }
+
+private:
+  void storeSettings(const std::string& path, const std::string& version) {
+    fs::create_directories(fs::path(app->settingsFile).parent_path());
+    QVERIFY(fb::rt::writeProfileString(app->settingsFile, "UBRA", "Path", path));
+    QVERIFY(fb::rt::writeProfileString(app->settingsFile, "UBRA", "Version", version));
+  }
+
+  std::unique_ptr<fb::test::AppFixture> app;
+  fs::path gameDir;
+};
+
+FIELDBOOK_GUI_TEST_MAIN(TestOpenDialog)
+#include "tst_opendialog.moc"

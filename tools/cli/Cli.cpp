@@ -1,0 +1,472 @@
+#include "cli/Cli.h"
+
+#include "cli/ProgressBar.h"
+#include "cli/RecordFields.h"
+#include "cli/RecordOutput.h"
+#include "cli/UsageError.h"
+#include "editors/ManagerEdit.h"
+#include "editors/ManagerLinks.h"
+#include "runtime/ByteFile.h"
+#include "runtime/Cp1252.h"
+#include "runtime/IoError.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexCheck.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/Release.h"
+#include "savegame/TeamLayout.h"
+#include "utilities/FixCapsBug.h"
+#include "utilities/StadiumFiller.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <optional>
+
+namespace fb::cli {
+
+const char* const usageText =
+    "usage: fieldbook-cli DIR SLOT [--release v1.56|v2.00|Italian] COMMAND ...\n"
+    "  open                                    build the three index files\n"
+    "  list players|teams|managers             one line per index record: number TAB name\n"
+    "  show player|team|manager N              the record's fields as one JSON object\n"
+    "  set player|team|manager N FIELD=VALUE ...  write fields in place\n"
+    "  swap TEAM_A I TEAM_B J                  player swap (squad indexes from 0)\n"
+    "  add-player FIRST SECOND                 player add\n"
+    "  fix-caps                                Fix caps bug\n"
+    "  fill-stadiums                           StadiumFiller\n"
+    "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
+    "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
+    "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
+
+namespace {
+
+constexpr const char* programName = "fieldbook-cli";
+
+// ---------------------------------------------------------------------------
+// The command line
+
+struct Invocation {
+  std::vector<std::string> words;  ///< DIR SLOT COMMAND ARGS…
+  std::string release = "v2.00";
+  bool csv = false;
+  bool help = false;
+};
+
+Invocation parseOptions(const std::vector<std::string>& args) {
+  Invocation invocation;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      if (arg == "-h" && !optionsEnded) {
+        invocation.help = true;
+      } else {
+        invocation.words.push_back(arg);
+      }
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help") {
+      invocation.help = true;
+    } else if (arg == "--csv") {
+      invocation.csv = true;
+    } else if (arg == "--release") {
+      if (i + 1 == args.size()) throw UsageError("--release needs a value: v1.56, v2.00 or Italian");
+      invocation.release = args[++i];
+    } else if (arg.rfind("--release=", 0) == 0) {
+      invocation.release = arg.substr(10);
+    } else {
+      throw UsageError("unknown option '" + arg + "'");
+    }
+  }
+  return invocation;
+}
+
+/// A whole number from @p min to @p max, or a usage error about @p what.
+std::uint32_t parseNumberIn(const std::string& text, const std::string& what, std::uint32_t min, std::uint32_t max) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || end != text.data() + text.size() || error != std::errc() || value < min || value > max)
+    throw UsageError(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                     ", not '" + text + "'");
+  return value;
+}
+
+/// A record number: the 16-bit numbers of the index files.
+std::uint32_t parseRecordNumber(const std::string& text) {
+  return parseNumberIn(text, "the record number", 0, UINT16_MAX);
+}
+
+RecordKind parseKind(const std::string& word) {
+  if (word == "player" || word == "players") return RecordKind::Player;
+  if (word == "team" || word == "teams") return RecordKind::Team;
+  if (word == "manager" || word == "managers") return RecordKind::Manager;
+  throw UsageError("'" + word + "' is not players, teams or managers");
+}
+
+IndexKind indexKind(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return IndexKind::Player;
+    case RecordKind::Team: return IndexKind::Team;
+    case RecordKind::Manager: return IndexKind::Manager;
+  }
+  return IndexKind::Player;
+}
+
+std::string plural(RecordKind kind) { return std::string(kindName(kind)) + "s"; }
+
+std::string fileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ---------------------------------------------------------------------------
+// One run on one savegame slot
+
+class Run {
+public:
+  Run(const SavegameFiles& files, Release release, std::ostream& out, std::ostream& err,
+      const Environment& environment)
+      : files_(files), release_(release), out_(out), err_(err), environment_(environment) {}
+
+  int execute(const std::string& command, const std::vector<std::string>& args, bool csv);
+
+private:
+  // Commands
+  void open();
+  void list(RecordKind kind);
+  void show(RecordKind kind, std::uint32_t number);
+  void set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments);
+  void exportAll(RecordKind kind, bool csv);
+
+  // Index files
+  void requireIndexes();
+  std::uint32_t recordCount(RecordKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
+  void requireRecord(RecordKind kind, std::uint32_t number) const;
+  const std::string& dataPath(RecordKind kind) const;
+  const std::string& indexPath(RecordKind kind) const;
+  /// The record's name (UTF-8) and position from its index record.
+  std::pair<std::string, std::uint32_t> indexed(RecordKind kind, std::uint32_t number) const;
+  RecordValues readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t number,
+                          const std::vector<FieldSpec>& specs) const;
+
+  // set
+  void checkTeamReference(const Edit& edit) const;
+  void setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits);
+  void checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
+                     std::uint16_t current, const std::vector<Edit>& edits) const;
+  ManagerFiles managerFiles() const {
+    return {files_.managerDataPath, files_.managerIndexPath, files_.teamDataPath, files_.teamIndexPath, release_};
+  }
+
+  std::unique_ptr<Progress> progress(const std::string& label) const;
+
+  SavegameFiles files_;
+  Release release_;
+  std::ostream& out_;
+  std::ostream& err_;
+  Environment environment_;
+  std::array<std::uint32_t, 3> counts_{};
+};
+
+const std::string& Run::dataPath(RecordKind kind) const {
+  switch (kind) {
+    case RecordKind::Player: return files_.playerDataPath;
+    case RecordKind::Team: return files_.teamDataPath;
+    case RecordKind::Manager: return files_.managerDataPath;
+  }
+  return files_.playerDataPath;
+}
+
+const std::string& Run::indexPath(RecordKind kind) const {
+  switch (kind) {
+    case RecordKind::Player: return files_.playerIndexPath;
+    case RecordKind::Team: return files_.teamIndexPath;
+    case RecordKind::Manager: return files_.managerIndexPath;
+  }
+  return files_.playerIndexPath;
+}
+
+std::unique_ptr<Progress> Run::progress(const std::string& label) const {
+  if (environment_.stderrIsTerminal) return std::make_unique<ProgressBar>(err_, label);
+  return std::make_unique<NoProgress>();
+}
+
+void Run::requireIndexes() {
+  for (const RecordKind kind : {RecordKind::Player, RecordKind::Team, RecordKind::Manager}) {
+    const IndexCheck check = checkIndex(dataPath(kind), indexPath(kind), indexKind(kind));
+    const std::string index = fileName(indexPath(kind));
+    switch (check.state) {
+      case IndexState::Matches: break;
+      case IndexState::Missing:
+        throw UsageError(index + " is missing: run 'open' for this slot first");
+      case IndexState::Incomplete:
+        throw UsageError(index + " is incomplete (a record is cut short): run 'open' for this slot again");
+      case IndexState::CountDiffers:
+        throw UsageError(index + " has " + std::to_string(check.indexRecords) + " records but " +
+                         fileName(dataPath(kind)) + " has " + std::to_string(check.dataRecords) +
+                         ": run 'open' for this slot again");
+    }
+    counts_[static_cast<std::size_t>(kind)] = check.dataRecords;
+  }
+}
+
+void Run::requireRecord(RecordKind kind, std::uint32_t number) const {
+  const std::uint32_t count = recordCount(kind);
+  if (number < count) return;
+  if (count == 0) throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) +
+                                   ": the savegame has no " + plural(kind));
+  throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) + " (" +
+                   plural(kind) + " are numbered 0 to " + std::to_string(count - 1) + ")");
+}
+
+std::pair<std::string, std::uint32_t> Run::indexed(RecordKind kind, std::uint32_t number) const {
+  switch (kind) {
+    case RecordKind::Player: {
+      const auto r = readPlayerIndexRecord(files_.playerIndexPath, number);
+      return {rt::decodeCp1252(r.name), r.recordPosition};
+    }
+    case RecordKind::Team: {
+      const auto r = readTeamIndexRecord(files_.teamIndexPath, number);
+      return {rt::decodeCp1252(r.name), r.recordPosition};
+    }
+    case RecordKind::Manager: {
+      const auto r = readManagerIndexRecord(files_.managerIndexPath, number);
+      return {rt::decodeCp1252(r.name), r.recordPosition};
+    }
+  }
+  return {};
+}
+
+RecordValues Run::readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t number,
+                             const std::vector<FieldSpec>& specs) const {
+  auto [name, position] = indexed(kind, number);
+  RecordValues record{number, std::move(name), {}};
+  for (const FieldSpec& spec : specs) record.values.push_back(readValue(file, position, release_, spec));
+  return record;
+}
+
+// ---------------------------------------------------------------------------
+
+void Run::open() {
+  // The order of the Open dialog: players, managers, teams.
+  buildPlayerIndex(files_.playerDataPath, files_.playerIndexPath, *progress("Player data"));
+  buildManagerIndex(files_.managerDataPath, files_.managerIndexPath, release_, *progress("Manager data"));
+  buildTeamIndex(files_.teamDataPath, files_.teamIndexPath, release_, *progress("Team data"));
+}
+
+void Run::list(RecordKind kind) {
+  readIndexEntries(indexPath(kind), indexKind(kind), [this](const IndexEntry& entry) {
+    out_ << entry.recordNumber << '\t' << rt::decodeCp1252(entry.name) << '\n';
+  });
+}
+
+void Run::show(RecordKind kind, std::uint32_t number) {
+  requireRecord(kind, number);
+  const auto specs = fieldSpecs(kind, release_);
+  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
+  const RecordValues record = readRecord(file, kind, number, specs);
+  file.close();
+  writeJson(out_, specs, record);
+}
+
+void Run::exportAll(RecordKind kind, bool csv) {
+  const auto specs = fieldSpecs(kind, release_);
+  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
+  if (csv) writeCsvHeader(out_, specs);
+  for (std::uint32_t number = 0; number < recordCount(kind); ++number) {
+    const RecordValues record = readRecord(file, kind, number, specs);
+    if (csv) {
+      writeCsvRow(out_, specs, record);
+    } else {
+      writeJson(out_, specs, record);
+    }
+  }
+  file.close();
+}
+
+void Run::checkTeamReference(const Edit& edit) const {
+  if (!edit.value) return;
+  const auto team = static_cast<std::uint32_t>(*edit.value);
+  const std::uint32_t teams = recordCount(RecordKind::Team);
+  if (team >= teams)
+    throw UsageError(edit.label() + ": there is no team " + std::to_string(team) + " (teams are numbered 0 to " +
+                     std::to_string(teams == 0 ? 0 : teams - 1) + ")");
+  if (edit.spec->setting == Setting::NationalTeam) {
+    const TeamIndexRecord record = readTeamIndexRecord(files_.teamIndexPath, team);
+    if (record.nationFlag == 0)
+      throw UsageError(edit.label() + ": team " + std::to_string(team) + " (" + rt::decodeCp1252(record.name) +
+                       ") is not a national team");
+  }
+}
+
+void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
+  requireRecord(kind, number);
+  const auto specs = fieldSpecs(kind, release_);
+  std::vector<Edit> edits = parseAssignments(specs, kind, assignments);
+  for (const Edit& edit : edits) {
+    if (edit.spec->shape == Shape::Reference) checkTeamReference(edit);
+  }
+  // File order, whatever the order on the command line.
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.spec != b.spec ? a.spec < b.spec : a.element < b.element;
+  });
+  const std::uint32_t position = indexed(kind, number).second;
+  if (kind == RecordKind::Manager) {
+    setManager(static_cast<std::uint16_t>(number), position, edits);
+    return;
+  }
+  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::ReadWrite);
+  for (const Edit& edit : edits) writeEdit(file, position, edit);
+  file.close();
+}
+
+TeamLink teamLink(const Edit& edit) {
+  return edit.spec->setting == Setting::ClubLink ? TeamLink::Club : TeamLink::NationalTeam;
+}
+
+bool isLink(const Edit& edit) {
+  return edit.spec->setting == Setting::ClubLink || edit.spec->setting == Setting::NationalTeamLink;
+}
+
+/// A link move keeps "a manager's club names team T exactly when T's manager
+/// names him" only when the team joined has no manager, or one who leads it
+/// through the same kind of link. Anything else (the team is the manager's own
+/// other link, or another manager's national team where a club is asked) the
+/// move would leave half-linked, so it is refused before anything is written.
+void Run::checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
+                        std::uint16_t current, const std::vector<Edit>& edits) const {
+  const std::string name = edit.label();
+  const bool moves = edit.value.value_or(team::none) != current;
+  if (!moves) return;
+  if (current != team::none && current >= recordCount(RecordKind::Team))
+    throw UsageError(name + ": the manager's present " + name + " is team " + std::to_string(current) +
+                     ", which the team index does not have");
+  if (!edit.value) return;
+  const auto joined = static_cast<std::uint16_t>(*edit.value);
+  for (const Edit& other : edits) {
+    if (&other != &edit && isLink(other) && other.value == edit.value)
+      throw UsageError("club and nationalTeam cannot both be team " + std::to_string(joined));
+  }
+  const ManagerFiles files = managerFiles();
+  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::Read);
+  const auto teamManager = static_cast<std::uint16_t>(
+      readField(teams, getTfpos(files.teamIndexPath, joined), team::managerField(release_)));
+  teams.close();
+  if (teamManager == team::none) return;
+  if (teamManager >= recordCount(RecordKind::Manager))
+    throw UsageError(name + ": team " + std::to_string(joined) + " names manager " + std::to_string(teamManager) +
+                     ", who is not in the manager index");
+  const auto theirs = readField(managers, getMfpos(files.managerIndexPath, teamManager), linkField(teamLink(edit)));
+  if (theirs != joined && teamManager == managerNumber)
+    throw UsageError(name + ": team " + std::to_string(joined) + " is already this manager's " +
+                     (teamLink(edit) == TeamLink::Club ? "nationalTeam" : "club") + "; take that link away first");
+  if (theirs != joined)
+    throw UsageError(name + ": team " + std::to_string(joined) + " is led by manager " +
+                     std::to_string(teamManager) + ", but not as his " + name +
+                     "; a team has one manager, so take that link away first");
+}
+
+void Run::setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits) {
+  const ManagerFiles files = managerFiles();
+  rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
+  // Every check reads; only when all have passed does anything get written.
+  std::vector<std::uint16_t> current;
+  for (const Edit& edit : edits) {
+    current.push_back(isLink(edit) ? static_cast<std::uint16_t>(readField(file, position, linkField(teamLink(edit))))
+                                   : team::none);
+  }
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (isLink(edits[i])) checkLinkMove(file, number, edits[i], current[i], edits);
+  }
+  // The editor's Save, through one handle F, without its two messages.
+  EditedManager manager{file, number, position};
+  const MessageSink silent = [](const std::string&) {};
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
+    if (!isLink(edit)) {
+      writeEdit(file, position, edit);
+      continue;
+    }
+    // Team numbers stand for list positions: a choice is unchanged when the
+    // team is the same, and none is -1.
+    const auto asPosition = [](std::uint16_t team) { return team == team::none ? -1 : static_cast<int>(team); };
+    const auto selected = static_cast<std::uint16_t>(edit.value.value_or(team::none));
+    const TeamChoice choice{asPosition(selected), selected, asPosition(current[i]), current[i]};
+    saveTeamChoice(files, manager, teamLink(edit), choice, silent);
+  }
+  file.close();
+}
+
+int Run::execute(const std::string& command, const std::vector<std::string>& args, bool csv) {
+  const auto expectArgs = [&](std::size_t n, const char* form) {
+    if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
+  };
+  static const std::vector<std::string> commands{"open", "list", "show", "set", "swap", "add-player",
+                                                 "fix-caps", "fill-stadiums", "export"};
+  if (std::find(commands.begin(), commands.end(), command) == commands.end())
+    throw UsageError("unknown command '" + command + "'");
+  if (csv && command != "export") throw UsageError("--csv belongs to export");
+  if (command == "open") {
+    expectArgs(0, "open");
+    open();
+    return 0;
+  }
+  requireIndexes();
+  if (command == "list") {
+    expectArgs(1, "list players|teams|managers");
+    list(parseKind(args[0]));
+  } else if (command == "show") {
+    expectArgs(2, "show player|team|manager N");
+    show(parseKind(args[0]), parseRecordNumber(args[1]));
+  } else if (command == "set") {
+    if (args.size() < 3) throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
+    set(parseKind(args[0]), parseRecordNumber(args[1]),
+        std::vector<std::string>(args.begin() + 2, args.end()));
+  } else if (command == "fix-caps") {
+    expectArgs(0, "fix-caps");
+    fixCapsBug(files_.playerDataPath, *progress("Fix caps bug"));
+  } else if (command == "fill-stadiums") {
+    expectArgs(0, "fill-stadiums");
+    fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller"));
+  } else if (command == "export") {
+    expectArgs(1, "export players|teams|managers [--csv]");
+    exportAll(parseKind(args[0]), csv);
+  } else {
+    throw UsageError("unknown command '" + command + "'");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const Environment& environment) {
+  try {
+    const Invocation invocation = parseOptions(args);
+    if (invocation.help) {
+      out << usageText;
+      return 0;
+    }
+    if (invocation.words.size() < 3) {
+      err << usageText;
+      return 2;
+    }
+    const auto release = releaseFromText(invocation.release);
+    if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
+    const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
+    Run run(savegameFiles(invocation.words[0], slot), *release, out, err, environment);
+    const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
+    return run.execute(invocation.words[2], commandArgs, invocation.csv);
+  } catch (const UsageError& error) {
+    err << programName << ": " << error.what() << '\n';
+    return 2;
+  } catch (const rt::IoError& error) {
+    err << programName << ": ";
+    if (!error.path().empty()) err << error.path() << ": ";
+    err << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace fb::cli

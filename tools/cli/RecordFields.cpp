@@ -1,0 +1,318 @@
+#include "cli/RecordFields.h"
+
+#include "cli/UsageError.h"
+#include "editors/EditorRanges.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/TeamFile.h"
+#include "savegame/TeamLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <utility>
+
+namespace fb::cli {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The tables
+
+/// What `set` accepts for @p field: the editor control's range (none for a
+/// field without one) narrowed to what the field's bytes hold.
+ValueRange settable(std::span<const FieldControlRange> ranges, const Field& field) {
+  return settableRange(field, controlRange(ranges, field.name).value_or(noLimit));
+}
+
+ValueRange groupRange(std::string_view group) {
+  const ControlRange control = controlRange(editor_ranges::player, group).value();
+  return {control.min, control.max};
+}
+
+FieldSpec number(std::span<const FieldControlRange> ranges, const Field& field) {
+  return {field.name, Shape::Number, Setting::InRange, field, settable(ranges, field), {}};
+}
+
+FieldSpec readOnly(const Field& field, Shape shape, std::string_view why) {
+  return {field.name, shape, Setting::ReadOnly, field, fieldValueRange(field), why};
+}
+
+FieldSpec reference(const Field& field, Setting setting) {
+  return {field.name, Shape::Reference, setting, field, fieldValueRange(field), {}};
+}
+
+std::vector<FieldSpec> playerSpecs() {
+  const auto& r = editor_ranges::player;
+  namespace p = fb::player;
+  std::vector<FieldSpec> s{
+      reference(p::nationality, Setting::NationalTeam),
+      number(r, p::caps),
+      readOnly(p::capsFixByte, Shape::Number, "fix-caps changes it"),
+      number(r, p::goals),
+      readOnly(p::club, Shape::Reference, "swap changes it"),
+      number(r, p::birthDay),
+      number(r, p::birthMonth),
+      number(r, p::birthYear),
+      {"positionRatings", Shape::Ratings, Setting::InRange, {}, groupRange("positionRatings"), {}},
+      number(r, p::currentSkill),
+      number(r, p::potentialSkill),
+      number(r, p::wages),
+      number(r, p::contractDay),
+      number(r, p::contractMonth),
+      number(r, p::contractYear),
+  };
+  for (const Field& flag : p::contractFlags) s.push_back(number(r, flag));
+  for (const Field* f : {&p::transferStatus, &p::condition, &p::injury, &p::periodOut, &p::domesticBans,
+                         &p::suspensionDay, &p::suspensionMonth, &p::suspensionYear, &p::europeanBans,
+                         &p::internationalBans})
+    s.push_back(number(r, *f));
+  s.push_back({"skills", Shape::Skills, Setting::InRange, {}, groupRange("skills"), {}});
+  return s;
+}
+
+std::vector<FieldSpec> teamSpecs(Release release) {
+  const auto& r = editor_ranges::team;
+  namespace t = fb::team;
+  std::vector<FieldSpec> s{readOnly(t::managerField(release), Shape::Reference, "set the manager's club instead")};
+  for (const Field& color : t::shirtColorFields) {
+    s.push_back({color.name, Shape::Number, Setting::ColorCode, color, settable(r, color), {}});
+  }
+  for (const Field* f : {&t::popularity, &t::flexibility, &t::formation, &t::style, &t::stadiumCapacity,
+                         &t::seaters, &t::supporters, &t::startingBalance})
+    s.push_back(number(r, *f));
+  s.push_back({"squad", Shape::Squad, Setting::ReadOnly, {}, {}, "swap changes it"});
+  for (const Field& f : t::incomeFields) s.push_back(number(r, f));
+  for (const Field& f : t::expenditureFields) s.push_back(number(r, f));
+  return s;
+}
+
+std::vector<FieldSpec> managerSpecs() {
+  const auto& r = editor_ranges::manager;
+  namespace m = fb::manager;
+  return {
+      reference(m::nationality, Setting::NationalTeam),
+      reference(m::club, Setting::ClubLink),
+      reference(m::nationalTeam, Setting::NationalTeamLink),
+      number(r, m::yearsAsManager),
+      number(r, m::reputation),
+      number(r, m::formation),
+      number(r, m::style),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Ratings and skills
+
+std::size_t elementCount(Shape shape) {
+  return shape == Shape::Ratings ? player::positionRatingCount : player::skillCount;
+}
+
+// ---------------------------------------------------------------------------
+// Parsing values
+
+bool parseInteger(std::string_view text, std::int64_t& out, bool& tooLarge) {
+  tooLarge = false;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (end != text.data() + text.size()) return false;
+  if (error == std::errc::result_out_of_range) {
+    tooLarge = true;
+    return true;
+  }
+  return error == std::errc();
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string rangeText(const ValueRange& range) {
+  return std::to_string(range.min) + ".." + std::to_string(range.max);
+}
+
+/// A whole number, or a usage error naming @p label.
+std::int64_t parseNumber(std::string_view text, const std::string& label, const ValueRange& range) {
+  std::int64_t value = 0;
+  bool tooLarge = false;
+  if (!parseInteger(trim(text), value, tooLarge))
+    throw UsageError(label + ": '" + std::string(text) + "' is not a number");
+  if (tooLarge || !range.contains(value))
+    throw UsageError(label + ": " + std::string(trim(text)) + " is out of range (" + rangeText(range) + ")");
+  return value;
+}
+
+std::vector<std::string_view> splitList(std::string_view text) {
+  text = trim(text);
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+/// The spec and list element that @p name means, or nothing.
+std::optional<std::pair<const FieldSpec*, int>> findTarget(const std::vector<FieldSpec>& specs,
+                                                           std::string_view name) {
+  for (const FieldSpec& spec : specs) {
+    if (spec.name == name) return std::make_pair(&spec, -1);
+    if (spec.shape == Shape::Ratings || spec.shape == Shape::Skills) {
+      const auto names = elementNames(spec.shape);
+      const auto it = std::find(names.begin(), names.end(), name);
+      if (it != names.end()) return std::make_pair(&spec, static_cast<int>(it - names.begin()));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string_view kindName(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return "player";
+    case RecordKind::Team: return "team";
+    case RecordKind::Manager: return "manager";
+  }
+  return {};
+}
+
+std::vector<FieldSpec> fieldSpecs(RecordKind kind, Release release) {
+  switch (kind) {
+    case RecordKind::Player: return playerSpecs();
+    case RecordKind::Team: return teamSpecs(release);
+    case RecordKind::Manager: return managerSpecs();
+  }
+  return {};
+}
+
+std::vector<std::string_view> elementNames(Shape shape) {
+  std::vector<std::string_view> names;
+  if (shape == Shape::Ratings) {
+    for (const auto& slot : player::positionRatingSlots) names.push_back(slot.name);
+  } else if (shape == Shape::Skills) {
+    for (const auto& skill : player::skills) names.push_back(skill.name);
+  }
+  return names;
+}
+
+Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const FieldSpec& spec) {
+  switch (spec.shape) {
+    case Shape::Number: return Value::of(readField(file, at, spec.field));
+    case Shape::Reference: {
+      const std::int64_t number = readField(file, at, spec.field);
+      return number == team::none ? Value::none() : Value::of(number);
+    }
+    case Shape::Ratings: {
+      std::vector<std::int64_t> ratings;
+      std::array<std::uint8_t, 3> bytes{};
+      for (std::size_t b = 0; b < bytes.size(); ++b)
+        bytes[b] = static_cast<std::uint8_t>(readField(file, at, player::positionRatingBytes[b]));
+      for (const auto& slot : player::positionRatingSlots)
+        ratings.push_back(player::decodeRating(bytes[slot.byteIndex], slot.lowBit));
+      return Value::listOf(std::move(ratings));
+    }
+    case Shape::Skills: {
+      std::vector<std::int64_t> skills;
+      for (std::size_t i = 0; i < player::skillCount; ++i) skills.push_back(readField(file, at, player::skillField(i)));
+      return Value::listOf(std::move(skills));
+    }
+    case Shape::Squad: {
+      std::vector<std::int64_t> squad;
+      for (const std::uint16_t player : readSquad(file, at, release)) squad.push_back(player);
+      return Value::listOf(std::move(squad));
+    }
+  }
+  return Value::none();
+}
+
+std::string Edit::label() const {
+  if (element < 0) return std::string(spec->name);
+  return std::string(spec->name) + "[" + std::to_string(element) + "] (" +
+         std::string(elementNames(spec->shape)[static_cast<std::size_t>(element)]) + ")";
+}
+
+std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKind kind,
+                                   const std::vector<std::string>& assignments) {
+  if (assignments.empty()) throw UsageError("set needs at least one FIELD=VALUE");
+  std::vector<Edit> edits;
+  std::map<std::pair<const FieldSpec*, int>, std::string> seen;
+  const auto add = [&](Edit edit, const std::string& given) {
+    const auto key = std::make_pair(edit.spec, edit.element);
+    if (!seen.emplace(key, given).second) throw UsageError(edit.label() + " is given twice");
+    edits.push_back(edit);
+  };
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0)
+      throw UsageError("'" + assignment + "' is not FIELD=VALUE");
+    const std::string name = assignment.substr(0, equals);
+    const std::string_view text = std::string_view(assignment).substr(equals + 1);
+    const auto target = findTarget(specs, name);
+    if (!target) throw UsageError("unknown " + std::string(kindName(kind)) + " field '" + name + "'");
+    const auto [spec, element] = *target;
+    if (spec->setting == Setting::ReadOnly)
+      throw UsageError(std::string(spec->name) + " cannot be set (" + std::string(spec->readOnlyWhy) + ")");
+
+    if (element >= 0) {
+      Edit edit{spec, element, {}};
+      edit.value = parseNumber(text, edit.label(), spec->range);
+      add(edit, name);
+    } else if (spec->shape == Shape::Ratings || spec->shape == Shape::Skills) {
+      const auto parts = splitList(text);
+      const std::size_t count = elementCount(spec->shape);
+      if (parts.size() != count)
+        throw UsageError(name + " needs a list of " + std::to_string(count) + " numbers, got " +
+                         std::to_string(parts.size()));
+      for (std::size_t i = 0; i < count; ++i) {
+        Edit edit{spec, static_cast<int>(i), {}};
+        edit.value = parseNumber(parts[i], edit.label(), spec->range);
+        add(edit, name);
+      }
+    } else {
+      Edit edit{spec, -1, {}};
+      const bool mayBeNone = spec->setting == Setting::ClubLink || spec->setting == Setting::NationalTeamLink;
+      if (trim(text) == "null") {
+        if (!mayBeNone) throw UsageError(name + " cannot be null");
+      } else {
+        // A team number must be a real team, not the 0xFFFF that means none.
+        const ValueRange range = spec->shape == Shape::Reference ? ValueRange{0, team::none - 1} : spec->range;
+        edit.value = parseNumber(text, name, range);
+        if (spec->setting == Setting::ColorCode && !isOfferedColorCode(*edit.value))
+          throw UsageError(name + ": " + std::to_string(*edit.value) +
+                           " is not a colour code the team editor offers (1, 2, 6..45)");
+      }
+      add(edit, name);
+    }
+  }
+  return edits;
+}
+
+void writeEdit(rt::ByteFile& file, std::uint32_t at, const Edit& edit) {
+  const FieldSpec& spec = *edit.spec;
+  const std::int64_t value = edit.value.value_or(team::none);
+  switch (spec.shape) {
+    case Shape::Number:
+    case Shape::Reference: writeField(file, at, spec.field, value); return;
+    case Shape::Ratings: {
+      const auto& slot = player::positionRatingSlots[static_cast<std::size_t>(edit.element)];
+      const Field& byteField = player::positionRatingBytes[slot.byteIndex];
+      const auto byte = static_cast<std::uint8_t>(readField(file, at, byteField));
+      writeField(file, at, byteField, player::withRating(byte, slot.lowBit, static_cast<int>(value)));
+      return;
+    }
+    case Shape::Skills: writeField(file, at, player::skillField(static_cast<std::size_t>(edit.element)), value); return;
+    case Shape::Squad: return;
+  }
+}
+
+}  // namespace fb::cli

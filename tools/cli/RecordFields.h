@@ -1,0 +1,95 @@
+#pragma once
+/// @file
+/// The fields the command-line tool shows and sets, per kind of record: their
+/// names (the layouts' own), how a value looks (a number, a reference that may
+/// be none, a list), and what `set` accepts. Offsets and encodings come from
+/// the layout headers, ranges from editors/EditorRanges.h.
+
+#include "runtime/ByteFile.h"
+#include "savegame/RecordField.h"
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fb::cli {
+
+enum class RecordKind { Player, Team, Manager };
+
+/// "player", "team", "manager".
+std::string_view kindName(RecordKind kind);
+
+/// A value as the tool prints and takes it.
+struct Value {
+  enum class Type { Null, Number, List };
+  Type type = Type::Null;
+  std::int64_t number = 0;
+  std::vector<std::int64_t> list;
+
+  static Value none() { return {}; }
+  static Value of(std::int64_t n) { return {Type::Number, n, {}}; }
+  static Value listOf(std::vector<std::int64_t> values) { return {Type::List, 0, std::move(values)}; }
+  bool operator==(const Value&) const = default;
+};
+
+enum class Shape {
+  Number,     ///< one field, one number (a flag as 0 or 1, a colour as its code)
+  Reference,  ///< a team or manager number; 0xFFFF shows as null
+  Ratings,    ///< the ten position ratings as a list, each also by its own name
+  Skills,     ///< the 25 skills as a list, each also by its own name
+  Squad,      ///< the team's player numbers in squad order
+};
+
+enum class Setting {
+  ReadOnly,          ///< shown, never written by `set`
+  InRange,           ///< a number within `range`
+  ColorCode,         ///< a shirt colour code the team editor's swatches offer
+  NationalTeam,      ///< a team whose index entry has the nationality flag
+  ClubLink,          ///< a manager's club: a team or null, moved as a link
+  NationalTeamLink,  ///< a manager's national team: the same
+};
+
+struct FieldSpec {
+  std::string_view name;
+  Shape shape;
+  Setting setting;
+  Field field{};                 ///< Number and Reference
+  ValueRange range{};            ///< what `set` accepts for a number, a rating or a skill
+  std::string_view readOnlyWhy;  ///< for ReadOnly: what changes it instead
+};
+
+/// Every field of @p kind the tool shows, in file order.
+std::vector<FieldSpec> fieldSpecs(RecordKind kind, Release release);
+
+/// The value of @p spec in the record at @p recordPosition of @p file.
+/// Throws rt::IoError.
+Value readValue(rt::ByteFile& file, std::uint32_t recordPosition, Release release, const FieldSpec& spec);
+
+/// The names of the elements of a Ratings or Skills list, in list order.
+std::vector<std::string_view> elementNames(Shape shape);
+
+/// One field (or one element of a list) that `set` is to write.
+struct Edit {
+  const FieldSpec* spec = nullptr;
+  int element = -1;                   ///< the list element, or -1 for a field of its own
+  std::optional<std::int64_t> value;  ///< empty for null
+  std::string label() const;          ///< the name, e.g. "caps" or "skills[16]"
+};
+
+/// Turns FIELD=VALUE arguments into edits, one per field or list element,
+/// checking names, numbers, list lengths and the ranges a field carries
+/// itself (references are checked by the caller, who knows the teams).
+/// Throws UsageError for an unknown or read-only field, a value that is not a
+/// number, a number out of range, and a field given twice.
+std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKind kind,
+                                   const std::vector<std::string>& assignments);
+
+/// Writes one edit of a Number, Reference, Ratings or Skills field in place:
+/// exactly the field's bytes (for a rating, its two bits). Links are not
+/// written here. Throws rt::IoError.
+void writeEdit(rt::ByteFile& file, std::uint32_t recordPosition, const Edit& edit);
+
+}  // namespace fb::cli
