@@ -12,6 +12,8 @@
 #include "platform/Messages.h"
 #include "savegame/Ubra_u4.h"
 #include "savegame/Ubra_u6.h"
+#include "utilities/FixCapsBug.h"
+#include "utilities/StadiumFiller.h"
 #include "utilities/Ubra_u7.h"
 #include "utilities/Ubra_u9.h"
 #include "utilities/Ubra_uc.h"
@@ -230,14 +232,17 @@ void TMainForm::Edit3Click() {
 
 void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
-  // The repair itself comes with the utilities (src/utilities/).
-  runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress&) {});
+  runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress& progress) {
+    fb::fixCapsBug(fb::savegameContext().playerDataPath, progress);
+  });
 }
 
 void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
-  // The filler itself comes with the utilities (src/utilities/).
-  runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress&) {});
+  runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
+    const fb::SavegameContext& context = fb::savegameContext();
+    fb::fillStadiums(context.teamDataPath, context.release(), progress);
+  });
 }
 
 void TMainForm::About1Click() { AboutForm->showModal(); }
