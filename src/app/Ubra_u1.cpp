@@ -232,15 +232,14 @@ void TMainForm::Edit3Click() {
 
 void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
-  runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress& progress) {
-    fb::fixCapsBug(fb::savegameContext().playerDataPath, progress);
-  });
+  runUtility(QStringLiteral("Fix caps bug"),
+             [](fb::Progress& progress) { fb::fixCapsBug(fb::savegameContext().playerDataPath, progress); });
 }
 
 void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
-    const fb::SavegameContext& context = fb::savegameContext();
+    const auto& context = fb::savegameContext();
     fb::fillStadiums(context.teamDataPath, context.release(), progress);
   });
 }
