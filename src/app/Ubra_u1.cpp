@@ -12,6 +12,8 @@
 #include "platform/Messages.h"
 #include "savegame/Ubra_u4.h"
 #include "savegame/Ubra_u6.h"
+#include "utilities/FixCapsBug.h"
+#include "utilities/StadiumFiller.h"
 #include "utilities/Ubra_u7.h"
 #include "utilities/Ubra_u9.h"
 #include "utilities/Ubra_uc.h"
@@ -230,14 +232,16 @@ void TMainForm::Edit3Click() {
 
 void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
-  // The repair itself comes with the utilities (src/utilities/).
-  runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress&) {});
+  runUtility(QStringLiteral("Fix caps bug"),
+             [](fb::Progress& progress) { fb::fixCapsBug(fb::savegameContext().playerDataPath, progress); });
 }
 
 void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
-  // The filler itself comes with the utilities (src/utilities/).
-  runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress&) {});
+  runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
+    const auto& context = fb::savegameContext();
+    fb::fillStadiums(context.teamDataPath, context.release(), progress);
+  });
 }
 
 void TMainForm::About1Click() { AboutForm->showModal(); }
@@ -261,16 +265,19 @@ void createForms() {
     return form;
   };
   MainForm = add(new TMainForm, "MainForm");
-  SetupForm = add(new TSetupForm, "SetupForm");
-  MeditForm = add(new TMeditForm, "MeditForm");
-  OpenForm = add(new TOpenForm, "OpenForm");
-  AboutForm = add(new TAboutForm, "AboutForm");
-  GaugeForm = add(new TGaugeForm, "GaugeForm");
-  PSwapForm = add(new TPSwapForm, "PSwapForm");
-  TeamEditForm = add(new TTeamEditForm, "TeamEditForm");
-  playerEditForm = add(new TplayerEditForm, "playerEditForm");
-  UtilsForm = add(new TUtilsForm, "UtilsForm");
-  PaddForm = add(new TPaddForm, "PaddForm");
+  // The other windows belong to the main window: they stay in front of it and
+  // have no task-bar entry of their own.
+  QWidget* owner = MainForm;
+  SetupForm = add(new TSetupForm(owner), "SetupForm");
+  MeditForm = add(new TMeditForm(owner), "MeditForm");
+  OpenForm = add(new TOpenForm(owner), "OpenForm");
+  AboutForm = add(new TAboutForm(owner), "AboutForm");
+  GaugeForm = add(new TGaugeForm(owner), "GaugeForm");
+  PSwapForm = add(new TPSwapForm(owner), "PSwapForm");
+  TeamEditForm = add(new TTeamEditForm(owner), "TeamEditForm");
+  playerEditForm = add(new TplayerEditForm(owner), "playerEditForm");
+  UtilsForm = add(new TUtilsForm(owner), "UtilsForm");
+  PaddForm = add(new TPaddForm(owner), "PaddForm");
 }
 
 void destroyForms() {

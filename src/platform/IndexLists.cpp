@@ -2,6 +2,7 @@
 
 #include "platform/GameText.h"
 
+#include <deque>
 #include <initializer_list>
 #include <memory>
 
@@ -19,21 +20,14 @@ void fillLists(std::initializer_list<NameList*> lists, const std::string& indexP
   const auto finishAll = [&] {
     for (NameList* list : lists) list->finish();
   };
-  // TIndex objects come in blocks of one allocation each: a refill releases
-  // 65,535 of them, and one heap block apiece made that slower than the read.
-  constexpr std::size_t blockSize = 1024;
-  std::shared_ptr<TIndex[]> block;
-  std::size_t used = blockSize;
+  // The TIndex objects of one fill live in one block; each entry holds a
+  // share of it, so the block goes when the last list lets go of it.
+  auto block = std::make_shared<std::deque<TIndex>>();
   try {
     readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
       if (!admits(filter, entry)) return;
-      if (used == blockSize) {
-        block = std::make_shared<TIndex[]>(blockSize);
-        used = 0;
-      }
-      TIndex* slot = &block[used++];
-      slot->recordNumber = entry.recordNumber;
-      const std::shared_ptr<const TIndex> index(block, slot);
+      block->push_back(TIndex{entry.recordNumber});  // a deque never moves its elements
+      const std::shared_ptr<const TIndex> index(block, &block->back());
       const QString text = fromGameText(entry.name);
       for (NameList* list : lists) list->append(text, index);
     });

@@ -4,8 +4,10 @@
 #include <QProxyStyle>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace fb::platform {
 
@@ -25,62 +27,29 @@ void NameListModel::append(const QString& text, std::shared_ptr<const TIndex> in
 
 void NameListModel::finish() {
   beginResetModel();
-  if (entries_.empty()) {
-    entries_.swap(pending_);
-  } else {
-    entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()),
-                    std::make_move_iterator(pending_.end()));
-  }
+  entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
   pending_.clear();
-  if (sorted_) sortEntries();
+  if (sorted_) {
+    // Sort keys: the case-folded text as UTF-8 (its byte order is the order of
+    // the characters), all in one buffer; far faster to compare than QStrings.
+    std::string keys;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset, length
+    spans.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+      const QByteArray key = entry.text.toCaseFolded().toUtf8();
+      spans.emplace_back(keys.size(), static_cast<std::size_t>(key.size()));
+      keys.append(key.constData(), static_cast<std::size_t>(key.size()));
+    }
+    const auto keyOf = [&](std::uint32_t i) { return std::string_view(keys).substr(spans[i].first, spans[i].second); };
+    std::vector<std::uint32_t> order(entries_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    std::vector<Entry> sortedEntries;
+    sortedEntries.reserve(entries_.size());
+    for (const std::uint32_t i : order) sortedEntries.push_back(std::move(entries_[i]));
+    entries_.swap(sortedEntries);
+  }
   endResetModel();
-}
-
-namespace {
-/// A text's case-folded form as big-endian bytes, zero-padded, so that memcmp
-/// orders keys as QString's operator< orders the folded texts. Held inline:
-/// sorting 65,535 names then compares contiguous memory instead of chasing
-/// heap strings, and no folded copy outlives the sort.
-struct SortKey {
-  static constexpr qsizetype units = 30;  ///< an index name's longest
-  std::array<unsigned char, 2 * units> bytes{};
-  std::uint32_t length = 0;  ///< of the whole folded text
-  std::uint32_t row = 0;
-};
-
-/// Folds unit by unit, which for texts without surrogate pairs is what
-/// QString::toCaseFolded gives, without a copy of the text.
-void fillKey(SortKey& key, const QString& text) {
-  const bool pairs = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-  const QString folded = pairs ? text.toCaseFolded() : QString();
-  const QString& units = pairs ? folded : text;
-  key.length = static_cast<std::uint32_t>(units.size());
-  const qsizetype n = std::min(units.size(), SortKey::units);
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t unit = pairs ? units[i].unicode() : static_cast<char16_t>(QChar::toCaseFolded(units[i].unicode()));
-    key.bytes[static_cast<std::size_t>(2 * i)] = static_cast<unsigned char>(unit >> 8);
-    key.bytes[static_cast<std::size_t>(2 * i + 1)] = static_cast<unsigned char>(unit & 0xFF);
-  }
-}
-}  // namespace
-
-void NameListModel::sortEntries() {
-  std::vector<SortKey> keys(entries_.size());
-  for (std::size_t row = 0; row < entries_.size(); ++row) {
-    keys[row].row = static_cast<std::uint32_t>(row);
-    fillKey(keys[row], entries_[row].text);
-  }
-  std::stable_sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
-    const int order = std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size());
-    if (order != 0) return order < 0;
-    if (a.length <= SortKey::units && b.length <= SortKey::units) return a.length < b.length;
-    // Alike in their first units and one is longer: the whole texts decide.
-    return entries_[a.row].text.toCaseFolded() < entries_[b.row].text.toCaseFolded();
-  });
-  std::vector<Entry> sorted;
-  sorted.reserve(entries_.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(entries_[key.row]));
-  entries_.swap(sorted);
 }
 
 namespace {
@@ -177,6 +146,7 @@ NameComboBox::NameComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(10);
+  if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   auto* style = new FastPopupStyle;
   style->setParent(this);
   setStyle(style);

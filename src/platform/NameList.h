@@ -62,9 +62,6 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-  /// Orders entries_ by folded text, stably.
-  void sortEntries();
-
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
   bool sorted_ = false;
@@ -130,6 +127,10 @@ class NameComboBox : public QComboBox, public NameList {
   Q_OBJECT
 public:
   explicit NameComboBox(QWidget* parent = nullptr);
+
+  // The list's own, not QComboBox's (which would edit the model directly).
+  using NameList::clear;
+  using NameList::count;
 
   int selectedRow() const override { return currentIndex(); }
   void selectRow(int row) override { setCurrentIndex(row); }

@@ -1,10 +1,25 @@
 #pragma once
-// TPaddForm: placeholder with its caption until its window is built.
+/// @file
+/// TPaddForm: "Player Add". Type a first and a second name and "Add": a new
+/// player, a copy of the first player of the file, is appended.
 
 #include "platform/Form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class TPaddForm : public fb::platform::Form {
   Q_OBJECT
 public:
   explicit TPaddForm(QWidget* parent = nullptr);
+
+  void pb_addClick();
+
+  QLabel* lbl_fname;
+  QLabel* lbl_lname;
+  /// No length limit and no checks: the core cuts and refuses.
+  QLineEdit* eb_fname;
+  QLineEdit* eb_lname;
+  QPushButton* pb_add;
 };

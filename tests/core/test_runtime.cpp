@@ -88,6 +88,62 @@ TEST(ByteFile, InjectedWriteFaultIsDiskFull) {
   EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{1, 0}));
 }
 
+TEST(ByteFile, BatchedWritesReachTheFileWhenTheWindowMovesOnAndAtClose) {
+  // 200 KiB: more than one read-ahead window.
+  constexpr std::size_t length = 200 * 1024;
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), Bytes(length, 0));
+  Bytes expected(length, 0);
+  {
+    ByteFile file(dir.file("t.svg"), ByteFile::Mode::ReadWriteBatched);
+    for (std::size_t at = 0; at < length; at += 1000) {
+      file.seek(at);
+      if (file.readU8() == 0) {
+        file.seek(at);
+        file.writeU8(static_cast<std::uint8_t>(1 + at % 200));
+        expected[at] = static_cast<std::uint8_t>(1 + at % 200);
+      }
+    }
+    file.seek(5000);
+    EXPECT_EQ(file.readU8(), expected[5000]) << "a held write is read back";
+    file.seek(length);  // outside the window: goes through at once, after what is held
+    file.writeU8(0xEE);
+    expected.push_back(0xEE);
+    file.seek(length - 1000);
+    file.writeU8(0x77);  // held again
+    expected[length - 1000] = 0x77;
+    file.close();
+  }
+  EXPECT_EQ(test::differingOffsets(test::readFile(dir.file("t.svg")), expected), std::vector<std::size_t>{});
+}
+
+TEST(ByteFile, BatchedWritesAreWrittenWhenTheFileIsDroppedAfterAnError) {
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), {0, 0, 0, 0});
+  {
+    ByteFile file(dir.file("t.svg"), ByteFile::Mode::ReadWriteBatched);
+    file.readU8();
+    file.seek(1);
+    file.writeU8(5);
+    file.seek(4);
+    EXPECT_THROW(file.readU8(), IoError);  // the walk fails here
+  }
+  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 5, 0, 0}));
+}
+
+TEST(ByteFile, FailingBatchedWriteIsReportedByClose) {
+  TempDir dir;
+  test::writeFile(dir.file("t.svg"), {0, 0});
+  ByteFile file(dir.file("t.svg"), ByteFile::Mode::ReadWriteBatched);
+  file.readU8();
+  file.seek(0);
+  file.writeU8(1);
+  rt::fault_injection::failNthWrite(1);
+  EXPECT_THROW(file.close(), IoError);
+  rt::fault_injection::clear();
+  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 0}));
+}
+
 TEST(Cp1252, DecodesAccentedLettersAndRoundTripsEveryByte) {
   EXPECT_EQ(rt::decodeCp1252("M\xFCller \x80"), "Müller €");
   std::string all;

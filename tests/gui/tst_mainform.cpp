@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <memory>
@@ -135,6 +136,17 @@ private slots:
     QVERIFY(app->recorder.messages.isEmpty());
   }
 
+  void aboutBoxClosesWithOk() {
+    bool shown = false;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      shown = modal->objectName() == "AboutForm";
+      modal->findChild<QPushButton*>("OKButton")->click();
+    });
+    menuItem("About1")->trigger();
+    QVERIFY(shown);
+    QVERIFY(!applicationForms()[4]->isVisible());
+  }
+
   void closeSavegameWithNothingOpenChangesNothing() {
     menuItem("Close1")->trigger();
     menuItem("Contents1")->trigger();
@@ -180,7 +192,8 @@ private slots:
   void altFThenOOpensTheOpenDialogWithTheSlotFieldFocused() {
     MainForm->show();
     MainForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    // Not qWaitForWindowActive: it already counts a hidden child window as active.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(MainForm));
     QTest::keyClick(MainForm, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(File1Popup() != nullptr);
     QWidget* focusInDialog = nullptr;

@@ -15,6 +15,8 @@
 #include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
 #include "savegame/TeamLayout.h"
+#include "utilities/FixCapsBug.h"
+#include "utilities/StadiumFiller.h"
 
 #include <algorithm>
 #include <charconv>
@@ -400,6 +402,10 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
   };
+  static const std::vector<std::string> commands{"open", "list", "show", "set", "swap", "add-player",
+                                                 "fix-caps", "fill-stadiums", "export"};
+  if (std::find(commands.begin(), commands.end(), command) == commands.end())
+    throw UsageError("unknown command '" + command + "'");
   if (csv && command != "export") throw UsageError("--csv belongs to export");
   if (command == "open") {
     expectArgs(0, "open");
@@ -417,6 +423,12 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     if (args.size() < 3) throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
     set(parseKind(args[0]), parseRecordNumber(args[1]),
         std::vector<std::string>(args.begin() + 2, args.end()));
+  } else if (command == "fix-caps") {
+    expectArgs(0, "fix-caps");
+    fixCapsBug(files_.playerDataPath, *progress("Fix caps bug"));
+  } else if (command == "fill-stadiums") {
+    expectArgs(0, "fill-stadiums");
+    fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller"));
   } else if (command == "export") {
     expectArgs(1, "export players|teams|managers [--csv]");
     exportAll(parseKind(args[0]), csv);

@@ -1,0 +1,41 @@
+#include "utilities/PlayerSwap.h"
+
+#include "runtime/ByteFile.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/RecordField.h"
+
+namespace fb {
+
+std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release release, std::uint16_t teamNumber) {
+  const std::uint32_t position = readTeamIndexRecord(files.teamIndexPath, teamNumber).recordPosition;
+  std::vector<std::string> names;
+  for (const std::uint16_t playerNumber : readSquad(files.teamDataPath, position, release)) {
+    names.push_back(readPlayerIndexRecord(files.playerIndexPath, playerNumber).name);
+  }
+  return names;
+}
+
+SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const SwapSide& a, const SwapSide& b) {
+  // Resolve: nothing below this block writes until all of it has succeeded.
+  const std::uint32_t positionA = readTeamIndexRecord(files.teamIndexPath, a.teamNumber).recordPosition;
+  const std::uint32_t positionB = readTeamIndexRecord(files.teamIndexPath, b.teamNumber).recordPosition;
+  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
+  const SquadExchange moved{readSquadEntry(teams, positionA, release, a.squadIndex),
+                            readSquadEntry(teams, positionB, release, b.squadIndex)};
+  const std::uint32_t playerA = readPlayerIndexRecord(files.playerIndexPath, moved.fromA).recordPosition;
+  const std::uint32_t playerB = readPlayerIndexRecord(files.playerIndexPath, moved.fromB).recordPosition;
+  rt::ByteFile players(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
+  readField(players, playerA, player::club);
+  readField(players, playerB, player::club);
+
+  writeSquadEntry(teams, positionA, release, a.squadIndex, moved.fromB);
+  writeSquadEntry(teams, positionB, release, b.squadIndex, moved.fromA);
+  teams.close();
+  writeField(players, playerA, player::club, b.teamNumber);
+  writeField(players, playerB, player::club, a.teamNumber);
+  players.close();
+  return moved;
+}
+
+}  // namespace fb
