@@ -7,6 +7,7 @@
 
 #include "app/SavegameContext.h"
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "platform/Messages.h"
 #include "savegame/PlayerLayout.h"
 #include "support/UtilitySlot.h"
@@ -61,9 +62,7 @@ class PlayerAddTest : public QObject {
 
   template <class T = QWidget>
   T* control(const char* name) const {
-    T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
+    return fb::test::control<T>(form.get(), name);
   }
   /// Types @p text key by key (letters outside ASCII as key events carrying them).
   static void typeInto(QLineEdit* box, const QString& text) {
@@ -101,10 +100,9 @@ private slots:
   void addAppendsTheTypedPlayerAndClosesTheWindow() {
     form->show();
     type(QString::fromUtf8("Jörg"), "");
-    if (const QByteArray dir = qgetenv("FIELDBOOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    if (!qgetenv("FIELDBOOK_SCREENSHOT_DIR").isEmpty()) {
       type(QString::fromUtf8("Jörg"), QStringLiteral("Ek"));
-      QTest::qWait(100);
-      QVERIFY(form->grab().save(QString::fromLocal8Bit(dir) + "/playeradd.png"));
+      QVERIFY(fb::test::saveScreenshot(form.get(), "playeradd.png"));
       type(QString::fromUtf8("Jörg"), "");
     }
     add();

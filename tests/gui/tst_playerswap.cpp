@@ -7,6 +7,7 @@
 
 #include "app/SavegameContext.h"
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
 #include "savegame/PlayerLayout.h"
@@ -73,9 +74,7 @@ class PlayerSwapTest : public QObject {
 
   template <class T = QWidget>
   T* control(const char* name) const {
-    T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
+    return fb::test::control<T>(form.get(), name);
   }
   fb::platform::NameComboBox* teamBox(const char* name) const { return control<fb::platform::NameComboBox>(name); }
   QListWidget* squad(const char* name) const { return control<QListWidget>(name); }
@@ -100,12 +99,6 @@ class PlayerSwapTest : public QObject {
     const Bytes file = savegame->slot.playerBytes();
     const std::size_t at = savegame->slot.players.positions[player] + fb::player::club.offset;
     return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8);
-  }
-  void screenshot(const char* file) {
-    const QByteArray dir = qgetenv("FIELDBOOK_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QTest::qWait(100);
-    QVERIFY(form->grab().save(QString::fromLocal8Bit(dir) + "/" + file));
   }
 
 private slots:
@@ -174,7 +167,7 @@ private slots:
     choose("ComboBox2", "athletic");
     squad("ListBox1")->setCurrentRow(2);
     squad("ListBox2")->setCurrentRow(1);
-    screenshot("playerswap.png");
+    QVERIFY(fb::test::saveScreenshot(form.get(), "playerswap.png"));
 
     swap(2, 1);  // BO EK (player 4) of Zebra Town for ANN LEE (player 2) of athletic
     QVERIFY(recorder.errors.isEmpty());

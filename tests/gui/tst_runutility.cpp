@@ -7,6 +7,7 @@
 
 #include "gui/support/AppFixture.h"
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 
 #include "app/SavegameContext.h"
 #include "app/Ubra_u1.h"
@@ -28,13 +29,6 @@ QAction* menuItem(const char* name) {
   auto* action = MainForm->findChild<QAction*>(QString::fromLatin1(name));
   if (!action) qFatal("no menu item %s", name);
   return action;
-}
-
-void saveScreenshot(QWidget* window, const char* file) {
-  const QByteArray dir = qgetenv("FIELDBOOK_SCREENSHOT_DIR");
-  if (dir.isEmpty()) return;
-  QTest::qWait(100);
-  QVERIFY(window->grab().save(QString::fromLocal8Bit(dir) + "/" + file));
 }
 
 }  // namespace
@@ -130,11 +124,11 @@ private slots:
     fb::savegameContext().savegameOpened = true;
     MainForm->runUtility("StadiumFiller", [](fb::Progress& progress) {
       for (int i = 0; i < 62; ++i) progress.advance();
-      saveScreenshot(UtilsForm, "utils-midrun.png");
+      QVERIFY(fb::test::saveScreenshot(UtilsForm, "utils-midrun.png"));
     });
     MainForm->runUtility("Fix caps bug", [](fb::Progress& progress) {
       for (int i = 0; i < 100; ++i) progress.advance();
-      saveScreenshot(UtilsForm, "utils-100.png");
+      QVERIFY(fb::test::saveScreenshot(UtilsForm, "utils-100.png"));
     });
   }
 };
