@@ -912,6 +912,56 @@ TEST(CliErrors, IoErrorsExitOneWithTheRunTimeMessage) {
   EXPECT_NE(slot.show("player", 3).at("goals"), "202");
 }
 
+TEST(CliErrors, AWriteFailingAtAnyStepIsReportedAndNothingOutsideTheCommandsBytesChanges) {
+  // Each command's full set of changed bytes, then the same command with its
+  // n-th write failing, n = 1, 2, … until one runs through.
+  std::vector<std::vector<std::string>> commands{
+      {"set", "player", "5", "caps=201", "goals=202", "pace=99", "positionRatings=2,2,2,2,2,2,2,2,2,2"},
+      {"set", "team", "7", "stadiumCapacity=15999999", "startingBalance=-123456", "homeColor1=45"},
+      {"fill-stadiums"},
+  };
+  {
+    // A club move between two managers with clubs: writes into both files.
+    Slot slot;
+    std::vector<std::uint16_t> withClub;
+    for (std::uint16_t k = 0; k < 600 && withClub.size() < 2; ++k) {
+      if (loadManager(slot.managerFiles(), k).club != team::none) withClub.push_back(k);
+    }
+    ASSERT_EQ(withClub.size(), 2u);
+    commands.push_back({"set", "manager", std::to_string(withClub[0]), "reputation=99",
+                        "club=" + std::to_string(loadManager(slot.managerFiles(), withClub[1]).club)});
+  }
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));
+    std::map<std::string, std::set<std::size_t>> full;
+    {
+      Slot slot;
+      const auto before = slot.snapshot();
+      ASSERT_EQ(slot.run(command).status, 0);
+      full = slot.changes(before);
+      ASSERT_FALSE(full.empty());
+    }
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 1000);
+      Slot slot;
+      const auto before = slot.snapshot();
+      rt::fault_injection::failNthWrite(n);
+      const Result result = slot.run(command);
+      const bool fired = rt::fault_injection::writesSeen() >= n;
+      rt::fault_injection::clear();
+      for (const auto& [file, offsets] : slot.changes(before)) {
+        for (const std::size_t at : offsets) EXPECT_TRUE(full[file].count(at)) << file << " byte " << at;
+      }
+      if (!fired) {
+        EXPECT_EQ(result.status, 0);
+        break;
+      }
+      EXPECT_EQ(result.status, 1) << "write " << n;
+      EXPECT_NE(result.err.find("Disk full"), std::string::npos) << result.err;
+    }
+  }
+}
+
 TEST(CliErrors, CommandLineErrors) {
   Slot slot;
   const std::string dir = slot.dir().path().string();
