@@ -16,11 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,24 +45,10 @@ const Sample& sampleSlot() {
   return slot;
 }
 
-void syncFiles(std::initializer_list<const std::string*> paths) {
-  for (const auto* path : paths) {
-    const int fd = ::open(path->c_str(), O_RDONLY);
-    if (fd < 0) continue;  // not built yet
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 void BM_BuildIndexes(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
   for (auto _ : state) {
-    // A savegame is opened long after the last build, when that build's index
-    // files are on the disk, not still being written back.
-    state.PauseTiming();
-    syncFiles({&s.files.playerIndexPath, &s.files.teamIndexPath, &s.files.managerIndexPath});
-    state.ResumeTiming();
     buildPlayerIndex(s.files.playerDataPath, s.files.playerIndexPath, none);
     buildManagerIndex(s.files.managerDataPath, s.files.managerIndexPath, Release::v200, none);
     buildTeamIndex(s.files.teamDataPath, s.files.teamIndexPath, Release::v200, none);

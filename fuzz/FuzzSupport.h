@@ -18,9 +18,13 @@
 
 namespace fb::fuzz {
 
+/// A file in a directory of this process's own: opening a missing file looks
+/// through its directory for the name in another letter case, which in a
+/// shared temporary directory costs more than the build.
 inline std::string tempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / ("fieldbook-fuzz-" + std::to_string(::getpid()) + "-" + name))
-      .string();
+  const auto dir = std::filesystem::temp_directory_path() / ("fieldbook-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
 }
 
 inline void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {

@@ -284,9 +284,9 @@ void writePlayers(const std::string& path, const Plan& plan, Random& random) {
     const std::span block = std::span(record).subspan(at);
     using namespace player;
 
-    const bool capped = plan.squads[plan.playerNationality[p]].end() !=
-                        std::find(plan.squads[plan.playerNationality[p]].begin(),
-                                  plan.squads[plan.playerNationality[p]].end(), static_cast<std::uint16_t>(p));
+    // Players in their national squad have played for their country.
+    const auto& nationalSquad = plan.squads[plan.playerNationality[p]];
+    const bool capped = std::find(nationalSquad.begin(), nationalSquad.end(), p) != nationalSquad.end();
     const std::int64_t capCount = capped ? random.between(1, 90) : random.between(0, 3);
     putField(block, nationality, plan.playerNationality[p]);
     putField(block, caps, capCount);
