@@ -1,7 +1,7 @@
 #pragma once
 // Shared frame of the index-builder fuzzers: the input becomes a data file in
 // the temporary directory, the builder runs over it, and the index it leaves
-// is read back. rt::IoError is the expected way for a bad file to end; any
+// is read back; then the input itself is read as an index file. rt::IoError is the expected way for a bad file to end; any
 // other outcome (a crash, a sanitizer report, a broken index) is a finding.
 
 #include "runtime/IoError.h"
@@ -50,14 +50,29 @@ int runBuilder(IndexKind kind, const std::uint8_t* data, std::size_t size, Build
   } catch (const rt::IoError&) {
     // A short or inconsistent data file ends the build; the index keeps what was built.
   }
-  if (!std::filesystem::exists(indexPath)) return 0;
-  if (std::filesystem::file_size(indexPath) % indexRecordSize(kind) != 0) __builtin_trap();
-  std::uint32_t seen = 0;
-  readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
-    if (entry.recordNumber != seen || entry.name.size() > indexNameLength) __builtin_trap();
-    ++seen;
-  });
-  if (seen != indexRecordCount(indexPath, kind)) __builtin_trap();
+  if (std::filesystem::exists(indexPath)) {
+    if (std::filesystem::file_size(indexPath) % indexRecordSize(kind) != 0) __builtin_trap();
+    std::uint32_t seen = 0;
+    readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
+      if (entry.recordNumber != seen || entry.name.size() > indexNameLength) __builtin_trap();
+      ++seen;
+    });
+    if (seen != indexRecordCount(indexPath, kind)) __builtin_trap();
+  }
+
+  // The same bytes taken as an index file: any length, any name length byte.
+  writeBytes(indexPath, data, size);
+  std::uint32_t handed = 0;
+  try {
+    readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
+      if (entry.name.size() > indexNameLength) __builtin_trap();
+      ++handed;
+    });
+    if (size % indexRecordSize(kind) != 0) __builtin_trap();  // an incomplete record must throw
+  } catch (const rt::IoError&) {
+    if (size % indexRecordSize(kind) == 0) __builtin_trap();
+  }
+  if (handed != size / indexRecordSize(kind)) __builtin_trap();
   return 0;
 }
 

@@ -265,16 +265,19 @@ void createForms() {
     return form;
   };
   MainForm = add(new TMainForm, "MainForm");
-  SetupForm = add(new TSetupForm, "SetupForm");
-  MeditForm = add(new TMeditForm, "MeditForm");
-  OpenForm = add(new TOpenForm, "OpenForm");
-  AboutForm = add(new TAboutForm, "AboutForm");
-  GaugeForm = add(new TGaugeForm, "GaugeForm");
-  PSwapForm = add(new TPSwapForm, "PSwapForm");
-  TeamEditForm = add(new TTeamEditForm, "TeamEditForm");
-  playerEditForm = add(new TplayerEditForm, "playerEditForm");
-  UtilsForm = add(new TUtilsForm, "UtilsForm");
-  PaddForm = add(new TPaddForm, "PaddForm");
+  // The other windows belong to the main window: they stay in front of it and
+  // have no task-bar entry of their own.
+  QWidget* owner = MainForm;
+  SetupForm = add(new TSetupForm(owner), "SetupForm");
+  MeditForm = add(new TMeditForm(owner), "MeditForm");
+  OpenForm = add(new TOpenForm(owner), "OpenForm");
+  AboutForm = add(new TAboutForm(owner), "AboutForm");
+  GaugeForm = add(new TGaugeForm(owner), "GaugeForm");
+  PSwapForm = add(new TPSwapForm(owner), "PSwapForm");
+  TeamEditForm = add(new TTeamEditForm(owner), "TeamEditForm");
+  playerEditForm = add(new TplayerEditForm(owner), "playerEditForm");
+  UtilsForm = add(new TUtilsForm(owner), "UtilsForm");
+  PaddForm = add(new TPaddForm(owner), "PaddForm");
 }
 
 void destroyForms() {

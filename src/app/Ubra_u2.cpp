@@ -13,6 +13,7 @@ TSetupForm* SetupForm = nullptr;
 TSetupForm::TSetupForm(QWidget* parent) : fb::platform::Form(parent) {
   setCaption(QStringLiteral("UBRA Setup"));
   setClientSize(463, 245);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
   rg_CMVersion = newVersionGroup(this);
   rg_CMVersion->setGeometry(12, 12, 136, 112);

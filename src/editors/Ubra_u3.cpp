@@ -76,7 +76,7 @@ QLabel* captionAbove(QWidget* parent, const QString& text, int x, int controlY) 
 
 template <class Control>
 Control* place(Control* control, const char* name, int x, int y, int width, int height) {
-  control->setObjectName(QString::fromLatin1(name));
+  fb::platform::named(control, name);
   control->setGeometry(x, y, width, height);
   return control;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace fb::platform {
@@ -66,6 +67,15 @@ void DirectoryList::refill() {
     auto* item = new QListWidgetItem(closedIcon, QString(depth * indentBlanks, u' ') + sub.fileName(), this);
     item->setData(pathRole, sub.absoluteFilePath());
   }
+}
+
+void DirectoryList::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    open(currentItem());
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void DirectoryList::open(QListWidgetItem* item) {

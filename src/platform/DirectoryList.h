@@ -25,6 +25,11 @@ public:
 signals:
   void directoryChanged(const QString& directory);
 
+protected:
+  /// Enter opens the current entry and goes no further (it does not press
+  /// the dialog's default button).
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   void refill();
   void open(QListWidgetItem* item);

@@ -2,7 +2,9 @@
 
 #include "platform/GameText.h"
 
+#include <deque>
 #include <initializer_list>
+#include <memory>
 
 namespace fb::platform {
 
@@ -18,10 +20,14 @@ void fillLists(std::initializer_list<NameList*> lists, const std::string& indexP
   const auto finishAll = [&] {
     for (NameList* list : lists) list->finish();
   };
+  // The TIndex objects of one fill live in one block; each entry holds a
+  // share of it, so the block goes when the last list lets go of it.
+  auto block = std::make_shared<std::deque<TIndex>>();
   try {
     readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
       if (!admits(filter, entry)) return;
-      auto index = std::make_shared<const TIndex>(TIndex{entry.recordNumber});
+      block->push_back(TIndex{entry.recordNumber});  // a deque never moves its elements
+      const std::shared_ptr<const TIndex> index(block, &block->back());
       const QString text = fromGameText(entry.name);
       for (NameList* list : lists) list->append(text, index);
     });

@@ -4,6 +4,10 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace fb::platform {
 
@@ -18,24 +22,32 @@ void NameListModel::clear() {
 }
 
 void NameListModel::append(const QString& text, std::shared_ptr<const TIndex> index) {
-  pending_.push_back(Entry{text, sorted_ ? text.toCaseFolded() : QString(), std::move(index)});
+  pending_.push_back(Entry{text, std::move(index)});
 }
 
 void NameListModel::finish() {
   beginResetModel();
-  if (entries_.empty()) {
-    entries_.swap(pending_);
-  } else {
-    entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()),
-                    std::make_move_iterator(pending_.end()));
-  }
+  entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
   pending_.clear();
   if (sorted_) {
-    for (Entry& entry : entries_) {
-      if (entry.folded.isNull()) entry.folded = entry.text.toCaseFolded();
+    // Sort keys: the case-folded text as UTF-8 (its byte order is the order of
+    // the characters), all in one buffer; far faster to compare than QStrings.
+    std::string keys;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset, length
+    spans.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+      const QByteArray key = entry.text.toCaseFolded().toUtf8();
+      spans.emplace_back(keys.size(), static_cast<std::size_t>(key.size()));
+      keys.append(key.constData(), static_cast<std::size_t>(key.size()));
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.folded < b.folded; });
+    const auto keyOf = [&](std::uint32_t i) { return std::string_view(keys).substr(spans[i].first, spans[i].second); };
+    std::vector<std::uint32_t> order(entries_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+    std::vector<Entry> sortedEntries;
+    sortedEntries.reserve(entries_.size());
+    for (const std::uint32_t i : order) sortedEntries.push_back(std::move(entries_[i]));
+    entries_.swap(sortedEntries);
   }
   endResetModel();
 }
@@ -134,6 +146,7 @@ NameComboBox::NameComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(10);
+  if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   auto* style = new FastPopupStyle;
   style->setParent(this);
   setStyle(style);

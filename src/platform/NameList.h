@@ -42,7 +42,6 @@ public:
 
   struct Entry {
     QString text;
-    QString folded;  ///< sort key
     std::shared_ptr<const TIndex> index;
   };
 
@@ -128,6 +127,10 @@ class NameComboBox : public QComboBox, public NameList {
   Q_OBJECT
 public:
   explicit NameComboBox(QWidget* parent = nullptr);
+
+  // The list's own, not QComboBox's (which would edit the model directly).
+  using NameList::clear;
+  using NameList::count;
 
   int selectedRow() const override { return currentIndex(); }
   void selectRow(int row) override { setCurrentIndex(row); }

@@ -72,7 +72,8 @@ public:
 
   bool empty() const { return length_ == 0; }
 
-  /// The name field: length byte, then the text; the bytes after it stay as they are.
+  /// The name field: length byte, then the text; the bytes after it are left
+  /// as they are (zeros in a fresh record).
   void writeTo(std::uint8_t* field) const {
     field[0] = static_cast<std::uint8_t>(length_);
     std::memcpy(field + 1, text_.data(), length_);
@@ -87,6 +88,11 @@ std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>
 
 static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
 
+/// The common frame of the three builders: open the data file for reading and
+/// read the record count, open the index file for writing, then walk every
+/// record under the progress rule, @p walkOne filling one zeroed index record
+/// per data record. When the walk fails (a data file shorter than its count
+/// says), the index is cut to the records built so far before the error goes on.
 template <typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, std::size_t recordSize,
                 Progress& progress, WalkOne walkOne) {

@@ -53,11 +53,14 @@ struct ManagerIndexRecord {
 };
 
 // ---------------------------------------------------------------------------
-// Builders. Each reads the record count, creates its index file anew, and
-// walks every record, telling @p progress by the progress rule. They only read
-// the data file. Throw rt::IoError: a missing data file before the index file
-// is touched; a data file shorter than its count says after the records built
-// so far are written.
+// Builders. Each reads the record count, writes its index file anew (an
+// existing one is overwritten and cut after the new records), and walks every
+// record, telling @p progress by the progress rule. They only read the data
+// file. Throw rt::IoError: a missing data file or an unreadable count before
+// the index file is touched; an index file that cannot be written ("File
+// access denied") before any record is written; a data file shorter than its
+// count says after the records built so far are written, the index then
+// holding exactly those records.
 
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress);
 void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,

@@ -1,6 +1,10 @@
 // The sample savegame generator: consistent links, editor-range values, names
 // that exercise the index rules, the same bytes for the same seed.
 
+#include "editors/EditorRanges.h"
+#include "editors/ManagerEdit.h"
+#include "editors/PlayerEdit.h"
+#include "editors/TeamEdit.h"
 #include "runtime/ByteFile.h"
 #include "savegame/FileSet.h"
 #include "savegame/GeneralDataLayout.h"
@@ -26,15 +30,18 @@ using sample::SampleOptions;
 
 constexpr Release kReleases[] = {Release::v156, Release::v200, Release::Italian};
 
-struct Range {
-  Field field;
-  std::int64_t lo, hi;
-};
-
-void expectInRange(ByteFile& file, std::uint32_t position, const Range& range, std::uint32_t record) {
-  const std::int64_t value = readField(file, position, range.field);
-  EXPECT_TRUE(value >= range.lo && value <= range.hi)
-      << range.field.name << " of record " << record << " is " << value;
+/// Every field of @p layout that an editor control shows holds a value the
+/// control offers and the field can hold (the editors' own range table), so
+/// Load puts it into its control unclamped.
+template <class Fields>
+void expectInEditorRanges(ByteFile& file, std::uint32_t position, const Fields& layout,
+                          std::span<const FieldControlRange> table, std::uint32_t record) {
+  for (const Field& field : layout) {
+    const auto control = controlRange(table, field.name);
+    if (!control) continue;
+    const std::int64_t value = readField(file, position, field);
+    EXPECT_TRUE(settableRange(field, *control).contains(value)) << field.name << " of record " << record << " is " << value;
+  }
 }
 
 /// Every name part of @p count records (each @p parts name parts and a block
@@ -85,11 +92,6 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
   std::set<std::string> foldedNames;
   std::vector<std::uint16_t> teamManager(options.teams);
   std::vector<std::vector<std::uint16_t>> squads(options.teams);
-  const Range teamRanges[] = {
-      {team::homeColor1, 1, 45}, {team::homeColor2, 1, 45}, {team::awayColor1, 1, 45}, {team::awayColor2, 1, 45},
-      {team::popularity, 1, 20}, {team::flexibility, 1, 20}, {team::formation, 0, 16},  {team::style, 0, 2},
-      {team::stadiumCapacity, 0, 16000000}, {team::seaters, 0, 16000000}, {team::supporters, 1, 255},
-  };
   for (std::uint32_t k = 0; k < options.teams; ++k) {
     teamIndex.push_back(readTeamIndexRecord(files.teamIndexPath, k));
     const auto& t = teamIndex.back();
@@ -97,7 +99,7 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
     std::string folded = t.name;
     for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_TRUE(foldedNames.insert(folded).second) << "team name twice: " << t.name;
-    for (const auto& range : teamRanges) expectInRange(teams, t.recordPosition, range, k);
+    expectInEditorRanges(teams, t.recordPosition, team::commonFields, editor_ranges::team, k);
     EXPECT_LE(readField(teams, t.recordPosition, team::seaters),
               readField(teams, t.recordPosition, team::stadiumCapacity));
     teamManager[k] = static_cast<std::uint16_t>(readField(teams, t.recordPosition, team::managerField(release)));
@@ -114,14 +116,6 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
 
   // Players: nationality a national team, club a club whose squad lists him.
   ByteFile players(files.playerDataPath, ByteFile::Mode::Read);
-  const Range playerRanges[] = {
-      {player::birthDay, 1, 31},       {player::birthMonth, 1, 12},      {player::birthYear, 1900, 2155},
-      {player::wages, 1, 65000},       {player::contractDay, 1, 31},     {player::contractMonth, 1, 12},
-      {player::contractYear, 1900, 2155}, {player::condition, 1, 100},   {player::transferStatus, 0, 5},
-      {player::injury, 0, 77},         {player::suspensionDay, 0, 31},   {player::suspensionMonth, 0, 12},
-      {player::suspensionYear, 0, 99}, {player::domesticBans, 0, 99},    {player::europeanBans, 0, 99},
-      {player::internationalBans, 0, 99},
-  };
   int cutNames = 0, accentedNames = 0, inClubSquads = 0;
   for (std::uint32_t p = 0; p < options.players; ++p) {
     const PlayerIndexRecord r = readPlayerIndexRecord(files.playerIndexPath, p);
@@ -134,8 +128,12 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
     EXPECT_EQ(teamIndex[static_cast<std::size_t>(club)].nationFlag, 0) << "player " << p;
     const auto& squad = squads[static_cast<std::size_t>(club)];
     inClubSquads += std::count(squad.begin(), squad.end(), p) == 1;
-    for (const auto& range : playerRanges) expectInRange(players, at, range, p);
-    for (std::size_t i = 0; i < player::skillCount; ++i) expectInRange(players, at, {player::skillField(i), 1, 100}, p);
+    expectInEditorRanges(players, at, player::fixedFields, editor_ranges::player, p);
+    const ControlRange skillRange = *controlRange(editor_ranges::player, "skills");
+    for (std::size_t i = 0; i < player::skillCount; ++i) {
+      const auto skill = readField(players, at, player::skillField(i));
+      EXPECT_TRUE(skill >= skillRange.min && skill <= skillRange.max) << "skill " << i << " of player " << p;
+    }
     for (const Field& flag : player::contractFlags) {
       const auto stored = readField(players, at, Field{flag.name, flag.offset, Encoding::U8});
       EXPECT_TRUE(stored == 0 || stored == 1) << flag.name;
@@ -177,9 +175,7 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
       EXPECT_EQ(teamManager[static_cast<std::size_t>(national)], m);
       ledBy[static_cast<std::size_t>(national)] = static_cast<std::uint16_t>(m);
     }
-    expectInRange(managers, r.recordPosition, {manager::reputation, 1, 255}, m);
-    expectInRange(managers, r.recordPosition, {manager::formation, 0, 16}, m);
-    expectInRange(managers, r.recordPosition, {manager::style, 0, 2}, m);
+    expectInEditorRanges(managers, r.recordPosition, manager::fields, editor_ranges::manager, m);
   }
   EXPECT_EQ(ledBy, teamManager) << "a team's manager leads it, and no one else does";
   EXPECT_GT(emptyManagerFirstNames, 0);
@@ -191,6 +187,61 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
   EXPECT_EQ(readField(general, 0, general::day), sample::sampleDay);
   EXPECT_EQ(readField(general, 0, general::month), sample::sampleMonth);
   EXPECT_EQ(readField(general, 0, general::year), sample::sampleYear);
+}
+
+TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
+  const Release release = GetParam();
+  test::TempDir dir;
+  SampleOptions options;
+  options.release = release;
+  options.players = 800;
+  options.teams = 600;
+  options.managers = 300;
+  sample::writeSampleSavegame(dir.path().string(), options);
+  const SavegameFiles files = savegameFiles(dir.path().string(), 1);
+  NoProgress none;
+  buildPlayerIndex(files.playerDataPath, files.playerIndexPath, none);
+  buildManagerIndex(files.managerDataPath, files.managerIndexPath, release, none);
+  buildTeamIndex(files.teamDataPath, files.teamIndexPath, release, none);
+  const test::Bytes playersBefore = test::readFile(files.playerDataPath);
+  const test::Bytes teamsBefore = test::readFile(files.teamDataPath);
+  const test::Bytes managersBefore = test::readFile(files.managerDataPath);
+
+  for (std::uint32_t p = 0; p < options.players; ++p) {
+    const std::uint32_t at = readPlayerIndexRecord(files.playerIndexPath, p).recordPosition;
+    const PlayerEditValues values = loadPlayer(files.playerDataPath, files.teamIndexPath, at);
+    ASSERT_TRUE(values.nationality.has_value());
+    savePlayer(files.playerDataPath, at, values);
+  }
+  for (std::uint32_t k = 0; k < options.teams; ++k) {
+    const std::uint32_t at = readTeamIndexRecord(files.teamIndexPath, k).recordPosition;
+    saveTeam(files.teamDataPath, at, release, loadTeam(files.teamDataPath, at, release));
+  }
+  const ManagerFiles managerFiles{files.managerDataPath, files.managerIndexPath, files.teamDataPath,
+                                  files.teamIndexPath, release};
+  std::vector<std::string> said;
+  const MessageSink say = [&](const std::string& text) { said.push_back(text); };
+  for (std::uint16_t m = 0; m < options.managers; ++m) {
+    const ManagerShown shown = loadManager(managerFiles, m);
+    const auto unchanged = [](std::uint16_t team) {
+      const int position = team == 0xFFFF ? -1 : team;
+      return TeamChoice{position, team, position, team};
+    };
+    ManagerEdits edits;
+    edits.nationality = shown.nationality;
+    edits.club = unchanged(shown.club);
+    edits.nationalTeam = unchanged(shown.nationalTeam);
+    edits.yearsAsManager = shown.yearsAsManager;
+    edits.reputation = shown.reputation;
+    edits.formation = shown.formation;
+    edits.style = shown.style;
+    ASSERT_TRUE(saveManager(managerFiles, m, m, edits, say));
+  }
+
+  EXPECT_EQ(test::differingOffsets(playersBefore, test::readFile(files.playerDataPath)), std::vector<std::size_t>{});
+  EXPECT_EQ(test::differingOffsets(teamsBefore, test::readFile(files.teamDataPath)), std::vector<std::size_t>{});
+  EXPECT_EQ(test::differingOffsets(managersBefore, test::readFile(files.managerDataPath)),
+            std::vector<std::size_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(kReleases),

@@ -8,11 +8,14 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Form.h"
 #include "runtime/IoError.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
 #include "savegame/Ubra_u4.h"
 #include "utilities/Ubra_u9.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <memory>
@@ -135,6 +138,17 @@ private slots:
     QVERIFY(app->recorder.messages.isEmpty());
   }
 
+  void aboutBoxClosesWithOk() {
+    bool shown = false;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      shown = modal->objectName() == "AboutForm";
+      modal->findChild<QPushButton*>("OKButton")->click();
+    });
+    menuItem("About1")->trigger();
+    QVERIFY(shown);
+    QVERIFY(!applicationForms()[4]->isVisible());
+  }
+
   void closeSavegameWithNothingOpenChangesNothing() {
     menuItem("Close1")->trigger();
     menuItem("Contents1")->trigger();
@@ -177,10 +191,60 @@ private slots:
     QVERIFY(!UtilsForm->isVisible());
   }
 
+  void utilityCommandsRunOnTheOpenSavegame_data() {
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("playerFile");
+    QTest::newRow("Fix caps bug") << QByteArray("Fixcapsbug1") << "Fix caps bug" << true;
+    QTest::newRow("StadiumFiller") << QByteArray("StadiumFiller1") << "StadiumFiller" << false;
+  }
+
+  void utilityCommandsRunOnTheOpenSavegame() {
+    QFETCH(QByteArray, item);
+    QFETCH(QString, title);
+    QFETCH(bool, playerFile);
+    fb::test::TempDir dir;
+    fb::sample::SampleOptions options;
+    options.release = fb::Release::v156;
+    options.players = 300;
+    options.teams = 600;
+    options.managers = 20;
+    fb::sample::writeSampleSavegame(dir.path().string(), options);
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles(dir.path().string(), 1));
+    context.version = "v1.56";
+    context.savegameOpened = true;  // no index needed
+    const std::string path = playerFile ? context.playerDataPath : context.teamDataPath;
+    const fb::test::Bytes before = fb::test::readFile(path);
+
+    menuItem(item.constData())->trigger();
+    QVERIFY(app->recorder.errors.isEmpty());
+    QCOMPARE(UtilsForm->lbl_title->text(), title);
+    QCOMPARE(UtilsForm->gauge1->value(), 100);
+    QVERIFY(!UtilsForm->isVisible());
+    const fb::test::Bytes once = fb::test::readFile(path);
+    QCOMPARE(once.size(), before.size());
+    QVERIFY(once != before);
+
+    menuItem(item.constData())->trigger();  // a second run changes nothing more
+    QVERIFY(fb::test::readFile(path) == once);
+  }
+
+  void aFailedUtilityCommandShowsTheError() {
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles((app->dir.path() / "nowhere").string(), 1));
+    context.savegameOpened = true;
+    menuItem("Fixcapsbug1")->trigger();
+    QCOMPARE(app->recorder.errors, QStringList{"File not found"});
+    QVERIFY(UtilsForm->isVisible());
+    UtilsForm->hide();
+  }
+
   void altFThenOOpensTheOpenDialogWithTheSlotFieldFocused() {
     MainForm->show();
     MainForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    // Not qWaitForWindowActive: it already counts a hidden child window as active.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(MainForm));
     QTest::keyClick(MainForm, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(File1Popup() != nullptr);
     QWidget* focusInDialog = nullptr;

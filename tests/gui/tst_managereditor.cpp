@@ -7,6 +7,9 @@
 #include "support/ManagerSavegame.h"
 
 #include "app/SavegameContext.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexFiles.h"
 #include "editors/Ubra_u3.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -388,10 +391,55 @@ private slots:
     QCOMPARE(control<NameListBox>("lbx_manager")->count(), 3);
   }
 
+  /// Opens a generated sample slot (long and accented names, 600 teams) with
+  /// its indexes built, as the Open dialog would.
+  void openSample(fb::Release release) {
+    fb::sample::SampleOptions options;
+    options.release = release;
+    options.players = 50;
+    fb::sample::writeSampleSavegame(dir_->path().string(), options);
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles(dir_->path().string(), options.slot));
+    context.version = std::string(fb::releaseText(release));
+    fb::NoProgress progress;
+    fb::buildManagerIndex(context.managerDataPath, context.managerIndexPath, release, progress);
+    fb::buildTeamIndex(context.teamDataPath, context.teamIndexPath, release, progress);
+    showForm();
+  }
+
+  // In a consistent savegame Load then Save changes no byte of either file,
+  // whatever the manager leads.
+  void sampleManagersSaveUnchanged() {
+    for (const fb::Release release : {fb::Release::v200, fb::Release::Italian}) {
+      openSample(release);
+      const fb::SavegameContext& context = fb::savegameContext();
+      const Bytes managers = fb::test::readFile(context.managerDataPath);
+      const Bytes teams = fb::test::readFile(context.teamDataPath);
+      auto* list = control<NameListBox>("lbx_manager");
+      QCOMPARE(list->count(), 600);
+      for (int row = 0; row < list->count(); row += 7) {
+        list->selectRow(row);
+        control<QPushButton>("btn_load")->click();
+        save();
+      }
+      QCOMPARE(recorder_.errors, QStringList{});
+      QCOMPARE(recorder_.messages, QStringList{});
+      QVERIFY(fb::test::readFile(context.managerDataPath) == managers);
+      QVERIFY(fb::test::readFile(context.teamDataPath) == teams);
+    }
+  }
+
   void screenshotOfLoadedManager() {
     const QByteArray dir = qgetenv("FIELDBOOK_SCREENSHOT_DIR");
     if (dir.isEmpty()) QSKIP("set FIELDBOOK_SCREENSHOT_DIR to write the picture");
-    load("Joe Smith");
+    openSample(fb::Release::v200);
+    auto* list = control<NameListBox>("lbx_manager");
+    // A manager who leads a club and a national team, to show both.
+    for (int row = 0; row < list->count(); ++row) {
+      list->selectRow(row);
+      control<QPushButton>("btn_load")->click();
+      if (control<QComboBox>("cbx_team")->currentIndex() >= 0 && control<QComboBox>("cbx_national")->currentIndex() >= 0) break;
+    }
     QVERIFY(form_->grab().save(QString::fromLocal8Bit(dir) + "/managereditor.png"));
   }
 };

@@ -294,6 +294,10 @@ private slots:
     QCOMPARE(texts(fileOrder), (QStringList{"Zambia", "Albania"}));
     QCOMPARE(sorted.indexObject(0), fileOrder.indexObject(1));
     QCOMPARE(sorted.selectedRow(), -1);
+    QCOMPARE(sorted.count(), 2);
+    sorted.clear();
+    QCOMPARE(sorted.count(), 0);
+    QCOMPARE(fileOrder.count(), 2);
   }
 
   void fillFromIndexFailures_data() {
@@ -547,6 +551,14 @@ private slots:
     QVERIFY(list.setDirectory(base + "/CM2/"));
     QCOMPARE(list.directory(), base + "/CM2");
     QCOMPARE(drives.drive(), QString("/"));
+
+    // Enter opens the current entry, and only that.
+    QVERIFY(list.setDirectory(base));
+    list.setCurrentRow(list.count() - 1);  // "CM2"
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&list, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(list.directory(), base + "/CM2");
   }
 
 private:
