@@ -34,13 +34,4 @@ void writeSquadEntry(rt::ByteFile& file, std::uint32_t recordPosition, Release r
   writeField(file, recordPosition, team::squadEntryField(release, i), playerNumber);
 }
 
-SquadExchange exchangeSquadEntries(rt::ByteFile& file, Release release, std::uint32_t positionA, std::size_t i,
-                                   std::uint32_t positionB, std::size_t j) {
-  const SquadExchange exchange{readSquadEntry(file, positionA, release, i),
-                               readSquadEntry(file, positionB, release, j)};
-  writeSquadEntry(file, positionA, release, i, exchange.fromB);
-  writeSquadEntry(file, positionB, release, j, exchange.fromA);
-  return exchange;
-}
-
 }  // namespace fb

@@ -34,17 +34,4 @@ std::vector<std::uint16_t> readSquad(const std::string& teamDataPath, std::uint3
 void writeSquadEntry(rt::ByteFile& file, std::uint32_t recordPosition, Release release, std::size_t i,
                      std::uint16_t playerNumber);
 
-/// The two player numbers that traded places in exchangeSquadEntries.
-struct SquadExchange {
-  std::uint16_t fromA;  ///< was entry i of team A, now entry j of team B
-  std::uint16_t fromB;  ///< was entry j of team B, now entry i of team A
-};
-
-/// Exchanges entry @p i of the team at @p positionA with entry @p j of the team
-/// at @p positionB: reads both, then writes B's into A, then A's into B. The two
-/// may be the same team (and the same entry). Throws rt::IoError; a failure
-/// after the first write leaves team A's entry written.
-SquadExchange exchangeSquadEntries(rt::ByteFile& file, Release release, std::uint32_t positionA, std::size_t i,
-                                   std::uint32_t positionB, std::size_t j);
-
 }  // namespace fb

@@ -26,6 +26,12 @@ struct SwapSide {
   std::size_t squadIndex;  ///< from 0, in squad order
 };
 
+/// The two player numbers that traded places in a swap.
+struct SquadExchange {
+  std::uint16_t fromA;  ///< was the entry of side a, now the entry of side b
+  std::uint16_t fromB;  ///< was the entry of side b, now the entry of side a
+};
+
 /// The list names ("pldata.idx", raw Windows-1252 bytes) of the players of
 /// team @p teamNumber, in squad order. Reads the team index, the squad from
 /// the team data file, and one player index record per entry.

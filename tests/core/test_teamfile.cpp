@@ -37,37 +37,5 @@ TEST(TeamFile, EmptySquadReadsNoEntries) {
   EXPECT_TRUE(readSquad(dir.file("tm"), file.positions[0], Release::v200).empty());
 }
 
-TEST(TeamFile, ExchangeWritesOnlyTheTwoEntries) {
-  struct Case { const char* name; std::size_t teamA, i, teamB, j; };
-  const Case cases[] = {{"two teams", 0, 0, 2, 3}, {"one team", 1, 4, 1, 1}, {"an entry with itself", 2, 5, 2, 5}};
-  for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(releaseText(release)) + ", " + c.name);
-      const test::TeamFile file = test::buildTeamFile(release, 3);
-      test::TempDir dir;
-      test::writeFile(dir.file("tm"), file.bytes);
-      const std::uint32_t pa = file.positions[c.teamA], pb = file.positions[c.teamB];
-      const std::uint32_t atA = pa + team::squadEntryField(release, c.i).offset;
-      const std::uint32_t atB = pb + team::squadEntryField(release, c.j).offset;
-      const auto entry = [&](std::uint32_t at) {
-        return static_cast<std::uint16_t>(file.bytes[at] | file.bytes[at + 1] << 8);
-      };
-
-      SquadExchange exchange{};
-      {
-        rt::ByteFile tm(dir.file("tm"), rt::ByteFile::Mode::ReadWrite);
-        exchange = exchangeSquadEntries(tm, release, pa, c.i, pb, c.j);
-      }
-      EXPECT_EQ(exchange.fromA, entry(atA));
-      EXPECT_EQ(exchange.fromB, entry(atB));
-
-      test::TeamFile expected = file;
-      expected.put(atA, 2, entry(atB));
-      expected.put(atB, 2, entry(atA));
-      EXPECT_EQ(test::differingOffsets(expected.bytes, test::readFile(dir.file("tm"))), std::vector<std::size_t>{});
-    }
-  }
-}
-
 }  // namespace
 }  // namespace fb
