@@ -1,10 +1,12 @@
 // Fix caps bug and StadiumFiller against a plain read of the same file.
 //
 // One v2.00 sample of 65,535 players and 5,000 teams is written once and kept
-// as a pristine copy. Each utility run starts from that copy (restored outside
-// the timing), so every run finds the sample's unrepaired caps bytes again.
-// BM_Read* reads the same file front to back in 64 KiB chunks: the floor any
-// walk over it stands on. Each utility should take at most twice its read.
+// as a pristine copy. Each utility run starts from that copy (put back over
+// the file outside the timing), so every run of Fix caps bug finds the
+// sample's unrepaired caps bytes (3 in 10 players) again. BM_Read* reads the
+// same file front to back in 64 KiB chunks: the floor any walk over it stands
+// on. Each utility should take at most twice its read; read_ratio says how
+// many reads it took, measured beside it in the same iterations.
 
 #include "sample/SampleSavegame.h"
 #include "savegame/FileSet.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -28,8 +31,6 @@ constexpr Release sampleRelease = Release::v200;
 struct Sample {
   test::TempDir dir;
   SavegameFiles files;
-  std::string pristinePlayers;
-  std::string pristineTeams;
   test::Bytes pristinePlayerBytes;
   test::Bytes pristineTeamBytes;
 
@@ -40,12 +41,8 @@ struct Sample {
     options.teams = 5000;
     options.managers = 10;
     sample::writeSampleSavegame(dir.path().string(), options);
-    pristinePlayers = dir.file("players.pristine");
-    pristineTeams = dir.file("teams.pristine");
-    std::filesystem::copy_file(files.playerDataPath, pristinePlayers);
-    std::filesystem::copy_file(files.teamDataPath, pristineTeams);
-    pristinePlayerBytes = test::readFile(pristinePlayers);
-    pristineTeamBytes = test::readFile(pristineTeams);
+    pristinePlayerBytes = test::readFile(files.playerDataPath);
+    pristineTeamBytes = test::readFile(files.teamDataPath);
   }
 };
 
@@ -63,21 +60,46 @@ void restore(const test::Bytes& bytes, const std::string& path) {
   std::fclose(file);
 }
 
+/// One plain front-to-back read of @p path in 64 KiB chunks.
+std::uint64_t readOnce(const std::string& path) {
+  static std::vector<unsigned char> chunk(64 * 1024);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("cannot open the sample file");
+  std::uint64_t sum = 0;
+  std::size_t n = 0;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) sum += chunk[n - 1];
+  std::fclose(file);
+  return sum;
+}
+
 void readFrontToBack(benchmark::State& state, const std::string& path) {
-  std::vector<unsigned char> chunk(64 * 1024);
-  for (auto _ : state) {
-    std::uint64_t sum = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-      state.SkipWithError("cannot open the sample file");
-      return;
-    }
-    std::size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) sum += chunk[n - 1];
-    std::fclose(file);
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(readOnce(path));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+using Clock = std::chrono::steady_clock;
+
+/// Runs @p utility on @p path once per iteration, from the pristine bytes.
+/// Untimed, each iteration also reads the file once more; the counter
+/// read_ratio is the utility's time over that read's, both taken side by side
+/// so that a machine busy with other work shifts both alike.
+template <class Utility>
+void runUtility(benchmark::State& state, const test::Bytes& pristine, const std::string& path, Utility utility) {
+  Clock::duration utilityTime{}, readTime{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    restore(pristine, path);
+    const auto readStart = Clock::now();
+    benchmark::DoNotOptimize(readOnce(path));
+    readTime += Clock::now() - readStart;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    utility();
+    utilityTime += Clock::now() - start;
+  }
+  state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
+                                 std::chrono::duration<double>(readTime).count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pristine.size()));
 }
 
 void BM_ReadPlayerFile(benchmark::State& state) { readFrontToBack(state, sampleSlot().files.playerDataPath); }
@@ -86,16 +108,19 @@ BENCHMARK(BM_ReadPlayerFile)->Unit(benchmark::kMillisecond);
 void BM_FixCapsBug(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  for (auto _ : state) {
-    state.PauseTiming();
-    restore(s.pristinePlayerBytes, s.files.playerDataPath);
-    state.ResumeTiming();
-    fixCapsBug(s.files.playerDataPath, none);
-  }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(s.files.playerDataPath)));
+  runUtility(state, s.pristinePlayerBytes, s.files.playerDataPath, [&] { fixCapsBug(s.files.playerDataPath, none); });
 }
 BENCHMARK(BM_FixCapsBug)->Unit(benchmark::kMillisecond);
+
+/// A second run: every caps byte is already repaired, so nothing is written.
+void BM_FixCapsBugNothingLeft(benchmark::State& state) {
+  const Sample& s = sampleSlot();
+  NoProgress none;
+  fixCapsBug(s.files.playerDataPath, none);
+  for (auto _ : state) fixCapsBug(s.files.playerDataPath, none);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.pristinePlayerBytes.size()));
+}
+BENCHMARK(BM_FixCapsBugNothingLeft)->Unit(benchmark::kMillisecond);
 
 
 void BM_ReadTeamFile(benchmark::State& state) { readFrontToBack(state, sampleSlot().files.teamDataPath); }
@@ -104,14 +129,8 @@ BENCHMARK(BM_ReadTeamFile)->Unit(benchmark::kMillisecond);
 void BM_StadiumFiller(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  for (auto _ : state) {
-    state.PauseTiming();
-    restore(s.pristineTeamBytes, s.files.teamDataPath);
-    state.ResumeTiming();
-    fillStadiums(s.files.teamDataPath, sampleRelease, none);
-  }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(s.files.teamDataPath)));
+  runUtility(state, s.pristineTeamBytes, s.files.teamDataPath,
+             [&] { fillStadiums(s.files.teamDataPath, sampleRelease, none); });
 }
 BENCHMARK(BM_StadiumFiller)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/IndexLists.h"
+#include "platform/Messages.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"
 #include "savegame/IndexFiles.h"
@@ -312,15 +313,23 @@ std::uint32_t TTeamEditForm::chosenTeamPosition() const {
 }
 
 void TTeamEditForm::ComboBox1Change() {
-  if (!ComboBox1->selectedRecordNumber()) return;
+  const auto chosen = ComboBox1->selectedRecordNumber();
+  loadedTeam_.reset();
+  if (!chosen) return;
   const auto& context = fb::savegameContext();
   const fb::TeamEditValues values = fb::loadTeam(context.teamDataPath, chosenTeamPosition(), context.release());
   showValues(values);
+  loadedTeam_ = chosen;
   bt_calcClick();
 }
 
 void TTeamEditForm::Button1Click() {
-  if (!ComboBox1->selectedRecordNumber()) return;
+  const auto chosen = ComboBox1->selectedRecordNumber();
+  if (!chosen) return;
+  if (chosen != loadedTeam_) {
+    fb::platform::showMessage(QStringLiteral("This team could not be loaded, so it is not saved. Choose it again."));
+    return;
+  }
   const auto& context = fb::savegameContext();
   fb::saveTeam(context.teamDataPath, chosenTeamPosition(), context.release(), shownValues());
 }

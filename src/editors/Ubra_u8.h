@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,11 @@ private:
   std::array<fb::platform::SpinEdit*, 5> incomeEdits() const;
   std::array<fb::platform::SpinEdit*, 4> expenditureEdits() const;
   std::array<fb::platform::ColorShape*, 4> colorShapes() const;
+
+  /// The team whose values the controls show, when its load succeeded. After a
+  /// failed load the controls still show another team, and Save must not
+  /// write those values into the chosen one.
+  std::optional<std::uint16_t> loadedTeam_;
 
   QLabel* lbl_title = nullptr;
   fb::platform::NameComboBox* ComboBox1 = nullptr;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 using fb::platform::SpinEdit;
@@ -121,6 +122,8 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
   TabbedNotebook1 = new QTabWidget(this);
   TabbedNotebook1->setObjectName("TabbedNotebook1");
   TabbedNotebook1->setGeometry(232, 10, 409, 446);
+  // The four page names fit side by side only with narrower tab margins.
+  TabbedNotebook1->tabBar()->setStyleSheet("QTabBar::tab { padding: 5px 7px; }");
   const char* pageNames[] = {"General", "Playing skills", "Condition / availability", "Contract info"};
   QWidget* pages[4];
   for (int i = 0; i < 4; ++i) {

@@ -4,7 +4,14 @@
 
 namespace fb::platform {
 
-QString fromGameText(std::string_view bytes) { return QString::fromStdString(rt::decodeCp1252(bytes)); }
+QString fromGameText(std::string_view bytes) {
+  // Straight into UTF-16: every Windows-1252 byte is one unit. The list fills
+  // decode 65,535 names per showing.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : bytes) *out++ = QChar(static_cast<char16_t>(rt::cp1252CodePoint(static_cast<unsigned char>(byte))));
+  return text;
+}
 
 std::optional<std::string> toGameText(const QString& text) { return rt::encodeCp1252(text.toStdString()); }
 

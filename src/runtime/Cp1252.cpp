@@ -37,14 +37,14 @@ std::optional<std::uint8_t> byteOf(char32_t cp) {
 
 }  // namespace
 
+char32_t cp1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kHighControlRange[byte - 0x80] : byte;
+}
+
 std::string decodeCp1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    const char32_t cp = byte >= 0x80 && byte < 0xA0 ? kHighControlRange[byte - 0x80] : byte;
-    appendUtf8(out, cp);
-  }
+  for (const char c : bytes) appendUtf8(out, cp1252CodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 

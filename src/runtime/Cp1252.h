@@ -13,6 +13,10 @@ namespace fb::rt {
 /// number, so every byte string survives decode and encode unchanged.
 std::string decodeCp1252(std::string_view bytes);
 
+/// The Unicode code point of one game byte (all below 0x10000), as
+/// decodeCp1252 maps it.
+char32_t cp1252CodePoint(unsigned char byte);
+
 /// Encodes UTF-8 text as game bytes, or nothing when a character has no
 /// Windows-1252 byte (or the text is not valid UTF-8).
 std::optional<std::string> encodeCp1252(std::string_view utf8);

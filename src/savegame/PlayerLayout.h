@@ -127,6 +127,18 @@ inline constexpr std::array<Field, 3> positionRatingBytes{positionRatings0, posi
 /// Bits of byte 29 that no rating uses.
 inline constexpr std::uint8_t unusedRatingBitsOfLastByte = 0xF0;
 
+/// The pairs do not overlap and fill bytes 27 and 28 and the low half of 29.
+constexpr bool ratingPairsTileTheirBytes() {
+  std::array<std::uint8_t, 3> used{};
+  for (const auto& slot : positionRatingSlots) {
+    const auto pair = static_cast<std::uint8_t>(3u << slot.lowBit);
+    if (slot.byteIndex > 2 || slot.lowBit > 6 || slot.lowBit % 2 != 0 || (used[slot.byteIndex] & pair)) return false;
+    used[slot.byteIndex] |= pair;
+  }
+  return used[0] == 0xFF && used[1] == 0xFF && used[2] == static_cast<std::uint8_t>(~unusedRatingBitsOfLastByte);
+}
+static_assert(ratingPairsTileTheirBytes(), "the ten rating pairs must tile bytes 27..29 as laid out");
+
 /// A pair decodes as 1 when its low bit is set (whatever the high bit), else
 /// 2 when its high bit is set, else 0.
 constexpr int decodeRating(std::uint8_t byte, std::uint8_t lowBit) {

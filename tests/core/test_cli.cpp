@@ -42,6 +42,12 @@ struct Result {
   std::string err;
 };
 
+struct ErrorRow {
+  std::vector<std::string> args;
+  int status;
+  std::string message;
+};
+
 /// The raw text of each value of a one-line JSON object as show prints it.
 std::map<std::string, std::string> jsonFields(const std::string& line) {
   std::map<std::string, std::string> fields;
@@ -594,6 +600,109 @@ TEST(CliUtilities, FixCapsAndFillStadiumsChangeExactlyTheirBytesOnceForEveryRele
 }
 
 // ---------------------------------------------------------------------------
+// swap and add-player
+
+TEST(CliSwap, TwoPlayersTradeSquadPlacesAndClubsNothingElseChanges) {
+  for (const Release release : allReleases) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    Slot slot(release, 3000);  // enough players for squads of four and more
+    const SavegameFiles& f = slot.files;
+    const auto position = [&](std::uint16_t t) { return readTeamIndexRecord(f.teamIndexPath, t).recordPosition; };
+    const auto squad = [&](std::uint16_t t) { return readSquad(f.teamDataPath, position(t), release); };
+    // Two clubs with at least four players each.
+    std::vector<std::uint16_t> clubs;
+    for (std::uint16_t t = 0; t < 600 && clubs.size() < 2; ++t) {
+      if (!sample::isNationalTeam(t) && squad(t).size() >= 4) clubs.push_back(t);
+    }
+    ASSERT_EQ(clubs.size(), 2u);
+    const std::uint16_t a = clubs[0];
+    const std::uint16_t b = clubs[1];
+    const struct {
+      std::uint16_t teamA;
+      std::size_t i;
+      std::uint16_t teamB;
+      std::size_t j;
+    } rows[] = {{a, 0, b, 3}, {b, 3, a, 0}, {a, 1, a, 2}, {b, 2, b, 2}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(row.teamA) + " " + std::to_string(row.i) + " " + std::to_string(row.teamB) + " " +
+                   std::to_string(row.j));
+      const std::uint16_t pa = squad(row.teamA).at(row.i);
+      const std::uint16_t pb = squad(row.teamB).at(row.j);
+      auto image = slot.snapshot();
+      Bytes& teams = image.at(slot.name(f.teamDataPath));
+      putField(std::span(teams).subspan(position(row.teamA)), team::squadEntryField(release, row.i), pb);
+      putField(std::span(teams).subspan(position(row.teamB)), team::squadEntryField(release, row.j), pa);
+      Bytes& players = image.at(slot.name(f.playerDataPath));
+      const auto club = [&](std::uint16_t p, std::uint16_t t) {
+        putField(std::span(players).subspan(readPlayerIndexRecord(f.playerIndexPath, p).recordPosition), player::club,
+                 t);
+      };
+      club(pa, row.teamB);
+      club(pb, row.teamA);
+
+      const Result swapped = slot.run({"swap", std::to_string(row.teamA), std::to_string(row.i),
+                                       std::to_string(row.teamB), std::to_string(row.j)});
+      ASSERT_EQ(swapped.status, 0) << swapped.err;
+      EXPECT_EQ(swapped.out, "");
+      EXPECT_TRUE(slot.snapshot() == image);
+      EXPECT_EQ(slot.show("player", pa).at("club"), std::to_string(row.teamB));
+    }
+
+    const auto before = slot.snapshot();
+    const std::string places = std::to_string(squad(a).size());
+    const ErrorRow errors[] = {
+        {{"swap", std::to_string(a), places, std::to_string(b), "0"}, 2,
+         "the squad place of team " + std::to_string(a) + " must be a number from 0 to "},
+        {{"swap", "600", "0", std::to_string(b), "0"}, 2, "there is no team 600"},
+        {{"swap", std::to_string(a), "0", std::to_string(b)}, 2, "usage: fieldbook-cli DIR SLOT swap"},
+    };
+    for (const auto& row : errors) {
+      const Result result = slot.run(row.args);
+      EXPECT_EQ(result.status, row.status);
+      EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(slot.changes(before).empty());
+  }
+}
+
+TEST(CliAddPlayer, AppendsOneRecordPrintsItsNumberAndAsksForOpenAgain) {
+  Slot slot;
+  const SavegameFiles& f = slot.files;
+  const auto before = slot.snapshot();
+  const Bytes players = before.at(slot.name(f.playerDataPath));
+
+  // A character Windows-1252 has no byte for: refused, nothing written.
+  const Result refused = slot.run({"add-player", "\xC5\x81ukasz", "Nowak"});  // Ł
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("first name"), std::string::npos) << refused.err;
+  EXPECT_TRUE(slot.changes(before).empty());
+
+  const Result added = slot.run({"add-player", "Jo\xC3\xA3o", ""});  // João, no second name
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "150\n");
+  auto changed = slot.changes(before);
+  ASSERT_EQ(changed.size(), 1u) << "only the player data file";
+  const Bytes after = test::readFile(f.playerDataPath);
+  ASSERT_EQ(after.size(), players.size() + (2 + 4) + 2 + player::blockLength);
+  EXPECT_EQ(after[0] | (after[1] << 8), 151);
+  EXPECT_TRUE(std::equal(players.begin() + 2, players.end(), after.begin() + 2)) << "the records before stay";
+  const Bytes names(after.begin() + static_cast<std::ptrdiff_t>(players.size()),
+                    after.begin() + static_cast<std::ptrdiff_t>(players.size()) + 8);
+  EXPECT_EQ(names, (Bytes{4, 0, 'J', 'o', 0xE3, 'o', 0, 0}));
+
+  // The player index is one record short now: every command asks for open.
+  const Result stale = slot.run({"show", "player", "0"});
+  EXPECT_EQ(stale.status, 2);
+  EXPECT_NE(stale.err.find("pldata.idx has 150 records but pldata3.svg has 151"), std::string::npos) << stale.err;
+  ASSERT_EQ(slot.run({"open"}).status, 0);
+  const auto shown = slot.show("player", 150);
+  EXPECT_EQ(shown.at("name"), "\"JO\xC3\xA3O \"");  // the blank after a first name stays
+  EXPECT_EQ(shown.at("nationality"), "568");
+  EXPECT_EQ(shown.at("club"), "230");
+  EXPECT_EQ(shown.at("capsFixByte"), "0");
+}
+
+// ---------------------------------------------------------------------------
 // export
 
 TEST(CliExport, JsonLinesAreTheShowsOfEveryRecordCsvTheSameValuesInColumns) {
@@ -645,12 +754,6 @@ TEST(CliExport, CsvCellsAndJsonStringsAreQuoted) {
 
 // ---------------------------------------------------------------------------
 // errors: a message, the exit status, and not one byte written
-
-struct ErrorRow {
-  std::vector<std::string> args;
-  int status;
-  std::string message;
-};
 
 TEST(CliErrors, UsageErrorsSayWhyExitTwoAndWriteNothing) {
   Slot slot;
@@ -807,6 +910,56 @@ TEST(CliErrors, IoErrorsExitOneWithTheRunTimeMessage) {
   EXPECT_NE(failed.err.find("Disk full"), std::string::npos) << failed.err;
   EXPECT_EQ(slot.show("player", 3).at("caps"), "201");
   EXPECT_NE(slot.show("player", 3).at("goals"), "202");
+}
+
+TEST(CliErrors, AWriteFailingAtAnyStepIsReportedAndNothingOutsideTheCommandsBytesChanges) {
+  // Each command's full set of changed bytes, then the same command with its
+  // n-th write failing, n = 1, 2, … until one runs through.
+  std::vector<std::vector<std::string>> commands{
+      {"set", "player", "5", "caps=201", "goals=202", "pace=99", "positionRatings=2,2,2,2,2,2,2,2,2,2"},
+      {"set", "team", "7", "stadiumCapacity=15999999", "startingBalance=-123456", "homeColor1=45"},
+      {"fill-stadiums"},
+  };
+  {
+    // A club move between two managers with clubs: writes into both files.
+    Slot slot;
+    std::vector<std::uint16_t> withClub;
+    for (std::uint16_t k = 0; k < 600 && withClub.size() < 2; ++k) {
+      if (loadManager(slot.managerFiles(), k).club != team::none) withClub.push_back(k);
+    }
+    ASSERT_EQ(withClub.size(), 2u);
+    commands.push_back({"set", "manager", std::to_string(withClub[0]), "reputation=99",
+                        "club=" + std::to_string(loadManager(slot.managerFiles(), withClub[1]).club)});
+  }
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));
+    std::map<std::string, std::set<std::size_t>> full;
+    {
+      Slot slot;
+      const auto before = slot.snapshot();
+      ASSERT_EQ(slot.run(command).status, 0);
+      full = slot.changes(before);
+      ASSERT_FALSE(full.empty());
+    }
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 1000);
+      Slot slot;
+      const auto before = slot.snapshot();
+      rt::fault_injection::failNthWrite(n);
+      const Result result = slot.run(command);
+      const bool fired = rt::fault_injection::writesSeen() >= n;
+      rt::fault_injection::clear();
+      for (const auto& [file, offsets] : slot.changes(before)) {
+        for (const std::size_t at : offsets) EXPECT_TRUE(full[file].count(at)) << file << " byte " << at;
+      }
+      if (!fired) {
+        EXPECT_EQ(result.status, 0);
+        break;
+      }
+      EXPECT_EQ(result.status, 1) << "write " << n;
+      EXPECT_NE(result.err.find("Disk full"), std::string::npos) << result.err;
+    }
+  }
 }
 
 TEST(CliErrors, CommandLineErrors) {

@@ -11,6 +11,7 @@
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
 #include "support/TeamFixture.h"
+#include "support/UtilitySlot.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/PlayerAdd.h"
 #include "utilities/PlayerSwap.h"
@@ -27,6 +28,14 @@ namespace {
 
 using test::ByteBuilder;
 using test::Bytes;
+using test::PlayerFile;
+using test::Slot;
+using test::TestPlayer;
+using test::buildPlayerFile;
+using test::namedPlayers;
+using test::putU16;
+using test::unnamedPlayers;
+using test::writeGameDate;
 
 constexpr Release allReleases[] = {Release::v156, Release::v200, Release::Italian};
 
@@ -36,40 +45,6 @@ struct CountingProgress final : Progress {
   /// What a gauge of 0..100 shows: raises past 100 are ignored.
   int gaugeValue() const { return std::min(advances, 100); }
 };
-
-// ---------------------------------------------------------------------------
-// Player data files
-
-struct TestPlayer {
-  std::string first;
-  std::string second;
-  std::uint8_t capsFixByte = 0;
-};
-
-/// A player data file; every block is a pattern with its caps repair byte set.
-struct PlayerFile {
-  Bytes bytes;
-  std::vector<std::uint32_t> positions;
-};
-
-PlayerFile buildPlayerFile(const std::vector<TestPlayer>& players) {
-  ByteBuilder b;
-  b.u16(static_cast<std::uint16_t>(players.size()));
-  PlayerFile out;
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    b.name(players[i].first).name(players[i].second);
-    out.positions.push_back(static_cast<std::uint32_t>(b.size()));
-    b.pattern(player::blockLength, static_cast<std::uint8_t>(11 + i));
-  }
-  out.bytes = b.bytes();
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    out.bytes[out.positions[i] + player::capsFixByte.offset] = players[i].capsFixByte;
-  }
-  return out;
-}
-
-/// @p n players with empty names (for the progress counts).
-PlayerFile unnamedPlayers(std::size_t n) { return buildPlayerFile(std::vector<TestPlayer>(n)); }
 
 // ---------------------------------------------------------------------------
 // Fix caps bug
@@ -182,52 +157,6 @@ TEST(UtilityProgress, GaugeFollowsTheProgressRule) {
 }
 
 // ---------------------------------------------------------------------------
-// A small slot for swap and add: player and team data files with their indexes
-
-struct Slot {
-  test::TempDir dir;
-  Release release;
-  PlayerFile players;
-  test::TeamFile teams;
-
-  Slot(Release r, const std::vector<TestPlayer>& playerList, std::size_t teamCount)
-      : release(r), players(buildPlayerFile(playerList)), teams(test::buildTeamFile(r, teamCount)) {}
-
-  PlayerSwapFiles swapFiles() const {
-    return {dir.file("tmdata.idx"), dir.file("tmdata1.svg"), dir.file("pldata.idx"), dir.file("pldata1.svg")};
-  }
-  PlayerAddFiles addFiles() const { return {dir.file("gndata1.svg"), dir.file("pldata.idx"), dir.file("pldata1.svg")}; }
-
-  void setSquad(std::size_t teamNumber, const std::vector<std::uint16_t>& squad) {
-    teams.set(teamNumber, team::squadCountField(release), static_cast<std::int64_t>(squad.size()));
-    for (std::size_t i = 0; i < squad.size(); ++i) teams.set(teamNumber, team::squadEntryField(release, i), squad[i]);
-  }
-
-  /// Writes the files and builds both indexes.
-  void write() {
-    test::writeFile(dir.file("pldata1.svg"), players.bytes);
-    test::writeFile(dir.file("tmdata1.svg"), teams.bytes);
-    NoProgress none;
-    buildPlayerIndex(dir.file("pldata1.svg"), dir.file("pldata.idx"), none);
-    buildTeamIndex(dir.file("tmdata1.svg"), dir.file("tmdata.idx"), release, none);
-  }
-
-  Bytes playerBytes() const { return test::readFile(dir.file("pldata1.svg")); }
-  Bytes teamBytes() const { return test::readFile(dir.file("tmdata1.svg")); }
-};
-
-std::vector<TestPlayer> namedPlayers(std::size_t n) {
-  std::vector<TestPlayer> out;
-  for (std::size_t i = 0; i < n; ++i) out.push_back({"First" + std::to_string(i), i % 3 ? "Second" : "", 1});
-  return out;
-}
-
-void putU16(Bytes& bytes, std::size_t at, std::uint16_t value) {
-  bytes.at(at) = static_cast<std::uint8_t>(value & 0xFF);
-  bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-
-// ---------------------------------------------------------------------------
 // Player swap
 
 TEST(PlayerSwap, ExchangesTwoSquadEntriesAndSetsTwoClubs) {
@@ -263,6 +192,18 @@ TEST(PlayerSwap, ExchangesTwoSquadEntriesAndSetsTwoClubs) {
       putU16(players, slot.players.positions[b] + player::club.offset, c.a.teamNumber);
       EXPECT_EQ(test::differingOffsets(players, slot.playerBytes()), std::vector<std::size_t>{});
     }
+  }
+}
+
+TEST(PlayerSwap, SquadNamesAreInSquadOrder) {
+  for (const Release release : allReleases) {
+    Slot slot(release, {{"Joe", "Smith"}, {"", "Pele"}, {"Ann", "Lee"}}, 2);
+    slot.setSquad(0, {});
+    slot.setSquad(1, {2, 0, 1});
+    slot.write();
+    EXPECT_EQ(readSquadNames(slot.swapFiles(), release, 1),
+              (std::vector<std::string>{"ANN LEE", "JOE SMITH", "PELE"}));
+    EXPECT_EQ(readSquadNames(slot.swapFiles(), release, 0), std::vector<std::string>{});
   }
 }
 
@@ -322,9 +263,6 @@ TEST(PlayerSwap, PlayerRecordPastTheEndOfThePlayerFileWritesNothing) {
 // ---------------------------------------------------------------------------
 // Player add
 
-void writeGameDate(const Slot& slot, std::uint8_t day, std::uint8_t month, std::uint8_t yearByte) {
-  test::writeFile(slot.dir.file("gndata1.svg"), {0xA1, 0xA2, 0xA3, day, month, yearByte, 0xA6, 0xA7});
-}
 
 /// The block Player add must append for @p templateBlock, byte by byte.
 Bytes expectedAddedBlock(const Bytes& templateBlock, std::uint8_t day, std::uint8_t month, std::uint8_t yearByte) {

@@ -8,6 +8,8 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Form.h"
 #include "runtime/IoError.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
 #include "savegame/Ubra_u4.h"
 #include "utilities/Ubra_u9.h"
 
@@ -187,6 +189,55 @@ private slots:
     QVERIFY(!UtilsForm->close());  // the user cannot close it
     MainForm->runUtility("Fix caps bug", [](fb::Progress&) {});
     QVERIFY(!UtilsForm->isVisible());
+  }
+
+  void utilityCommandsRunOnTheOpenSavegame_data() {
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("playerFile");
+    QTest::newRow("Fix caps bug") << QByteArray("Fixcapsbug1") << "Fix caps bug" << true;
+    QTest::newRow("StadiumFiller") << QByteArray("StadiumFiller1") << "StadiumFiller" << false;
+  }
+
+  void utilityCommandsRunOnTheOpenSavegame() {
+    QFETCH(QByteArray, item);
+    QFETCH(QString, title);
+    QFETCH(bool, playerFile);
+    fb::test::TempDir dir;
+    fb::sample::SampleOptions options;
+    options.release = fb::Release::v156;
+    options.players = 300;
+    options.teams = 600;
+    options.managers = 20;
+    fb::sample::writeSampleSavegame(dir.path().string(), options);
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles(dir.path().string(), 1));
+    context.version = "v1.56";
+    context.savegameOpened = true;  // no index needed
+    const std::string path = playerFile ? context.playerDataPath : context.teamDataPath;
+    const fb::test::Bytes before = fb::test::readFile(path);
+
+    menuItem(item.constData())->trigger();
+    QVERIFY(app->recorder.errors.isEmpty());
+    QCOMPARE(UtilsForm->lbl_title->text(), title);
+    QCOMPARE(UtilsForm->gauge1->value(), 100);
+    QVERIFY(!UtilsForm->isVisible());
+    const fb::test::Bytes once = fb::test::readFile(path);
+    QCOMPARE(once.size(), before.size());
+    QVERIFY(once != before);
+
+    menuItem(item.constData())->trigger();  // a second run changes nothing more
+    QVERIFY(fb::test::readFile(path) == once);
+  }
+
+  void aFailedUtilityCommandShowsTheError() {
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles((app->dir.path() / "nowhere").string(), 1));
+    context.savegameOpened = true;
+    menuItem("Fixcapsbug1")->trigger();
+    QCOMPARE(app->recorder.errors, QStringList{"File not found"});
+    QVERIFY(UtilsForm->isVisible());
+    UtilsForm->hide();
   }
 
   void altFThenOOpensTheOpenDialogWithTheSlotFieldFocused() {

@@ -7,6 +7,9 @@
 #include "platform/Messages.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexFiles.h"
 #include "support/ByteBuilder.h"
 #include "support/GuiTest.h"
 #include "support/PlayerFixture.h"
@@ -476,6 +479,30 @@ private slots:
     QCOMPARE(recorder_.errors, QStringList{"File not found"});
     QCOMPARE(nations()->NameList::count(), 5);
     QCOMPARE(players()->count(), 0);
+  }
+
+  // With FIELDBOOK_SCREENSHOTS=DIR: the four pages with a player of a sample
+  // slot loaded, as PNGs, for looking at the window.
+  void screenshots() {
+    const QString out = qEnvironmentVariable("FIELDBOOK_SCREENSHOTS");
+    if (out.isEmpty()) QSKIP("set FIELDBOOK_SCREENSHOTS=DIR to write the pictures");
+    fb::sample::SampleOptions options;
+    fb::sample::writeSampleSavegame(dir_->path().string(), options);
+    const auto files = fb::savegameFiles(dir_->path().string(), options.slot);
+    fb::NoProgress none;
+    fb::buildPlayerIndex(files.playerDataPath, files.playerIndexPath, none);
+    fb::buildTeamIndex(files.teamDataPath, files.teamIndexPath, options.release, none);
+    fb::savegameContext().setFiles(files);
+    form_->show();
+    players()->selectRow(players()->NameList::count() / 3);
+    load();
+    QVERIFY(recorder_.errors.isEmpty());
+    auto* notebook = control<QTabWidget>("TabbedNotebook1");
+    for (int page = 0; page < notebook->count(); ++page) {
+      notebook->setCurrentIndex(page);
+      QTest::qWait(50);
+      QVERIFY(form_->grab().save(out + "/player-editor-" + QString::number(page + 1) + ".png"));
+    }
   }
 };
 

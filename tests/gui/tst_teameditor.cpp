@@ -374,9 +374,28 @@ private slots:
     QFile::remove(QString::fromStdString(savegame.dataPath));
     teamList()->setCurrentIndex(0);
     QCOMPARE(recorder.errors, QStringList{"File not found"});
-    recorder.clear();
+  }
+
+  // Regression: after a failed load the controls still showed the team
+  // before, and Save wrote that team's values into the chosen one.
+  void saveAfterAFailedLoadWritesNothing() {
+    Savegame savegame(fb::Release::v156, [](TeamFile& teams) {
+      storeInRangeValues(teams, 0);
+      storeInRangeValues(teams, 3);
+    });
+    choose("Zebra Town");  // team 0 loads
+    // Cut the file inside the last team's block: "Borough" can no longer be read.
+    const std::size_t cut = savegame.teams.positions[3] + fb::team::popularity.offset;
+    Bytes shortened(savegame.teams.bytes.begin(), savegame.teams.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    fb::test::writeFile(savegame.dataPath, shortened);
+    teamList()->setCurrentIndex(teamList()->names().findName("Borough"));
+    QCOMPARE(recorder.errors, QStringList{"Read beyond end of file"});
+    QCOMPARE(spin("se_pop")->value(), 17);  // still team 0's values
+
     clickSave();
-    QCOMPARE(recorder.errors, QStringList{"File not found"});
+    QCOMPARE(savegame.file(), shortened);
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.errors.size(), 1);
   }
 
   /// With FIELDBOOK_SCREENSHOTS set to a directory, saves the three pages

@@ -14,8 +14,11 @@
 #include "savegame/IndexFiles.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
+#include "savegame/TeamFile.h"
 #include "savegame/TeamLayout.h"
 #include "utilities/FixCapsBug.h"
+#include "utilities/PlayerAdd.h"
+#include "utilities/PlayerSwap.h"
 #include "utilities/StadiumFiller.h"
 
 #include <algorithm>
@@ -138,6 +141,8 @@ private:
   void show(RecordKind kind, std::uint32_t number);
   void set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments);
   void exportAll(RecordKind kind, bool csv);
+  void swap(const std::vector<std::string>& args);
+  void addPlayer(const std::string& firstName, const std::string& secondName);
 
   // Index files
   void requireIndexes();
@@ -398,6 +403,35 @@ void Run::setManager(std::uint16_t number, std::uint32_t position, const std::ve
   file.close();
 }
 
+void Run::swap(const std::vector<std::string>& args) {
+  SwapSide sides[2]{};
+  rt::ByteFile teams(files_.teamDataPath, rt::ByteFile::Mode::Read);
+  for (int s = 0; s < 2; ++s) {
+    const std::string which = s == 0 ? "TEAM_A" : "TEAM_B";
+    const std::uint32_t team = parseRecordNumber(args[2 * s]);
+    requireRecord(RecordKind::Team, team);
+    // The window offers the places of the squad list, 0 to squadCount - 1.
+    const std::uint8_t count = readSquadCount(teams, indexed(RecordKind::Team, team).second, release_);
+    if (count == 0) throw UsageError("team " + std::to_string(team) + " has no players in its squad");
+    const std::uint32_t place =
+        parseNumberIn(args[2 * s + 1], "the squad place of team " + std::to_string(team), 0, count - 1u);
+    sides[s] = {static_cast<std::uint16_t>(team), place};
+  }
+  teams.close();
+  swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath}, release_,
+              sides[0], sides[1]);
+}
+
+void Run::addPlayer(const std::string& firstName, const std::string& secondName) {
+  try {
+    const std::uint16_t added =
+        fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName, secondName);
+    out_ << added << '\n';
+  } catch (const PlayerAddRefused& refused) {
+    throw UsageError(refused.what());
+  }
+}
+
 int Run::execute(const std::string& command, const std::vector<std::string>& args, bool csv) {
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
@@ -423,6 +457,12 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     if (args.size() < 3) throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
     set(parseKind(args[0]), parseRecordNumber(args[1]),
         std::vector<std::string>(args.begin() + 2, args.end()));
+  } else if (command == "swap") {
+    expectArgs(4, "swap TEAM_A I TEAM_B J");
+    swap(args);
+  } else if (command == "add-player") {
+    expectArgs(2, "add-player FIRST SECOND");
+    addPlayer(args[0], args[1]);
   } else if (command == "fix-caps") {
     expectArgs(0, "fix-caps");
     fixCapsBug(files_.playerDataPath, *progress("Fix caps bug"));

@@ -74,7 +74,8 @@ std::vector<FieldSpec> playerSpecs() {
 std::vector<FieldSpec> teamSpecs(Release release) {
   const auto& r = editor_ranges::team;
   namespace t = fb::team;
-  std::vector<FieldSpec> s{readOnly(t::managerField(release), Shape::Reference, "set the manager's club instead")};
+  std::vector<FieldSpec> s{
+      readOnly(t::managerField(release), Shape::Reference, "set the manager's club or nationalTeam instead")};
   for (const Field& color : t::shirtColorFields) {
     s.push_back({color.name, Shape::Number, Setting::ColorCode, color, settable(r, color), {}});
   }

@@ -25,7 +25,6 @@ void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 #define FIELDBOOK_GUI_TEST_MAIN(TestObject)                 \
   int main(int argc, char** argv) {                         \
     fb::platform::Application app(argc, argv);              \
-    app.setAttribute(Qt::AA_Use96Dpi, true);                \
     TestObject test;                                        \
     QTEST_SET_MAIN_SOURCE_PATH                              \
     return QTest::qExec(&test, argc, argv);                 \

@@ -1,0 +1,137 @@
+// "Fix caps bug" and "StadiumFiller" from the main menu: each runs its core
+// function under TUtilsForm, whose gauge follows the progress rule; the
+// window goes away after a run that succeeds and stays after one that fails.
+//
+// With FIELDBOOK_SCREENSHOT_DIR set, TUtilsForm is saved there mid-run as
+// utils-midrun.png and at the end of a full run as utils-100.png.
+
+#include "gui/support/AppFixture.h"
+#include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
+
+#include "app/SavegameContext.h"
+#include "app/Ubra_u1.h"
+#include "savegame/TeamLayout.h"
+#include "support/TeamFixture.h"
+#include "support/UtilitySlot.h"
+#include "utilities/Ubra_u9.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+using fb::test::Bytes;
+
+namespace {
+
+QAction* menuItem(const char* name) {
+  auto* action = MainForm->findChild<QAction*>(QString::fromLatin1(name));
+  if (!action) qFatal("no menu item %s", name);
+  return action;
+}
+
+}  // namespace
+
+class RunUtilityTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fb::test::AppFixture> app;
+
+  /// A player file of @p players records and an Italian team file of @p teams, opened.
+  void openSavegame(std::size_t players, std::size_t teams) {
+    auto& context = fb::savegameContext();
+    context.playerDataPath = app->dir.file("pldata1.svg");
+    context.teamDataPath = app->dir.file("tmdata1.svg");
+    context.version = "Italian";
+    context.savegameOpened = true;
+    context.indexesBuilt = true;
+    fb::test::writeFile(context.playerDataPath, fb::test::unnamedPlayers(players).bytes);
+    fb::test::writeFile(context.teamDataPath, fb::test::buildTeamFile(fb::Release::Italian, teams).bytes);
+  }
+
+private slots:
+  void initTestCase() { app = std::make_unique<fb::test::AppFixture>(); }
+  void cleanupTestCase() { app.reset(); }
+  void init() { app->reset(); }
+
+  void gaugeFollowsTheProgressRuleAndTheWindowGoesAway_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("gauge");
+    for (const auto& [item, title] : {std::pair{"Fixcapsbug1", "Fix caps bug"}, {"StadiumFiller1", "StadiumFiller"}}) {
+      for (const auto& [count, gauge] : {std::pair{0, 0}, {50, 50}, {150, 100}, {250, 100}, {1000, 100}}) {
+        QTest::addRow("%s, %d records", title, count) << item << title << count << gauge;
+      }
+    }
+  }
+  void gaugeFollowsTheProgressRuleAndTheWindowGoesAway() {
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(int, count);
+    QFETCH(int, gauge);
+    openSavegame(static_cast<std::size_t>(count), static_cast<std::size_t>(count));
+    UtilsForm->gauge1->setProgress(77);  // a former run's value: each run starts from 0
+    menuItem(item.toLatin1().constData())->trigger();
+    QVERIFY(app->recorder.errors.isEmpty());
+    QCOMPARE(UtilsForm->lbl_title->text(), title);
+    QCOMPARE(UtilsForm->gauge1->value(), gauge);
+    QVERIFY(!UtilsForm->isVisible());
+  }
+
+  void fixCapsBugFromTheMenuRepairsTheFile() {
+    openSavegame(3, 2);
+    const fb::test::PlayerFile players = fb::test::unnamedPlayers(3);  // every caps byte 0
+    menuItem("Fixcapsbug1")->trigger();
+    Bytes expected = players.bytes;
+    for (const std::uint32_t p : players.positions) expected[p + fb::player::capsFixByte.offset] = 1;
+    QCOMPARE(fb::test::readFile(fb::savegameContext().playerDataPath), expected);
+  }
+
+  void stadiumFillerFromTheMenuUsesTheRelease() {
+    openSavegame(1, 3);
+    fb::test::TeamFile expected = fb::test::buildTeamFile(fb::Release::Italian, 3);
+    menuItem("StadiumFiller1")->trigger();
+    for (std::size_t t = 0; t < 3; ++t) expected.set(t, fb::team::supporters, 126);
+    QCOMPARE(fb::test::readFile(fb::savegameContext().teamDataPath), expected.bytes);
+  }
+
+  void aFailingRunLeavesTheWindowUpUntilTheNextRun() {
+    openSavegame(10, 10);
+    QFile::remove(QString::fromStdString(fb::savegameContext().playerDataPath));
+    menuItem("Fixcapsbug1")->trigger();
+    QCOMPARE(app->recorder.errors, QStringList{"File not found"});
+    QVERIFY(UtilsForm->isVisible());
+    QCOMPARE(UtilsForm->lbl_title->text(), QString("Fix caps bug"));
+    menuItem("StadiumFiller1")->trigger();
+    QVERIFY(!UtilsForm->isVisible());
+    QCOMPARE(app->recorder.errors.size(), 1);
+  }
+
+  void withoutASavegameNothingRuns() {
+    openSavegame(10, 10);
+    fb::savegameContext().savegameOpened = false;
+    const Bytes before = fb::test::readFile(fb::savegameContext().teamDataPath);
+    menuItem("StadiumFiller1")->trigger();
+    QCOMPARE(app->recorder.messages, QStringList{"There is no savegame opened"});
+    QVERIFY(!UtilsForm->isVisible());
+    QCOMPARE(fb::test::readFile(fb::savegameContext().teamDataPath), before);
+  }
+
+  void screenshots() {
+    if (qgetenv("FIELDBOOK_SCREENSHOT_DIR").isEmpty()) QSKIP("FIELDBOOK_SCREENSHOT_DIR not set");
+    fb::savegameContext().savegameOpened = true;
+    MainForm->runUtility("StadiumFiller", [](fb::Progress& progress) {
+      for (int i = 0; i < 62; ++i) progress.advance();
+      QVERIFY(fb::test::saveScreenshot(UtilsForm, "utils-midrun.png"));
+    });
+    MainForm->runUtility("Fix caps bug", [](fb::Progress& progress) {
+      for (int i = 0; i < 100; ++i) progress.advance();
+      QVERIFY(fb::test::saveScreenshot(UtilsForm, "utils-100.png"));
+    });
+  }
+};
+
+FIELDBOOK_GUI_TEST_MAIN(RunUtilityTest)
+#include "tst_runutility.moc"
