@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -325,71 +327,142 @@ Bytes managersShortOfTheirCount() {
   return data.bytes.bytes();
 }
 
-TEST(IndexBuildFailures, FailInTheirOrderAndLeaveTheIndexHoldingExactlyWhatWasBuilt) {
-  // What the index file held before the build: longer than any index built
-  // here, so a build that does not cut the file leaves a tail behind.
-  const Bytes oldIndex(10 * teamIndexRecordSize + 7, 0x42);
-  struct Row {
-    const char* what;
-    IndexKind kind;
-    std::optional<Bytes> data;        // nothing: the data file is missing
-    enum { Plain, IsDirectory, ReadOnly, WriteFails } index = Plain;
-    int code;                                 // 0: no error
-    std::optional<std::size_t> recordsAfter;  // nothing: the old index is untouched
-  };
-  const Row rows[] = {
-      {"missing player data file", IndexKind::Player, std::nullopt, Row::Plain, 2, std::nullopt},
-      {"missing team data file", IndexKind::Team, std::nullopt, Row::Plain, 2, std::nullopt},
-      {"missing manager data file", IndexKind::Manager, std::nullopt, Row::Plain, 2, std::nullopt},
-      {"record count cut short", IndexKind::Player, Bytes{7}, Row::Plain, 100, std::nullopt},
-      {"index path is a directory", IndexKind::Player, twoPlayersButCountThree(), Row::IsDirectory, 5,
-       std::nullopt},
-      {"read-only index file", IndexKind::Manager, managersShortOfTheirCount(), Row::ReadOnly, 5, std::nullopt},
-      {"disk full on the first index write", IndexKind::Player, twoPlayers(), Row::WriteFails, 101, std::nullopt},
-      {"complete player data", IndexKind::Player, twoPlayers(), Row::Plain, 0, 2},
-      {"data shorter than its count", IndexKind::Player, twoPlayersButCountThree(), Row::Plain, 100, 2},
-      {"name length running past the end", IndexKind::Player, nameRunningPastTheEnd(), Row::Plain, 100, 0},
-      {"team name part running past the end", IndexKind::Team, teamFourthPartRunningPastTheEnd(), Row::Plain,
-       100, 0},
-      {"manager data shorter than its count", IndexKind::Manager, managersShortOfTheirCount(), Row::Plain, 100,
-       1},
+/// An index file of three player records whose last record is cut short.
+Bytes playerIndexWithAnIncompleteLastRecord(const TempDir& dir) {
+  DataFile data(3);
+  data.player("Ann", "One");
+  data.player("Bob", "Two");
+  data.player("Cy", "Three");
+  test::writeFile(dir.file("pl.svg"), data.bytes.bytes());
+  build(IndexKind::Player, dir.file("pl.svg"), dir.file("data.idx"));
+  Bytes cut = test::readFile(dir.file("data.idx"));
+  cut.resize(2 * playerIndexRecordSize + 20);
+  return cut;
+}
+
+/// One failure: the files it starts from, the call, the run-time code it must
+/// end with (0: none), and what must hold afterwards. Every row works in its
+/// own directory on "data1.svg" and "data.idx".
+struct FailureRow {
+  const char* what;
+  std::function<void(const TempDir&)> arrange;
+  std::function<void(const TempDir&)> act;
+  int code;
+  std::function<void(const TempDir&)> verify = [](const TempDir&) {};
+  bool needsNonRoot = false;  // root writes read-only files
+};
+
+// What the index file held before a build: longer than any index built here,
+// so a build that does not cut the file leaves a tail behind.
+const Bytes kOldIndex(10 * teamIndexRecordSize + 7, 0x42);
+
+enum class IndexBefore { Old, Directory, ReadOnly, FirstWriteFails };
+
+/// A build over @p data (nothing: no data file) into an index that held
+/// kOldIndex; afterwards the index holds @p recordsAfter records (nothing: it
+/// is untouched) and the data file is as it was.
+FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data, IndexBefore before, int code,
+                    std::optional<std::size_t> recordsAfter) {
+  FailureRow row{what,
+                 [=](const TempDir& dir) {
+                   if (data) test::writeFile(dir.file("data1.svg"), *data);
+                   if (before == IndexBefore::Directory) {
+                     std::filesystem::create_directory(dir.file("data.idx"));
+                     return;
+                   }
+                   test::writeFile(dir.file("data.idx"), kOldIndex);
+                   if (before == IndexBefore::ReadOnly) {
+                     std::filesystem::permissions(dir.file("data.idx"), std::filesystem::perms::owner_read);
+                   }
+                 },
+                 [=](const TempDir& dir) {
+                   if (before == IndexBefore::FirstWriteFails) rt::fault_injection::failNthWrite(1);
+                   build(kind, dir.file("data1.svg"), dir.file("data.idx"));
+                 },
+                 code,
+                 [=](const TempDir& dir) {
+                   if (before == IndexBefore::Directory) return;
+                   const Bytes index = test::readFile(dir.file("data.idx"));
+                   if (!recordsAfter) {
+                     EXPECT_EQ(index, kOldIndex) << "the old index is untouched";
+                   } else {
+                     EXPECT_EQ(index.size(), *recordsAfter * indexRecordSize(kind));
+                   }
+                   if (data) {
+                     EXPECT_EQ(test::readFile(dir.file("data1.svg")), *data);
+                   }
+                 }};
+  row.needsNonRoot = before == IndexBefore::ReadOnly;
+  return row;
+}
+
+/// A read of an index file with an incomplete last record.
+FailureRow readRow(const char* what, std::function<void(const std::string&)> read) {
+  return {what,
+          [](const TempDir& dir) { test::writeFile(dir.file("data.idx"), playerIndexWithAnIncompleteLastRecord(dir)); },
+          [=](const TempDir& dir) { read(dir.file("data.idx")); }, 100};
+}
+
+TEST(IndexFailures, EachEndsWithItsErrorAndLeavesTheFilesAsDescribed) {
+  auto handed = std::make_shared<std::vector<std::string>>();
+  const FailureRow rows[] = {
+      // Building, in the order the failures come.
+      buildRow("missing player data file", IndexKind::Player, std::nullopt, IndexBefore::Old, 2, std::nullopt),
+      buildRow("missing team data file", IndexKind::Team, std::nullopt, IndexBefore::Old, 2, std::nullopt),
+      buildRow("missing manager data file", IndexKind::Manager, std::nullopt, IndexBefore::Old, 2, std::nullopt),
+      buildRow("record count cut short", IndexKind::Player, Bytes{7}, IndexBefore::Old, 100, std::nullopt),
+      buildRow("index path is a directory", IndexKind::Player, twoPlayersButCountThree(), IndexBefore::Directory, 5,
+               std::nullopt),
+      buildRow("read-only index file", IndexKind::Manager, managersShortOfTheirCount(), IndexBefore::ReadOnly, 5,
+               std::nullopt),
+      buildRow("disk full on the first index write", IndexKind::Player, twoPlayers(), IndexBefore::FirstWriteFails,
+               101, std::nullopt),
+      buildRow("complete player data", IndexKind::Player, twoPlayers(), IndexBefore::Old, 0, 2),
+      buildRow("data shorter than its count", IndexKind::Player, twoPlayersButCountThree(), IndexBefore::Old, 100, 2),
+      buildRow("name length running past the end", IndexKind::Player, nameRunningPastTheEnd(), IndexBefore::Old, 100,
+               0),
+      buildRow("team name part running past the end", IndexKind::Team, teamFourthPartRunningPastTheEnd(),
+               IndexBefore::Old, 100, 0),
+      buildRow("manager data shorter than its count", IndexKind::Manager, managersShortOfTheirCount(),
+               IndexBefore::Old, 100, 1),
+      // Reading.
+      {"index length not a multiple of the record size",
+       [](const TempDir& dir) { test::writeFile(dir.file("data.idx"), playerIndexWithAnIncompleteLastRecord(dir)); },
+       [=](const TempDir& dir) {
+         readIndexEntries(dir.file("data.idx"), IndexKind::Player,
+                          [&](const IndexEntry& e) { handed->push_back(e.name); });
+       },
+       100,
+       [=](const TempDir& dir) {
+         EXPECT_EQ(*handed, (std::vector<std::string>{"ANN ONE", "BOB TWO"})) << "complete records first";
+         EXPECT_EQ(indexRecordCount(dir.file("data.idx"), IndexKind::Player), 2u);
+       }},
+      readRow("player record in the incomplete tail", [](const std::string& i) { readPlayerIndexRecord(i, 2); }),
+      readRow("player record past the end", [](const std::string& i) { readPlayerIndexRecord(i, 60); }),
+      readRow("team record past the end", [](const std::string& i) { readTeamIndexRecord(i, 2); }),
+      readRow("manager record past the end", [](const std::string& i) { readManagerIndexRecord(i, 3); }),
+      {"missing index file for the lists", [](const TempDir&) {},
+       [](const TempDir& dir) { readIndexEntries(dir.file("data.idx"), IndexKind::Team, [](const IndexEntry&) {}); },
+       2},
+      {"missing index file for one record", [](const TempDir&) {},
+       [](const TempDir& dir) { readPlayerIndexRecord(dir.file("data.idx"), 0); }, 2},
+      {"missing index file for the count", [](const TempDir&) {},
+       [](const TempDir& dir) { indexRecordCount(dir.file("data.idx"), IndexKind::Manager); }, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    if (row.index == Row::ReadOnly && ::geteuid() == 0) continue;  // root writes read-only files
+    if (row.needsNonRoot && ::geteuid() == 0) continue;
     TempDir dir;
-    const std::string dataPath = dir.file("data1.svg");
-    const std::string indexPath = dir.file("data.idx");
-    if (row.data) test::writeFile(dataPath, *row.data);
-    if (row.index == Row::IsDirectory) {
-      std::filesystem::create_directory(indexPath);
-    } else {
-      test::writeFile(indexPath, oldIndex);
-    }
-    if (row.index == Row::ReadOnly) {
-      std::filesystem::permissions(indexPath, std::filesystem::perms::owner_read);
-    }
-    if (row.index == Row::WriteFails) rt::fault_injection::failNthWrite(1);
-
+    row.arrange(dir);
     int code = 0;
     try {
-      build(row.kind, dataPath, indexPath);
+      row.act(dir);
     } catch (const IoError& e) {
       code = e.code();
     }
-    EXPECT_EQ(code, row.code);
     rt::fault_injection::clear();
-
-    if (row.index == Row::IsDirectory) continue;
-    const Bytes index = test::readFile(indexPath);
-    if (!row.recordsAfter) {
-      EXPECT_EQ(index, oldIndex);
-    } else {
-      EXPECT_EQ(index.size(), *row.recordsAfter * indexRecordSize(row.kind));
-    }
-    if (row.data) {
-      EXPECT_EQ(test::readFile(dataPath), *row.data);
-    }
+    EXPECT_EQ(code, row.code);
+    row.verify(dir);
   }
 }
 
@@ -401,48 +474,6 @@ TEST(IndexBuildFailures, RecordsBeforeAShortEndAreWrittenInFull) {
   EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 0).name, "ANN ONE");
   EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 1).name, "BOB TWO");
   EXPECT_EQ(readPlayerIndexRecord(dir.file("pldata.idx"), 1).sequenceNumber, 2);
-}
-
-TEST(IndexReadFailures, IncompleteLastRecordMissingFileAndNumbersPastTheEnd) {
-  TempDir dir;
-  DataFile data(3);
-  data.player("Ann", "One");
-  data.player("Bob", "Two");
-  data.player("Cy", "Three");
-  test::writeFile(dir.file("pldata1.svg"), data.bytes.bytes());
-  build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"));
-  Bytes cut = test::readFile(dir.file("pldata.idx"));
-  cut.resize(2 * playerIndexRecordSize + 20);  // the third record is incomplete
-  test::writeFile(dir.file("pldata.idx"), cut);
-
-  auto code = [](auto&& call) {
-    try {
-      call();
-    } catch (const IoError& e) {
-      return e.code();
-    }
-    return 0;
-  };
-  std::vector<std::string> names;
-  EXPECT_EQ(code([&] {
-              readIndexEntries(dir.file("pldata.idx"), IndexKind::Player,
-                               [&](const IndexEntry& e) { names.push_back(e.name); });
-            }),
-            100);
-  EXPECT_EQ(names, (std::vector<std::string>{"ANN ONE", "BOB TWO"}));
-
-  const std::string idx = dir.file("pldata.idx");
-  const std::pair<const char*, std::function<void()>> calls[] = {
-      {"player record in the incomplete tail", [&] { readPlayerIndexRecord(idx, 2); }},
-      {"player record past the end", [&] { readPlayerIndexRecord(idx, 60); }},
-      {"team record past the end", [&] { readTeamIndexRecord(idx, 2); }},
-      {"manager record past the end", [&] { readManagerIndexRecord(idx, 3); }},
-  };
-  for (const auto& [what, call] : calls) EXPECT_EQ(code(call), 100) << what;
-  EXPECT_EQ(code([&] { readPlayerIndexRecord(dir.file("none.idx"), 0); }), 2);
-  EXPECT_EQ(code([&] { readIndexEntries(dir.file("none.idx"), IndexKind::Team, [](const IndexEntry&) {}); }), 2);
-  EXPECT_EQ(code([&] { indexRecordCount(dir.file("none.idx"), IndexKind::Team); }), 2);
-  EXPECT_EQ(indexRecordCount(idx, IndexKind::Player), 2u);
 }
 
 // ---------------------------------------------------------------------------
