@@ -1,7 +1,8 @@
 // The sorted name list orders as a stable sort of the case-folded texts,
-// whatever the shape of the names: the list compares inline keys of the
-// first 30 folded units, so names alike that far and names with surrogate
-// pairs or NUL units are the cases to pin.
+// whatever the shape of the names: the list compares UTF-8 keys of the
+// folded texts, so names alike for 30 letters, prefixes, NUL units and
+// letters past ASCII are the cases to pin. (Names decode from Windows-1252,
+// so no letter lies past U+2122; UTF-8 and UTF-16 order agree there.)
 
 #include "platform/NameList.h"
 
@@ -25,6 +26,8 @@ private slots:
         thirty + "b", thirty + "a", thirty, thirty + "a", thirty.left(29) + "y",
         QString::fromUtf16(u"\U00010400x"), QString::fromUtf16(u"\U00010428x"), QString::fromUtf16(u"\U00010400"),
         "Émile", "emile", "EMILE", "zz", "Zz",
+        "abcd", "abcde", "abcdE", "abce", "abc", QString::fromUtf16(u"\u20ACuro"), QString::fromUtf16(u"\u2122"),
+        "\x7F",
     };
     NameListModel model;
     model.setSorted(true);
