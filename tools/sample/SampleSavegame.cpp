@@ -374,8 +374,9 @@ void writeTeams(const std::string& path, const Plan& plan, Release release, Rand
     for (const Field& income : {seasonTickets, gateReceipts, tvPrizes, unusedIncome, playerSales, otherIncome}) {
       putField(fields, income, random.between(0, 12000000));
     }
+    // Costs are stored as positive amounts; the team editor shows them negated.
     for (const Field& cost : {playerWages, playerBonuses, playerPurchases, otherCosts}) {
-      putField(fields, cost, -random.between(0, 15000000));
+      putField(fields, cost, random.between(0, 15000000));
     }
     out.append(record);
   }

@@ -4,7 +4,10 @@
 //   fieldbook-screenshots OUTDIR [SAVEGAME_DIR]
 //
 // Run it under a display (xvfb-run -a). With SAVEGAME_DIR, the Open and Setup
-// dialogs start there.
+// dialogs start there, and the tool then opens slot 1 of it (release v2.00),
+// which builds that slot's index files, and pictures every editor and utility
+// window with a record loaded. Only the editors' Load runs: nothing is saved,
+// swapped or added.
 
 #include "app/SavegameContext.h"
 #include "app/Ubra_u1.h"
@@ -13,11 +16,24 @@
 #include "platform/Messages.h"
 #include "platform/SettingsLocation.h"
 #include "runtime/ProfileFile.h"
+#include "editors/Ubra_u3.h"
+#include "editors/Ubra_u8.h"
+#include "editors/ubra_ua.h"
+#include "platform/NameList.h"
+#include "platform/SpinEdit.h"
 #include "savegame/Ubra_u4.h"
 #include "savegame/Ubra_u6.h"
+#include "utilities/Ubra_u7.h"
+#include "utilities/Ubra_u9.h"
+#include "utilities/Ubra_uc.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +50,95 @@ bool save(QWidget* window, const QString& file) {
   }
   std::printf("%s\n", qPrintable(file));
   return true;
+}
+
+/// The window created at start-up under @p objectName.
+template <class T>
+T* applicationForm(const char* objectName) {
+  for (QWidget* form : applicationForms()) {
+    if (form->objectName() == QLatin1String(objectName)) return qobject_cast<T*>(form);
+  }
+  qFatal("no window %s", objectName);
+}
+
+template <class T>
+T* control(QWidget* window, const char* name) {
+  auto* widget = window->findChild<T*>(QLatin1String(name));
+  if (!widget) qFatal("no control %s", name);
+  return widget;
+}
+
+/// Selects @p row of the name list box @p list and presses @p load.
+void loadRow(QWidget* window, const char* list, int row, const char* load) {
+  control<fb::platform::NameListBox>(window, list)->selectRow(row);
+  control<QPushButton>(window, load)->click();
+}
+
+/// One picture per page of the tab widget @p tabs, named PREFIX-N-PAGE.png.
+bool savePages(QWidget* window, const char* tabs, const QString& prefix) {
+  auto* pages = control<QTabWidget>(window, tabs);
+  bool ok = true;
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QString title = pages->tabText(page).remove(QLatin1Char('&')).toLower();
+    title.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    ok &= save(window, QStringLiteral("%1-%2-%3.png").arg(prefix).arg(page + 1).arg(title));
+  }
+  return ok;
+}
+
+/// Opens slot 1 as the Open dialog's OK does, then pictures the editors, the
+/// swap and add windows and the utilities' progress window.
+bool saveEditorWindows(const QString& out) {
+  bool ok = true;
+  OpenForm->show();
+  OpenForm->se_SaveNr->setValue(1);
+  OpenForm->Button1Click();
+  if (!fb::savegameContext().indexesBuilt) {
+    std::fprintf(stderr, "slot 1 could not be opened\n");
+    return false;
+  }
+
+  auto* players = applicationForm<TplayerEditForm>("playerEditForm");
+  players->show();
+  loadRow(players, "lbx_players", 7, "btn_load");
+  ok &= savePages(players, "TabbedNotebook1", out + QStringLiteral("/player-editor"));
+  players->hide();
+
+  auto* teams = applicationForm<TTeamEditForm>("TeamEditForm");
+  teams->show();
+  control<fb::platform::NameComboBox>(teams, "ComboBox1")->choose(3);
+  ok &= savePages(teams, "tnb_team", out + QStringLiteral("/team-editor"));
+  teams->hide();
+
+  auto* managers = applicationForm<TMeditForm>("MeditForm");
+  managers->show();
+  loadRow(managers, "lbx_manager", 5, "btn_load");
+  ok &= save(managers, out + QStringLiteral("/manager-editor.png"));
+  managers->hide();
+
+  auto* swap = applicationForm<TPSwapForm>("PSwapForm");
+  swap->show();
+  swap->ComboBox1->choose(2);
+  swap->ComboBox2->choose(9);
+  swap->ListBox1->setCurrentRow(1);
+  swap->ListBox2->setCurrentRow(4);
+  ok &= save(swap, out + QStringLiteral("/player-swap.png"));
+  swap->hide();
+
+  auto* add = applicationForm<TPaddForm>("PaddForm");
+  add->show();
+  add->eb_fname->setText(QString::fromUtf8("Ren\u00e9"));
+  add->eb_lname->setText(QStringLiteral("Dupont"));
+  ok &= save(add, out + QStringLiteral("/player-add.png"));
+  add->hide();
+
+  UtilsForm->lbl_title->setText(QStringLiteral("Fix caps bug"));
+  UtilsForm->gauge1->setProgress(100);
+  UtilsForm->showAndPaint();
+  ok &= save(UtilsForm, out + QStringLiteral("/utilities-progress.png"));
+  UtilsForm->hide();
+  return ok;
 }
 
 }  // namespace
@@ -75,6 +180,8 @@ int main(int argc, char** argv) {
   GaugeForm->showAndPaint();
   ok &= save(GaugeForm, out + QStringLiteral("/load-progression.png"));
   GaugeForm->hide();
+
+  if (argc > 2) ok &= saveEditorWindows(out);
 
   destroyForms();
   return ok ? 0 : 1;
