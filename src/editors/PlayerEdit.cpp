@@ -28,9 +28,6 @@ std::uint8_t ratingByte(const PlayerEditValues& values, std::uint8_t byteIndex, 
   return byte;
 }
 
-constexpr std::array<Field, 3> ratingBytes{player::positionRatings0, player::positionRatings1,
-                                           player::positionRatings2};
-
 }  // namespace
 
 PlayerEditValues loadPlayer(const std::string& playerDataPath, const std::string& teamIndexPath,
@@ -52,8 +49,8 @@ PlayerEditValues loadPlayer(const std::string& playerDataPath, const std::string
   v.birthYear = readInt(file, at, player::birthYear);
 
   // 3. Position ratings, byte 27, 28, 29.
-  for (std::uint8_t b = 0; b < ratingBytes.size(); ++b) {
-    const auto byte = static_cast<std::uint8_t>(readField(file, at, ratingBytes[b]));
+  for (std::uint8_t b = 0; b < player::positionRatingBytes.size(); ++b) {
+    const auto byte = static_cast<std::uint8_t>(readField(file, at, player::positionRatingBytes[b]));
     for (std::size_t i = 0; i < player::positionRatingCount; ++i) {
       const auto& slot = player::positionRatingSlots[i];
       if (slot.byteIndex == b) v.ratings[i] = player::decodeRating(byte, slot.lowBit);
@@ -108,10 +105,10 @@ void savePlayer(const std::string& playerDataPath, std::uint32_t recordPosition,
   writeBounded(file, at, player::birthYear, v.birthYear);
 
   // 3. Position ratings; byte 29 keeps the bits no rating uses.
-  const auto lastByteKept = static_cast<std::uint8_t>(readField(file, at, ratingBytes[2]) &
+  const auto lastByteKept = static_cast<std::uint8_t>(readField(file, at, player::positionRatingBytes[2]) &
                                                       player::unusedRatingBitsOfLastByte);
-  for (std::uint8_t b = 0; b < ratingBytes.size(); ++b)
-    writeField(file, at, ratingBytes[b], ratingByte(v, b, b == 2 ? lastByteKept : 0));
+  for (std::uint8_t b = 0; b < player::positionRatingBytes.size(); ++b)
+    writeField(file, at, player::positionRatingBytes[b], ratingByte(v, b, b == 2 ? lastByteKept : 0));
 
   // 4. Contract expiry.
   writeBounded(file, at, player::contractDay, v.contractDay);
