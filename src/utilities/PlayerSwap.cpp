@@ -4,6 +4,7 @@
 #include "savegame/IndexFiles.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordField.h"
+#include "savegame/TeamLayout.h"
 
 namespace fb {
 
@@ -17,6 +18,13 @@ std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release re
 }
 
 SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const SwapSide& a, const SwapSide& b) {
+  for (const SwapSide& side : {a, b}) {
+    if (side.squadIndex >= team::squadCapacity) {
+      throw PlayerSwapRefused("Team " + std::to_string(side.teamNumber) + " lists more players than the " +
+                              std::to_string(team::squadCapacity) +
+                              " places of a squad hold, so its record is damaged. Nothing was swapped.");
+    }
+  }
   // Resolve: nothing below this block writes until all of it has succeeded.
   const std::uint32_t positionA = readTeamIndexRecord(files.teamIndexPath, a.teamNumber).recordPosition;
   const std::uint32_t positionB = readTeamIndexRecord(files.teamIndexPath, b.teamNumber).recordPosition;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct PlayerSwapFiles {
 struct SwapSide {
   std::uint16_t teamNumber;
   std::size_t squadIndex;  ///< from 0, in squad order
+};
+
+/// A swap that was refused before anything was written; what() says why.
+class PlayerSwapRefused : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
 };
 
 /// The two player numbers that traded places in a swap.
@@ -48,8 +55,11 @@ std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release re
 /// both club fields read back from the player data file. So a team or player
 /// number past the end of its index, or a player record past the end of the
 /// player data file, fails ("Read beyond end of file") with nothing written.
+/// A squad place past the 33 a team record holds (only a damaged squad count
+/// offers one) is refused with PlayerSwapRefused before anything is read: its
+/// bytes would belong to other fields or the next team.
 /// Returns the two player numbers that traded places.
-/// Throws rt::IoError.
+/// Throws rt::IoError, PlayerSwapRefused.
 SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const SwapSide& a, const SwapSide& b);
 
 }  // namespace fb

@@ -246,6 +246,22 @@ TEST(PlayerSwap, FailingResolutionWritesNothing) {
   }
 }
 
+TEST(PlayerSwap, PlacePastTheSquadAreaOfADamagedCountWritesNothing) {
+  for (const Release release : allReleases) {
+    SCOPED_TRACE(releaseText(release));
+    Slot slot(release, namedPlayers(3), 2);
+    slot.setSquad(0, {0, 1});
+    slot.setSquad(1, {2});
+    // A count of 40 offers places 33 to 39, whose bytes are other fields.
+    slot.teams.set(0, team::squadCountField(release), 40);
+    slot.write();
+    EXPECT_THROW(swapPlayers(slot.swapFiles(), release, {0, team::squadCapacity}, {1, 0}), PlayerSwapRefused);
+    EXPECT_THROW(swapPlayers(slot.swapFiles(), release, {1, 0}, {0, 39}), PlayerSwapRefused);
+    EXPECT_EQ(slot.teamBytes(), slot.teams.bytes);
+    EXPECT_EQ(slot.playerBytes(), slot.players.bytes);
+  }
+}
+
 TEST(PlayerSwap, PlayerRecordPastTheEndOfThePlayerFileWritesNothing) {
   Slot slot(Release::v156, namedPlayers(3), 2);
   slot.setSquad(0, {0});

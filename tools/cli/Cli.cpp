@@ -418,8 +418,12 @@ void Run::swap(const std::vector<std::string>& args) {
     sides[s] = {static_cast<std::uint16_t>(team), place};
   }
   teams.close();
-  swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath}, release_,
-              sides[0], sides[1]);
+  try {
+    swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath}, release_,
+                sides[0], sides[1]);
+  } catch (const PlayerSwapRefused& refused) {
+    throw UsageError(refused.what());
+  }
 }
 
 void Run::addPlayer(const std::string& firstName, const std::string& secondName) {
