@@ -1,6 +1,7 @@
 #include "editors/Ubra_u3.h"
 
 #include "app/SavegameContext.h"
+#include "editors/EditorRanges.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/GameText.h"
@@ -27,6 +28,14 @@
 #include <utility>
 
 namespace {
+
+/// Gives @p edit the range the editors' table holds for @p field and puts it
+/// at the range's minimum, its value until the first Load.
+void setTableRange(fb::platform::SpinEdit& edit, const fb::Field& field) {
+  const fb::ControlRange range = fb::controlRange(fb::editor_ranges::manager, field.name).value();
+  edit.setRange(static_cast<int>(range.min), static_cast<int>(range.max));
+  edit.setValue(static_cast<int>(range.min));
+}
 
 constexpr int kComboWidth = 145;
 constexpr int kComboHeight = 21;
@@ -159,8 +168,7 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
   captionAbove(this, QStringLiteral("Nationality"), 64, 264);
 
   se_years = place(new fb::platform::SpinEdit(this), "se_years", 64, 311, 49, 24);
-  se_years->setRange(0, 2500);
-  se_years->setValue(0);
+  setTableRange(*se_years, fb::manager::yearsAsManager);
   captionAbove(this, QStringLiteral("Years as Manager"), 64, 311);
 
   cbx_form = valueList(this, "cbx_form", 272, 168, fb::team::FormationList);
@@ -168,8 +176,7 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
   cbx_style = valueList(this, "cbx_style", 272, 216, fb::team::StyleList);
   captionAbove(this, QStringLiteral("Style"), 272, 216);
   se_repu = place(new fb::platform::SpinEdit(this), "se_repu", 272, 264, 49, 24);
-  se_repu->setRange(1, 255);
-  se_repu->setValue(1);
+  setTableRange(*se_repu, fb::manager::reputation);
   captionAbove(this, QStringLiteral("Reputation"), 272, 264);
 
   fb::platform::connectClick(btn_load, this, &TMeditForm::btn_loadClick);

@@ -1,6 +1,7 @@
 #include "editors/ubra_ua.h"
 
 #include "app/SavegameContext.h"
+#include "editors/EditorRanges.h"
 #include "editors/PlayerEdit.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
@@ -21,6 +22,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <string_view>
+
 using fb::platform::SpinEdit;
 
 namespace {
@@ -33,12 +36,14 @@ QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int width =
   return label;
 }
 
-/// A spin edit with its range, at its minimum (its value until the first Load).
-SpinEdit* addSpinEdit(QWidget* parent, const char* name, int minimum, int maximum, int x, int y, int width) {
+/// A spin edit with the range the editors' table gives @p field (a layout
+/// field name, or "skills"), at its minimum (its value until the first Load).
+SpinEdit* addSpinEdit(QWidget* parent, const char* name, std::string_view field, int x, int y, int width) {
+  const fb::ControlRange range = fb::controlRange(fb::editor_ranges::player, field).value();
   auto* edit = new SpinEdit(parent);
   edit->setObjectName(name);
-  edit->setRange(minimum, maximum);
-  edit->setValue(minimum);
+  edit->setRange(static_cast<int>(range.min), static_cast<int>(range.max));
+  edit->setValue(static_cast<int>(range.min));
   edit->setGeometry(x, y, width, 24);
   return edit;
 }
@@ -145,19 +150,19 @@ void TplayerEditForm::createGeneralPage(QWidget* page) {
   cbx_nation->setGeometry(120, 10, 270, 24);
 
   addLabel(page, "Date of birth", 10, 10 + rowHeight);
-  gebdat1 = addSpinEdit(page, "gebdat1", 1, 31, 120, 10 + rowHeight, 52);
-  gebdat2 = addSpinEdit(page, "gebdat2", 1, 12, 178, 10 + rowHeight, 52);
-  gebdat3 = addSpinEdit(page, "gebdat3", 0, 2500, 236, 10 + rowHeight, 66);
+  gebdat1 = addSpinEdit(page, "gebdat1", fb::player::birthDay.name, 120, 10 + rowHeight, 52);
+  gebdat2 = addSpinEdit(page, "gebdat2", fb::player::birthMonth.name, 178, 10 + rowHeight, 52);
+  gebdat3 = addSpinEdit(page, "gebdat3", fb::player::birthYear.name, 236, 10 + rowHeight, 66);
 
   const int skillRow = 10 + 2 * rowHeight;
   addLabel(page, "Currrent skill", 10, skillRow);
-  se_CurSkill = addSpinEdit(page, "se_CurSkill", 0, 255, 120, skillRow, 66);
+  se_CurSkill = addSpinEdit(page, "se_CurSkill", fb::player::currentSkill.name, 120, skillRow, 66);
   addLabel(page, "Potential skill", 210, skillRow);
-  se_PotSkill = addSpinEdit(page, "se_PotSkill", 0, 255, 324, skillRow, 66);
+  se_PotSkill = addSpinEdit(page, "se_PotSkill", fb::player::potentialSkill.name, 324, skillRow, 66);
   addLabel(page, "Caps", 10, skillRow + rowHeight);
-  se_Caps = addSpinEdit(page, "se_Caps", 0, 255, 120, skillRow + rowHeight, 66);
+  se_Caps = addSpinEdit(page, "se_Caps", fb::player::caps.name, 120, skillRow + rowHeight, 66);
   addLabel(page, "Goals", 210, skillRow + rowHeight);
-  se_Goals = addSpinEdit(page, "se_Goals", 0, 255, 324, skillRow + rowHeight, 66);
+  se_Goals = addSpinEdit(page, "se_Goals", fb::player::goals.name, 324, skillRow + rowHeight, 66);
 
   // Two columns of five, in the order Gk, D, M, A, C | R, L, Sweeper, Anchor, Support.
   const std::string_view shownOrder[] = {"rg_gk",    "rg_def",   "rg_mid",  "rg_att",  "rg_center",
@@ -184,7 +189,7 @@ void TplayerEditForm::createSkillsPage(QWidget* page) {
     const int y = 10 + static_cast<int>(i % perColumn) * rowHeight;
     addLabel(page, text(fb::player::skills[i].label), x, y, 110);
     const QByteArray name = "SpinEdit" + QByteArray::number(static_cast<int>(i) + 1);
-    skillEdits[i] = addSpinEdit(page, name.constData(), 1, 100, x + 115, y, 66);
+    skillEdits[i] = addSpinEdit(page, name.constData(), "skills", x + 115, y, 66);
   }
 }
 
@@ -192,35 +197,35 @@ void TplayerEditForm::createConditionPage(QWidget* page) {
   addLabel(page, "injuries", 10, 10);
   ComboBox1 = addTextComboBox(page, "ComboBox1", textList(fb::player::injuryTexts), "none", 120, 10, 260);
   addLabel(page, "period out", 10, 10 + rowHeight);
-  periodout = addSpinEdit(page, "periodout", 0, 0, 120, 10 + rowHeight, 80);
+  periodout = addSpinEdit(page, "periodout", fb::player::periodOut.name, 120, 10 + rowHeight, 80);
   addLabel(page, "condition", 10, 10 + 2 * rowHeight);
-  condition = addSpinEdit(page, "condition", 1, 100, 120, 10 + 2 * rowHeight, 80);
+  condition = addSpinEdit(page, "condition", fb::player::condition.name, 120, 10 + 2 * rowHeight, 80);
 
   const int suspension = 10 + 3 * rowHeight + 10;
   addLabel(page, "date of domestic suspension", 10, suspension, 240);
-  datesus1 = addSpinEdit(page, "datesus1", 0, 31, 10, suspension + 26, 52);
-  datesus2 = addSpinEdit(page, "datesus2", 0, 12, 68, suspension + 26, 52);
-  datesus3 = addSpinEdit(page, "datesus3", 0, 99, 126, suspension + 26, 52);
+  datesus1 = addSpinEdit(page, "datesus1", fb::player::suspensionDay.name, 10, suspension + 26, 52);
+  datesus2 = addSpinEdit(page, "datesus2", fb::player::suspensionMonth.name, 68, suspension + 26, 52);
+  datesus3 = addSpinEdit(page, "datesus3", fb::player::suspensionYear.name, 126, suspension + 26, 52);
   datesus1->setValue(1);
   datesus2->setValue(1);
 
   const int bans = suspension + 26 + rowHeight + 14;
   addLabel(page, "domestic bans", 10, bans, 130);
-  dombans = addSpinEdit(page, "dombans", 0, 99, 150, bans, 66);
+  dombans = addSpinEdit(page, "dombans", fb::player::domesticBans.name, 150, bans, 66);
   addLabel(page, "european bans", 10, bans + rowHeight, 130);
-  eurbans = addSpinEdit(page, "eurbans", 0, 99, 150, bans + rowHeight, 66);
+  eurbans = addSpinEdit(page, "eurbans", fb::player::europeanBans.name, 150, bans + rowHeight, 66);
   addLabel(page, "international bans", 10, bans + 2 * rowHeight, 130);
-  intbans = addSpinEdit(page, "intbans", 0, 99, 150, bans + 2 * rowHeight, 66);
+  intbans = addSpinEdit(page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
 }
 
 void TplayerEditForm::createContractPage(QWidget* page) {
   addLabel(page, "Contract expires", 10, 10, 110);
-  contrdat1 = addSpinEdit(page, "contrdat1", 1, 31, 120, 10, 52);
-  contrdat2 = addSpinEdit(page, "contrdat2", 1, 12, 178, 10, 52);
-  contrdat3 = addSpinEdit(page, "contrdat3", 0, 2500, 236, 10, 66);
+  contrdat1 = addSpinEdit(page, "contrdat1", fb::player::contractDay.name, 120, 10, 52);
+  contrdat2 = addSpinEdit(page, "contrdat2", fb::player::contractMonth.name, 178, 10, 52);
+  contrdat3 = addSpinEdit(page, "contrdat3", fb::player::contractYear.name, 236, 10, 66);
 
   addLabel(page, "Wages", 10, 10 + rowHeight, 110);
-  wages = addSpinEdit(page, "wages", 1, 65000, 120, 10 + rowHeight, 90);
+  wages = addSpinEdit(page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
 
   CheckBox1 = new QCheckBox("Out of contract", page);
   CheckBox1->setObjectName("CheckBox1");
