@@ -98,6 +98,10 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
+  // The read-ahead and the held span are this class's own buffering; a second
+  // one in the C library would split each write in two and make every seek
+  // read the bytes up to the next block boundary.
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
   // A directory opens for reading on some systems; it is no byte file.
   std::error_code ec;
   if (std::filesystem::is_directory(toFsPath(path_), ec)) {
