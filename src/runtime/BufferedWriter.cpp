@@ -17,23 +17,21 @@ ByteFile openForRewrite(std::string path) {
 }  // namespace
 
 BufferedWriter::BufferedWriter(std::string path, std::size_t capacity)
-    : file_(openForRewrite(std::move(path))), capacity_(capacity) {
-  buffer_.reserve(capacity_);
-}
+    : file_(openForRewrite(std::move(path))), buffer_(capacity) {}
 
-void BufferedWriter::append(std::span<const std::uint8_t> bytes) {
-  if (buffer_.size() + bytes.size() > capacity_) flush();
-  if (bytes.size() > capacity_) {
+void BufferedWriter::appendAfterFlush(std::span<const std::uint8_t> bytes) {
+  flush();
+  if (bytes.size() > buffer_.size()) {
     file_.write(bytes);
     return;
   }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  append(bytes);
 }
 
 void BufferedWriter::flush() {
-  if (buffer_.empty()) return;
-  file_.write(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  file_.write({buffer_.data(), used_});
+  used_ = 0;
 }
 
 void BufferedWriter::finish() {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,7 +35,15 @@ public:
 
   /// Adds @p bytes at the end. A piece that fits the buffer is never split
   /// over two writes, so a failure leaves whole pieces in the file. Throws IoError.
-  void append(std::span<const std::uint8_t> bytes);
+  void append(std::span<const std::uint8_t> bytes) {
+    // Inline, as the index builders append one small record at a time.
+    if (bytes.size() > buffer_.size() - used_) {
+      appendAfterFlush(bytes);
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
 
   /// Writes what is buffered and cuts the file after it, so the file holds
   /// exactly what was appended so far. Throws IoError.
@@ -44,11 +53,13 @@ public:
   void close();
 
 private:
+  void appendAfterFlush(std::span<const std::uint8_t> bytes);
   void flush();
 
   ByteFile file_;
+  /// Allocated once at full capacity; used_ bytes of it are waiting.
   std::vector<std::uint8_t> buffer_;
-  std::size_t capacity_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace fb::rt

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -98,6 +99,10 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
+  // The read-ahead and the held span are this class's own buffering; a second
+  // one in the C library would split each write in two and make every seek
+  // read the bytes up to the next block boundary.
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
   // A directory opens for reading on some systems; it is no byte file.
   std::error_code ec;
   if (std::filesystem::is_directory(toFsPath(path_), ec)) {
@@ -203,6 +208,22 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
 void ByteFile::readSlow(std::span<std::uint8_t> out) {
   const std::uint64_t start = position_;
   if (readSome(out) != out.size()) throw IoError(io_code::readBeyondEnd, path_, start);
+}
+
+std::span<const std::uint8_t> ByteFile::viewSlow(std::size_t n) {
+  requireOpen();
+  if (n > kRefillAlignment) throw std::length_error("ByteFile::view: more than the read-ahead can show");
+  // A refill starts at most one alignment step before the position, so the
+  // window then holds the n bytes unless the file ends first.
+  if (!inBuffer(position_, n)) fillBuffer(position_);
+  if (!inBuffer(position_, n)) {
+    const std::uint64_t start = position_;
+    position_ = std::max(position_, bufferStart_ + bufferLength_);  // as read() leaves it
+    throw IoError(io_code::readBeyondEnd, path_, start);
+  }
+  const std::span<const std::uint8_t> bytes(buffer_.data() + (position_ - bufferStart_), n);
+  position_ += n;
+  return bytes;
 }
 
 std::uint8_t ByteFile::readU8Slow() {

@@ -79,6 +79,18 @@ public:
     }
     readSlow(out);
   }
+  /// Reads @p n bytes (at most 4 KiB) like read(), but hands them back as a
+  /// view into the read-ahead instead of copying them: the record walks look
+  /// at names where they lie. The view is valid until the next call on this
+  /// file.
+  std::span<const std::uint8_t> view(std::size_t n) {
+    if (stream_ && inBuffer(position_, n)) {
+      const std::span<const std::uint8_t> bytes(buffer_.data() + (position_ - bufferStart_), n);
+      position_ += n;
+      return bytes;
+    }
+    return viewSlow(n);
+  }
   /// Reads up to out.size() bytes; returns how many there were. Never throws
   /// for the end of the file.
   std::size_t readSome(std::span<std::uint8_t> out);
@@ -105,6 +117,7 @@ private:
   }
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);
+  std::span<const std::uint8_t> viewSlow(std::size_t n);
   void fillBuffer(std::uint64_t at);
   void closeSilently() noexcept;
   void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);

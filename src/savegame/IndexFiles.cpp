@@ -54,59 +54,69 @@ std::string getName(const std::uint8_t* at) {
 /// characters of the full text.
 class ListName {
 public:
+  enum class LetterCase { AsStored, UpperAscii };
+
+  explicit ListName(LetterCase letterCase) : upper_(letterCase == LetterCase::UpperAscii) {}
+
   void append(char c) {
     if (length_ < indexNameLength) text_[length_++] = c;
   }
 
-  /// Reads a name part and appends its text, upper-cased A–Z when @p upper is set.
-  void appendNamePart(ByteFile& in, bool upper) {
-    std::array<std::uint8_t, maxNamePartLength> text;
-    const std::size_t length = readNamePart(in, text);
-    const std::size_t kept = std::min(length, indexNameLength - length_);
-    for (std::size_t i = 0; i < kept; ++i) {
-      const char c = static_cast<char>(text[i]);
-      text_[length_ + i] = upper ? rt::upperAscii(c) : c;
-    }
+  /// Reads a name part and appends its text.
+  void appendNamePart(ByteFile& in) {
+    const auto text = viewNamePart(in);
+    const std::size_t kept = std::min(text.size(), indexNameLength - length_);
+    std::copy_n(text.begin(), kept, text_.begin() + length_);
     length_ += kept;
   }
 
   bool empty() const { return length_ == 0; }
 
-  /// The name field: length byte, then the text; the bytes after it are left
-  /// as they are (zeros in a fresh record).
+  /// The name field: length byte, then the text, zeros after it.
   void writeTo(std::uint8_t* field) const {
     field[0] = static_cast<std::uint8_t>(length_);
-    std::memcpy(field + 1, text_.data(), length_);
+    if (!upper_) {
+      std::memcpy(field + 1, text_.data(), indexNameLength);
+      return;
+    }
+    // The whole array is converted, a fixed count the compiler turns into a
+    // few vector steps instead of a branch per letter; the space between the
+    // parts and the zeros after the text stay as they are.
+    std::array<char, textCapacity> upper;
+    for (std::size_t i = 0; i < textCapacity; ++i) upper[i] = rt::upperAscii(text_[i]);
+    std::memcpy(field + 1, upper.data(), indexNameLength);
   }
 
 private:
-  std::array<char, indexNameLength> text_{};
+  /// indexNameLength rounded up to a vector's width.
+  static constexpr std::size_t textCapacity = 32;
+  static_assert(textCapacity >= indexNameLength);
+
+  std::array<char, textCapacity> text_{};
   std::size_t length_ = 0;
+  bool upper_;
 };
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
-
-static_assert(teamIndexRecordSize >= playerIndexRecordSize && teamIndexRecordSize >= managerIndexRecordSize);
 
 /// The common frame of the three builders: open the data file for reading and
 /// read the record count, open the index file for writing, then walk every
 /// record under the progress rule, @p walkOne filling one zeroed index record
 /// per data record. When the walk fails (a data file shorter than its count
 /// says), the index is cut to the records built so far before the error goes on.
-template <typename WalkOne>
-void buildIndex(const std::string& dataPath, const std::string& indexPath, std::size_t recordSize,
-                Progress& progress, WalkOne walkOne) {
+template <std::size_t RecordSize, typename WalkOne>
+void buildIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress, WalkOne walkOne) {
   ByteFile data(dataPath, ByteFile::Mode::Read);
   const std::uint16_t count = readRecordCount(data);
   ProgressTicker ticker(progress, count);
   rt::BufferedWriter index(indexPath);
   try {
     for (std::uint32_t i = 1; i <= count; ++i) {
-      ticker.beforeRecord(i);
+      ticker.beforeNextRecord();
       // A record reaches the index only when its walk has succeeded.
-      std::array<std::uint8_t, teamIndexRecordSize> record{};
+      std::array<std::uint8_t, RecordSize> record{};
       walkOne(data, i, record.data());
-      index.append({record.data(), recordSize});
+      index.append(record);
     }
   } catch (const rt::IoError&) {
     try {
@@ -126,12 +136,12 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, std::
 // Builders
 
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress) {
-  buildIndex(dataPath, indexPath, playerIndexRecordSize, progress,
+  buildIndex<playerIndexRecordSize>(dataPath, indexPath, progress,
              [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
-               ListName name;
-               name.appendNamePart(data, true);
+               ListName name(ListName::LetterCase::UpperAscii);
+               name.appendNamePart(data);
                if (!name.empty()) name.append(' ');
-               name.appendNamePart(data, true);
+               name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
                name.writeTo(record);
                putU16(record + 31, static_cast<std::uint16_t>(i));
@@ -143,12 +153,12 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
 void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,
                        Progress& progress) {
   const std::uint32_t blockLength = manager::blockLength(release);
-  buildIndex(dataPath, indexPath, managerIndexRecordSize, progress,
+  buildIndex<managerIndexRecordSize>(dataPath, indexPath, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               ListName name;
-               name.appendNamePart(data, false);
+               ListName name(ListName::LetterCase::AsStored);
+               name.appendNamePart(data);
                name.append(' ');
-               name.appendNamePart(data, false);
+               name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
                name.writeTo(record);
                putU32(record + 31, recordPosition);
@@ -159,11 +169,11 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
 void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
                     Progress& progress) {
   const std::uint32_t blockLength = team::teamBlockLength(release);
-  buildIndex(dataPath, indexPath, teamIndexRecordSize, progress,
+  buildIndex<teamIndexRecordSize>(dataPath, indexPath, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
                const std::uint32_t recordStart = position32(data);
-               ListName name;
-               name.appendNamePart(data, false);
+               ListName name(ListName::LetterCase::AsStored);
+               name.appendNamePart(data);
                skipNamePart(data);
                skipNamePart(data);
                // The record position is the last byte of the fourth name part,

@@ -31,15 +31,21 @@ constexpr std::uint32_t progressStep(std::uint32_t recordCount) {
 class ProgressTicker {
 public:
   ProgressTicker(Progress& progress, std::uint32_t recordCount)
-      : progress_(progress), step_(progressStep(recordCount)) {}
+      : progress_(progress), step_(progressStep(recordCount)), recordsToNextStep_(step_) {}
 
-  void beforeRecord(std::uint32_t oneBasedIndex) {
-    if (oneBasedIndex % step_ == 0) progress_.advance();
+  /// Called before each record in turn, from the first. Counts down instead
+  /// of dividing: the walks call it once per record.
+  void beforeNextRecord() {
+    if (--recordsToNextStep_ == 0) {
+      recordsToNextStep_ = step_;
+      progress_.advance();
+    }
   }
 
 private:
   Progress& progress_;
   std::uint32_t step_;
+  std::uint32_t recordsToNextStep_;
 };
 
 }  // namespace fb

@@ -3,7 +3,6 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamLayout.h"
 
-#include <array>
 
 namespace fb {
 
@@ -12,17 +11,15 @@ std::uint16_t readRecordCount(rt::ByteFile& file) {
   return file.readU16();
 }
 
-std::size_t readNamePart(rt::ByteFile& file, std::span<std::uint8_t, maxNamePartLength> text) {
+std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file) {
   const std::uint8_t length = file.readU8();
   file.skip(1);
-  file.read(text.first(length));
-  return length;
+  return file.view(length);
 }
 
 std::string readNamePart(rt::ByteFile& file) {
-  std::array<std::uint8_t, maxNamePartLength> text;
-  const std::size_t length = readNamePart(file, text);
-  return std::string(reinterpret_cast<const char*>(text.data()), length);
+  const auto text = viewNamePart(file);
+  return std::string(text.begin(), text.end());
 }
 
 void skipNamePart(rt::ByteFile& file) {
@@ -41,7 +38,7 @@ void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, s
   ProgressTicker ticker(progress, count);
   std::uint64_t next = file.position();
   for (std::uint32_t i = 0; i < count; ++i) {
-    ticker.beforeRecord(i + 1);
+    ticker.beforeNextRecord();
     file.seek(next);
     for (int part = 0; part < nameParts; ++part) skipNamePart(file);
     const std::uint64_t blockStart = file.position();

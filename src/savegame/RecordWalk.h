@@ -25,9 +25,10 @@ std::string readNamePart(rt::ByteFile& file);
 /// The longest text a name part can hold (its length is one byte).
 inline constexpr std::size_t maxNamePartLength = 255;
 
-/// Reads the name part at the position into @p text without allocating;
-/// returns its length. Throws rt::IoError when the file ends first.
-std::size_t readNamePart(rt::ByteFile& file, std::span<std::uint8_t, maxNamePartLength> text);
+/// Reads the name part at the position and hands back its text as a view into
+/// the file's read-ahead, valid until the next call on @p file. Throws
+/// rt::IoError when the file ends first.
+std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file);
 
 /// Moves past the name part at the position without reading its text.
 void skipNamePart(rt::ByteFile& file);

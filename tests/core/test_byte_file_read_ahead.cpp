@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace fb {
 namespace {
 
@@ -59,6 +61,45 @@ TEST(ByteFileReadAhead, ReadsAtAndPastTheEndFailAfterWhatWasThere) {
   Bytes three(3);
   EXPECT_THROW(file.read(three), rt::IoError);
   EXPECT_EQ(file.position(), 5000u) << "left at the end of what was there";
+}
+
+/// view() must behave as read() does, only without the copy: the same bytes,
+/// the same position after, and at the end the same error and position.
+TEST(ByteFileReadAhead, ViewGivesWhatReadGives) {
+  test::TempDir dir;
+  const Bytes content = patternBytes(140'000);
+  test::writeFile(dir.file("f"), content);
+  ByteFile viewed(dir.file("f"), ByteFile::Mode::Read);
+  ByteFile read(dir.file("f"), ByteFile::Mode::Read);
+  struct Case {
+    std::uint64_t at;
+    std::size_t n;
+  };
+  const Case cases[] = {{0, 0},          {0, 255},         {65'400, 255}, {65'530, 10},  {131'070, 4096},
+                        {4'000, 4096},   {139'990, 10},    {139'995, 10}, {140'000, 1},  {150'000, 1}};
+  for (const auto& c : cases) {
+    viewed.seek(c.at);
+    read.seek(c.at);
+    Bytes expected(c.n);
+    std::optional<int> readError, viewError;
+    std::uint64_t readErrorAt = 0, viewErrorAt = 0;
+    try {
+      read.read(expected);
+    } catch (const rt::IoError& e) {
+      readError = e.code();
+      readErrorAt = e.offset();
+    }
+    try {
+      const auto bytes = viewed.view(c.n);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())) << c.at;
+    } catch (const rt::IoError& e) {
+      viewError = e.code();
+      viewErrorAt = e.offset();
+    }
+    EXPECT_EQ(viewError, readError) << c.at;
+    EXPECT_EQ(viewErrorAt, readErrorAt) << c.at;
+    EXPECT_EQ(viewed.position(), read.position()) << c.at;
+  }
 }
 
 }  // namespace
