@@ -45,6 +45,19 @@ public:
     used_ += bytes.size();
   }
 
+  /// Room for a piece of @p n bytes (at most the capacity) at the end of the
+  /// buffer, zeroed, for building the piece where it will be written from; it
+  /// joins the file's bytes only with commit(n), so a piece whose building
+  /// fails is never written. Throws IoError (writing out the buffer for room).
+  std::span<std::uint8_t> prepare(std::size_t n) {
+    if (n > buffer_.size() - used_) flush();
+    std::uint8_t* piece = buffer_.data() + used_;
+    std::memset(piece, 0, n);
+    return {piece, n};
+  }
+  /// Takes the @p n bytes prepare(n) handed out into what is appended.
+  void commit(std::size_t n) { used_ += n; }
+
   /// Writes what is buffered and cuts the file after it, so the file holds
   /// exactly what was appended so far. Throws IoError.
   void finish();

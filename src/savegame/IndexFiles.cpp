@@ -49,50 +49,43 @@ std::string getName(const std::uint8_t* at) {
 // ---------------------------------------------------------------------------
 // Reading the data files
 
-/// A list name under construction. Characters are appended one at a time; one
-/// that would make it longer than 30 is dropped, so the result is the first 30
-/// characters of the full text.
+/// The name field of an index record (length byte, then up to 30 characters,
+/// zeros after them), built in place as name parts are read. A character that
+/// would make the name longer than 30 is dropped, so the field holds the first
+/// 30 characters of the full text.
 class ListName {
 public:
   enum class LetterCase { AsStored, UpperAscii };
 
-  explicit ListName(LetterCase letterCase) : upper_(letterCase == LetterCase::UpperAscii) {}
+  /// @p field: the record's zeroed name field.
+  ListName(std::uint8_t* field, LetterCase letterCase)
+      : field_(field), upper_(letterCase == LetterCase::UpperAscii) {}
 
   void append(char c) {
-    if (length_ < indexNameLength) text_[length_++] = c;
+    if (length_ < indexNameLength) text()[length_++] = static_cast<std::uint8_t>(c);
+    field_[0] = static_cast<std::uint8_t>(length_);
   }
 
-  /// Reads a name part and appends its text.
+  /// Reads a name part and appends its text, upper-cased when asked.
   void appendNamePart(ByteFile& in) {
-    const auto text = viewNamePart(in);
-    const std::size_t kept = std::min(text.size(), indexNameLength - length_);
-    std::copy_n(text.begin(), kept, text_.begin() + length_);
+    const auto part = viewNamePart(in);
+    const std::size_t kept = std::min(part.size(), indexNameLength - length_);
+    std::uint8_t* to = text() + length_;
+    if (upper_) {
+      for (std::size_t k = 0; k < kept; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
+    } else {
+      std::memcpy(to, part.data(), kept);
+    }
     length_ += kept;
+    field_[0] = static_cast<std::uint8_t>(length_);
   }
 
   bool empty() const { return length_ == 0; }
 
-  /// The name field: length byte, then the text, zeros after it.
-  void writeTo(std::uint8_t* field) const {
-    field[0] = static_cast<std::uint8_t>(length_);
-    if (!upper_) {
-      std::memcpy(field + 1, text_.data(), indexNameLength);
-      return;
-    }
-    // The whole array is converted, a fixed count the compiler turns into a
-    // few vector steps instead of a branch per letter; the space between the
-    // parts and the zeros after the text stay as they are.
-    std::array<char, textCapacity> upper;
-    for (std::size_t i = 0; i < textCapacity; ++i) upper[i] = rt::upperAscii(text_[i]);
-    std::memcpy(field + 1, upper.data(), indexNameLength);
-  }
-
 private:
-  /// indexNameLength rounded up to a vector's width.
-  static constexpr std::size_t textCapacity = 32;
-  static_assert(textCapacity >= indexNameLength);
+  std::uint8_t* text() { return field_ + 1; }
 
-  std::array<char, textCapacity> text_{};
+  std::uint8_t* field_;
   std::size_t length_ = 0;
   bool upper_;
 };
@@ -102,7 +95,7 @@ std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>
 /// The common frame of the three builders: open the data file for reading and
 /// read the record count, open the index file for writing, then walk every
 /// record under the progress rule, @p walkOne filling one zeroed index record
-/// per data record. When the walk fails (a data file shorter than its count
+/// per data record where the writer will write it from. When the walk fails (a data file shorter than its count
 /// says), the index is cut to the records built so far before the error goes on.
 template <std::size_t RecordSize, typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress, WalkOne walkOne) {
@@ -114,9 +107,8 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, Progr
     for (std::uint32_t i = 1; i <= count; ++i) {
       ticker.beforeNextRecord();
       // A record reaches the index only when its walk has succeeded.
-      std::array<std::uint8_t, RecordSize> record{};
-      walkOne(data, i, record.data());
-      index.append(record);
+      walkOne(data, i, index.prepare(RecordSize).data());
+      index.commit(RecordSize);
     }
   } catch (const rt::IoError&) {
     try {
@@ -138,12 +130,11 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, Progr
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress) {
   buildIndex<playerIndexRecordSize>(dataPath, indexPath, progress,
              [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
-               ListName name(ListName::LetterCase::UpperAscii);
+               ListName name(record, ListName::LetterCase::UpperAscii);
                name.appendNamePart(data);
                if (!name.empty()) name.append(' ');
                name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
-               name.writeTo(record);
                putU16(record + 31, static_cast<std::uint16_t>(i));
                putU32(record + 33, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
@@ -155,12 +146,11 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
   const std::uint32_t blockLength = manager::blockLength(release);
   buildIndex<managerIndexRecordSize>(dataPath, indexPath, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               ListName name(ListName::LetterCase::AsStored);
+               ListName name(record, ListName::LetterCase::AsStored);
                name.appendNamePart(data);
                name.append(' ');
                name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
-               name.writeTo(record);
                putU32(record + 31, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
              });
@@ -172,7 +162,7 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
   buildIndex<teamIndexRecordSize>(dataPath, indexPath, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
                const std::uint32_t recordStart = position32(data);
-               ListName name(ListName::LetterCase::AsStored);
+               ListName name(record, ListName::LetterCase::AsStored);
                name.appendNamePart(data);
                skipNamePart(data);
                skipNamePart(data);
@@ -183,7 +173,6 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
                const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
                data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
                const std::uint8_t nationFlag = data.readU8();
-               name.writeTo(record);
                putU32(record + 31, recordStart);
                putU32(record + 35, recordPosition);
                record[39] = nationFlag;
