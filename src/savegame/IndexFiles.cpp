@@ -72,7 +72,9 @@ public:
     const std::size_t kept = std::min(part.size(), indexNameLength - length_);
     std::uint8_t* to = text() + length_;
     if (upper_) {
-      for (std::size_t k = 0; k < kept; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
+      for (std::size_t k = 0; k < kept; ++k) {
+        to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
+      }
     } else {
       std::memcpy(to, part.data(), kept);
     }

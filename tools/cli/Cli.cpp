@@ -153,7 +153,7 @@ private:
   /// The record's name (UTF-8) and position from its index record.
   std::pair<std::string, std::uint32_t> indexed(RecordKind kind, std::uint32_t number) const;
   RecordValues readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t number,
-                          const std::vector<FieldSpec>& specs) const;
+                          const std::vector<FieldDescription>& descriptions) const;
 
   // set
   void checkTeamReference(const Edit& edit) const;
@@ -244,10 +244,12 @@ std::pair<std::string, std::uint32_t> Run::indexed(RecordKind kind, std::uint32_
 }
 
 RecordValues Run::readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t number,
-                             const std::vector<FieldSpec>& specs) const {
+                             const std::vector<FieldDescription>& descriptions) const {
   auto [name, position] = indexed(kind, number);
   RecordValues record{number, std::move(name), {}};
-  for (const FieldSpec& spec : specs) record.values.push_back(readValue(file, position, release_, spec));
+  for (const FieldDescription& description : descriptions) {
+    record.values.push_back(readValue(file, position, release_, description));
+  }
   return record;
 }
 
@@ -268,23 +270,23 @@ void Run::list(RecordKind kind) {
 
 void Run::show(RecordKind kind, std::uint32_t number) {
   requireRecord(kind, number);
-  const auto specs = fieldSpecs(kind, release_);
+  const auto descriptions = fieldDescriptions(kind, release_);
   rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
-  const RecordValues record = readRecord(file, kind, number, specs);
+  const RecordValues record = readRecord(file, kind, number, descriptions);
   file.close();
-  writeJson(out_, specs, record);
+  writeJson(out_, descriptions, record);
 }
 
 void Run::exportAll(RecordKind kind, bool csv) {
-  const auto specs = fieldSpecs(kind, release_);
+  const auto descriptions = fieldDescriptions(kind, release_);
   rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
-  if (csv) writeCsvHeader(out_, specs);
+  if (csv) writeCsvHeader(out_, descriptions);
   for (std::uint32_t number = 0; number < recordCount(kind); ++number) {
-    const RecordValues record = readRecord(file, kind, number, specs);
+    const RecordValues record = readRecord(file, kind, number, descriptions);
     if (csv) {
-      writeCsvRow(out_, specs, record);
+      writeCsvRow(out_, descriptions, record);
     } else {
-      writeJson(out_, specs, record);
+      writeJson(out_, descriptions, record);
     }
   }
   file.close();
@@ -297,7 +299,7 @@ void Run::checkTeamReference(const Edit& edit) const {
   if (team >= teams)
     throw UsageError(edit.label() + ": there is no team " + std::to_string(team) + " (teams are numbered 0 to " +
                      std::to_string(teams == 0 ? 0 : teams - 1) + ")");
-  if (edit.spec->setting == Setting::NationalTeam) {
+  if (edit.description->setting == Setting::NationalTeam) {
     const TeamIndexRecord record = readTeamIndexRecord(files_.teamIndexPath, team);
     if (record.nationFlag == 0)
       throw UsageError(edit.label() + ": team " + std::to_string(team) + " (" + rt::decodeCp1252(record.name) +
@@ -307,14 +309,14 @@ void Run::checkTeamReference(const Edit& edit) const {
 
 void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
   requireRecord(kind, number);
-  const auto specs = fieldSpecs(kind, release_);
-  std::vector<Edit> edits = parseAssignments(specs, kind, assignments);
+  const auto descriptions = fieldDescriptions(kind, release_);
+  std::vector<Edit> edits = parseAssignments(descriptions, kind, assignments);
   for (const Edit& edit : edits) {
-    if (edit.spec->shape == Shape::Reference) checkTeamReference(edit);
+    if (edit.description->shape == Shape::Reference) checkTeamReference(edit);
   }
   // File order, whatever the order on the command line.
   std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
-    return a.spec != b.spec ? a.spec < b.spec : a.element < b.element;
+    return a.description != b.description ? a.description < b.description : a.element < b.element;
   });
   const std::uint32_t position = indexed(kind, number).second;
   if (kind == RecordKind::Manager) {
@@ -327,11 +329,11 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
 }
 
 TeamLink teamLink(const Edit& edit) {
-  return edit.spec->setting == Setting::ClubLink ? TeamLink::Club : TeamLink::NationalTeam;
+  return edit.description->setting == Setting::ClubLink ? TeamLink::Club : TeamLink::NationalTeam;
 }
 
 bool isLink(const Edit& edit) {
-  return edit.spec->setting == Setting::ClubLink || edit.spec->setting == Setting::NationalTeamLink;
+  return edit.description->setting == Setting::ClubLink || edit.description->setting == Setting::NationalTeamLink;
 }
 
 /// A link move keeps "a manager's club names team T exactly when T's manager
@@ -458,7 +460,9 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     expectArgs(2, "show player|team|manager N");
     show(parseKind(args[0]), parseRecordNumber(args[1]));
   } else if (command == "set") {
-    if (args.size() < 3) throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
+    if (args.size() < 3) {
+      throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
+    }
     set(parseKind(args[0]), parseRecordNumber(args[1]),
         std::vector<std::string>(args.begin() + 2, args.end()));
   } else if (command == "swap") {

@@ -30,22 +30,22 @@ ValueRange groupRange(std::string_view group) {
   return {control.min, control.max};
 }
 
-FieldSpec number(std::span<const FieldControlRange> ranges, const Field& field) {
+FieldDescription number(std::span<const FieldControlRange> ranges, const Field& field) {
   return {field.name, Shape::Number, Setting::InRange, field, settable(ranges, field), {}};
 }
 
-FieldSpec readOnly(const Field& field, Shape shape, std::string_view why) {
+FieldDescription readOnly(const Field& field, Shape shape, std::string_view why) {
   return {field.name, shape, Setting::ReadOnly, field, fieldValueRange(field), why};
 }
 
-FieldSpec reference(const Field& field, Setting setting) {
+FieldDescription reference(const Field& field, Setting setting) {
   return {field.name, Shape::Reference, setting, field, fieldValueRange(field), {}};
 }
 
-std::vector<FieldSpec> playerSpecs() {
+std::vector<FieldDescription> playerDescriptions() {
   const auto& r = editor_ranges::player;
   namespace p = fb::player;
-  std::vector<FieldSpec> s{
+  std::vector<FieldDescription> s{
       reference(p::nationality, Setting::NationalTeam),
       number(r, p::caps),
       readOnly(p::capsFixByte, Shape::Number, "fix-caps changes it"),
@@ -71,10 +71,10 @@ std::vector<FieldSpec> playerSpecs() {
   return s;
 }
 
-std::vector<FieldSpec> teamSpecs(Release release) {
+std::vector<FieldDescription> teamDescriptions(Release release) {
   const auto& r = editor_ranges::team;
   namespace t = fb::team;
-  std::vector<FieldSpec> s{
+  std::vector<FieldDescription> s{
       readOnly(t::managerField(release), Shape::Reference, "set the manager's club or nationalTeam instead")};
   for (const Field& color : t::shirtColorFields) {
     s.push_back({color.name, Shape::Number, Setting::ColorCode, color, settable(r, color), {}});
@@ -88,7 +88,7 @@ std::vector<FieldSpec> teamSpecs(Release release) {
   return s;
 }
 
-std::vector<FieldSpec> managerSpecs() {
+std::vector<FieldDescription> managerDescriptions() {
   const auto& r = editor_ranges::manager;
   namespace m = fb::manager;
   return {
@@ -160,15 +160,15 @@ std::vector<std::string_view> splitList(std::string_view text) {
   return parts;
 }
 
-/// The spec and list element that @p name means, or nothing.
-std::optional<std::pair<const FieldSpec*, int>> findTarget(const std::vector<FieldSpec>& specs,
+/// The field and list element that @p name means, or nothing.
+std::optional<std::pair<const FieldDescription*, int>> findTarget(const std::vector<FieldDescription>& descriptions,
                                                            std::string_view name) {
-  for (const FieldSpec& spec : specs) {
-    if (spec.name == name) return std::make_pair(&spec, -1);
-    if (spec.shape == Shape::Ratings || spec.shape == Shape::Skills) {
-      const auto names = elementNames(spec.shape);
+  for (const FieldDescription& description : descriptions) {
+    if (description.name == name) return std::make_pair(&description, -1);
+    if (description.shape == Shape::Ratings || description.shape == Shape::Skills) {
+      const auto names = elementNames(description.shape);
       const auto it = std::find(names.begin(), names.end(), name);
-      if (it != names.end()) return std::make_pair(&spec, static_cast<int>(it - names.begin()));
+      if (it != names.end()) return std::make_pair(&description, static_cast<int>(it - names.begin()));
     }
   }
   return std::nullopt;
@@ -187,11 +187,11 @@ std::string_view kindName(RecordKind kind) {
   return {};
 }
 
-std::vector<FieldSpec> fieldSpecs(RecordKind kind, Release release) {
+std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release) {
   switch (kind) {
-    case RecordKind::Player: return playerSpecs();
-    case RecordKind::Team: return teamSpecs(release);
-    case RecordKind::Manager: return managerSpecs();
+    case RecordKind::Player: return playerDescriptions();
+    case RecordKind::Team: return teamDescriptions(release);
+    case RecordKind::Manager: return managerDescriptions();
   }
   return {};
 }
@@ -206,11 +206,11 @@ std::vector<std::string_view> elementNames(Shape shape) {
   return names;
 }
 
-Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const FieldSpec& spec) {
-  switch (spec.shape) {
-    case Shape::Number: return Value::of(readField(file, at, spec.field));
+Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const FieldDescription& description) {
+  switch (description.shape) {
+    case Shape::Number: return Value::of(readField(file, at, description.field));
     case Shape::Reference: {
-      const std::int64_t number = readField(file, at, spec.field);
+      const std::int64_t number = readField(file, at, description.field);
       return number == team::none ? Value::none() : Value::of(number);
     }
     case Shape::Ratings: {
@@ -237,18 +237,18 @@ Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const Fie
 }
 
 std::string Edit::label() const {
-  if (element < 0) return std::string(spec->name);
-  return std::string(spec->name) + "[" + std::to_string(element) + "] (" +
-         std::string(elementNames(spec->shape)[static_cast<std::size_t>(element)]) + ")";
+  if (element < 0) return std::string(description->name);
+  return std::string(description->name) + "[" + std::to_string(element) + "] (" +
+         std::string(elementNames(description->shape)[static_cast<std::size_t>(element)]) + ")";
 }
 
-std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKind kind,
+std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descriptions, RecordKind kind,
                                    const std::vector<std::string>& assignments) {
   if (assignments.empty()) throw UsageError("set needs at least one FIELD=VALUE");
   std::vector<Edit> edits;
-  std::map<std::pair<const FieldSpec*, int>, std::string> seen;
+  std::map<std::pair<const FieldDescription*, int>, std::string> seen;
   const auto add = [&](Edit edit, const std::string& given) {
-    const auto key = std::make_pair(edit.spec, edit.element);
+    const auto key = std::make_pair(edit.description, edit.element);
     if (!seen.emplace(key, given).second) throw UsageError(edit.label() + " is given twice");
     edits.push_back(edit);
   };
@@ -258,37 +258,40 @@ std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKi
       throw UsageError("'" + assignment + "' is not FIELD=VALUE");
     const std::string name = assignment.substr(0, equals);
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
-    const auto target = findTarget(specs, name);
+    const auto target = findTarget(descriptions, name);
     if (!target) throw UsageError("unknown " + std::string(kindName(kind)) + " field '" + name + "'");
-    const auto [spec, element] = *target;
-    if (spec->setting == Setting::ReadOnly)
-      throw UsageError(std::string(spec->name) + " cannot be set (" + std::string(spec->readOnlyWhy) + ")");
+    const auto [description, element] = *target;
+    if (description->setting == Setting::ReadOnly)
+      throw UsageError(std::string(description->name) + " cannot be set (" + std::string(description->readOnlyWhy) +
+                       ")");
 
     if (element >= 0) {
-      Edit edit{spec, element, {}};
-      edit.value = parseNumber(text, edit.label(), spec->range);
+      Edit edit{description, element, {}};
+      edit.value = parseNumber(text, edit.label(), description->range);
       add(edit, name);
-    } else if (spec->shape == Shape::Ratings || spec->shape == Shape::Skills) {
+    } else if (description->shape == Shape::Ratings || description->shape == Shape::Skills) {
       const auto parts = splitList(text);
-      const std::size_t count = elementCount(spec->shape);
+      const std::size_t count = elementCount(description->shape);
       if (parts.size() != count)
         throw UsageError(name + " needs a list of " + std::to_string(count) + " numbers, got " +
                          std::to_string(parts.size()));
       for (std::size_t i = 0; i < count; ++i) {
-        Edit edit{spec, static_cast<int>(i), {}};
-        edit.value = parseNumber(parts[i], edit.label(), spec->range);
+        Edit edit{description, static_cast<int>(i), {}};
+        edit.value = parseNumber(parts[i], edit.label(), description->range);
         add(edit, name);
       }
     } else {
-      Edit edit{spec, -1, {}};
-      const bool mayBeNone = spec->setting == Setting::ClubLink || spec->setting == Setting::NationalTeamLink;
+      Edit edit{description, -1, {}};
+      const bool mayBeNone =
+          description->setting == Setting::ClubLink || description->setting == Setting::NationalTeamLink;
       if (trim(text) == "null") {
         if (!mayBeNone) throw UsageError(name + " cannot be null");
       } else {
         // A team number must be a real team, not the 0xFFFF that means none.
-        const ValueRange range = spec->shape == Shape::Reference ? ValueRange{0, team::none - 1} : spec->range;
+        const ValueRange range =
+            description->shape == Shape::Reference ? ValueRange{0, team::none - 1} : description->range;
         edit.value = parseNumber(text, name, range);
-        if (spec->setting == Setting::ColorCode && !isOfferedColorCode(*edit.value))
+        if (description->setting == Setting::ColorCode && !isOfferedColorCode(*edit.value))
           throw UsageError(name + ": " + std::to_string(*edit.value) +
                            " is not a colour code the team editor offers (1, 2, 6..45)");
       }
@@ -299,11 +302,11 @@ std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKi
 }
 
 void writeEdit(rt::ByteFile& file, std::uint32_t at, const Edit& edit) {
-  const FieldSpec& spec = *edit.spec;
+  const FieldDescription& description = *edit.description;
   const std::int64_t value = edit.value.value_or(team::none);
-  switch (spec.shape) {
+  switch (description.shape) {
     case Shape::Number:
-    case Shape::Reference: writeField(file, at, spec.field, value); return;
+    case Shape::Reference: writeField(file, at, description.field, value); return;
     case Shape::Ratings: {
       const auto& slot = player::positionRatingSlots[static_cast<std::size_t>(edit.element)];
       const Field& byteField = player::positionRatingBytes[slot.byteIndex];

@@ -52,7 +52,7 @@ enum class Setting {
   NationalTeamLink,  ///< a manager's national team: the same
 };
 
-struct FieldSpec {
+struct FieldDescription {
   std::string_view name;
   Shape shape;
   Setting setting;
@@ -62,18 +62,18 @@ struct FieldSpec {
 };
 
 /// Every field of @p kind the tool shows, in file order.
-std::vector<FieldSpec> fieldSpecs(RecordKind kind, Release release);
+std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release);
 
-/// The value of @p spec in the record at @p recordPosition of @p file.
+/// The value of the field @p description describes in the record at @p recordPosition of @p file.
 /// Throws rt::IoError.
-Value readValue(rt::ByteFile& file, std::uint32_t recordPosition, Release release, const FieldSpec& spec);
+Value readValue(rt::ByteFile& file, std::uint32_t recordPosition, Release release, const FieldDescription& description);
 
 /// The names of the elements of a Ratings or Skills list, in list order.
 std::vector<std::string_view> elementNames(Shape shape);
 
 /// One field (or one element of a list) that `set` is to write.
 struct Edit {
-  const FieldSpec* spec = nullptr;
+  const FieldDescription* description = nullptr;
   int element = -1;                   ///< the list element, or -1 for a field of its own
   std::optional<std::int64_t> value;  ///< empty for null
   std::string label() const;          ///< the name, e.g. "caps" or "skills[16]"
@@ -84,7 +84,7 @@ struct Edit {
 /// itself (references are checked by the caller, who knows the teams).
 /// Throws UsageError for an unknown or read-only field, a value that is not a
 /// number, a number out of range, and a field given twice.
-std::vector<Edit> parseAssignments(const std::vector<FieldSpec>& specs, RecordKind kind,
+std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descriptions, RecordKind kind,
                                    const std::vector<std::string>& assignments);
 
 /// Writes one edit of a Number, Reference, Ratings or Skills field in place:

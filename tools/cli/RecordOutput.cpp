@@ -24,7 +24,9 @@ std::string jsonValue(const Value& value) {
   return "null";
 }
 
-bool expandsInCsv(const FieldSpec& spec) { return spec.shape == Shape::Ratings || spec.shape == Shape::Skills; }
+bool expandsInCsv(const FieldDescription& description) {
+  return description.shape == Shape::Ratings || description.shape == Shape::Skills;
+}
 
 }  // namespace
 
@@ -56,30 +58,30 @@ std::string csvCell(const std::string& text) {
   return out + "\"";
 }
 
-void writeJson(std::ostream& out, const std::vector<FieldSpec>& specs, const RecordValues& record) {
+void writeJson(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
   out << "{\"number\":" << record.number << ",\"name\":" << jsonString(record.name);
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    out << ",\"" << specs[i].name << "\":" << jsonValue(record.values[i]);
+  for (std::size_t i = 0; i < descriptions.size(); ++i)
+    out << ",\"" << descriptions[i].name << "\":" << jsonValue(record.values[i]);
   out << "}\n";
 }
 
-void writeCsvHeader(std::ostream& out, const std::vector<FieldSpec>& specs) {
+void writeCsvHeader(std::ostream& out, const std::vector<FieldDescription>& descriptions) {
   out << "number,name";
-  for (const FieldSpec& spec : specs) {
-    if (expandsInCsv(spec)) {
-      for (const auto name : elementNames(spec.shape)) out << ',' << name;
+  for (const FieldDescription& description : descriptions) {
+    if (expandsInCsv(description)) {
+      for (const auto name : elementNames(description.shape)) out << ',' << name;
     } else {
-      out << ',' << spec.name;
+      out << ',' << description.name;
     }
   }
   out << '\n';
 }
 
-void writeCsvRow(std::ostream& out, const std::vector<FieldSpec>& specs, const RecordValues& record) {
+void writeCsvRow(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
   out << record.number << ',' << csvCell(record.name);
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < descriptions.size(); ++i) {
     const Value& value = record.values[i];
-    if (expandsInCsv(specs[i])) {
+    if (expandsInCsv(descriptions[i])) {
       for (const std::int64_t element : value.list) out << ',' << element;
     } else if (value.type == Value::Type::List) {
       out << ',' << joined(value.list, ' ');

@@ -12,7 +12,7 @@
 namespace fb::cli {
 
 /// One record as `show` and `export` print it: its number, its name from the
-/// index (UTF-8) and the value of each spec, in the specs' order.
+/// index (UTF-8) and the value of each described field, in the descriptions' order.
 struct RecordValues {
   std::uint32_t number = 0;
   std::string name;
@@ -21,16 +21,16 @@ struct RecordValues {
 
 /// {"number":N,"name":"…",FIELD:VALUE,…} and a newline. Lists as [a,b,…],
 /// none as null.
-void writeJson(std::ostream& out, const std::vector<FieldSpec>& specs, const RecordValues& record);
+void writeJson(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record);
 
 /// The CSV header: number, name, then one column per field, the ratings and
 /// skills one column per element under the element's own name (the names
 /// `set` takes).
-void writeCsvHeader(std::ostream& out, const std::vector<FieldSpec>& specs);
+void writeCsvHeader(std::ostream& out, const std::vector<FieldDescription>& descriptions);
 
 /// One CSV row in the header's columns; none is an empty cell, a squad one
 /// cell of numbers separated by blanks.
-void writeCsvRow(std::ostream& out, const std::vector<FieldSpec>& specs, const RecordValues& record);
+void writeCsvRow(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record);
 
 /// @p text as a JSON string literal, quotes included.
 std::string jsonString(const std::string& text);
