@@ -131,6 +131,7 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_),
       bufferLength_(std::exchange(other.bufferLength_, 0)),
+      streamPosition_(std::exchange(other.streamPosition_, unknownStreamPosition)),
       batched_(other.batched_),
       heldStart_(std::exchange(other.heldStart_, 0)),
       heldEnd_(std::exchange(other.heldEnd_, 0)) {}
@@ -144,6 +145,7 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
+    streamPosition_ = std::exchange(other.streamPosition_, unknownStreamPosition);
     batched_ = other.batched_;
     heldStart_ = std::exchange(other.heldStart_, 0);
     heldEnd_ = std::exchange(other.heldEnd_, 0);
@@ -171,20 +173,36 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   flush();  // the held span lives in the window about to be replaced
   // A refill starts on a page boundary at or before @p at, so the copy out of
   // the system's file cache is aligned (the index build measured a few per
-  // cent faster than with refills from wherever the walk stood).
+  // cent faster than with refills from wherever the walk stood). When the walk
+  // runs on past the window, the window's bytes from there on are moved to the
+  // front and only what follows them is read, without a seek in a plain read.
   const std::uint64_t start = at - at % kRefillAlignment;
+  const std::uint64_t oldEnd = bufferStart_ + bufferLength_;
+  const bool goesOn = bufferLength_ > 0 && start >= bufferStart_ && start < oldEnd;
+  const std::size_t kept = goesOn ? static_cast<std::size_t>(oldEnd - start) : 0;
+  if (goesOn) std::memmove(buffer_.data(), buffer_.data() + (start - bufferStart_), kept);
   buffer_.resize(kReadAhead);
   bufferStart_ = start;
-  bufferLength_ = 0;
+  bufferLength_ = kept;
+  const std::uint64_t readFrom = start + kept;
   errno = 0;
-  if (seekStream(stream_, start) != 0) fail(errno);
-  bufferLength_ = std::fread(buffer_.data(), 1, buffer_.size(), stream_);
+  if (streamPosition_ != readFrom) {
+    streamPosition_ = unknownStreamPosition;
+    if (seekStream(stream_, readFrom) != 0) {
+      bufferLength_ = 0;
+      fail(errno);
+    }
+  }
+  const std::size_t n = std::fread(buffer_.data() + kept, 1, buffer_.size() - kept, stream_);
   if (std::ferror(stream_)) {
     std::clearerr(stream_);
     bufferLength_ = 0;
+    streamPosition_ = unknownStreamPosition;
     fail(errno);
   }
   std::clearerr(stream_);
+  bufferLength_ = kept + n;
+  streamPosition_ = readFrom + n;
 }
 
 std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
@@ -246,6 +264,7 @@ std::uint32_t ByteFile::readU32() {
 
 void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes) {
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
+  streamPosition_ = unknownStreamPosition;
   errno = 0;
   if (seekStream(stream_, at) != 0) fail(errno);
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
@@ -256,6 +275,7 @@ void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> byte
     bufferLength_ = 0;
     fail(err == 0 ? ENOSPC : err);
   }
+  streamPosition_ = at + written;
 }
 
 bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {

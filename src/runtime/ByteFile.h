@@ -135,6 +135,10 @@ private:
   std::vector<std::uint8_t> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  /// Where the stream stands after this object's last read or write of it,
+  /// or unknownStreamPosition; a refill that goes on from there needs no seek.
+  static constexpr std::uint64_t unknownStreamPosition = ~std::uint64_t{0};
+  std::uint64_t streamPosition_ = unknownStreamPosition;
   bool batched_ = false;
   /// The changed span of the read-ahead window not yet written, as offsets
   /// into buffer_; empty when heldEnd_ is 0.

@@ -102,5 +102,44 @@ TEST(ByteFileReadAhead, ViewGivesWhatReadGives) {
   }
 }
 
+/// A refill that goes on past the window keeps the window's last bytes: they
+/// must be the bytes written into them, held or written through, and the
+/// bytes read after them must follow on without a gap, however the stream
+/// was last moved.
+TEST(ByteFileReadAhead, ReadingOnPastTheWindowSeesWhatWasWrittenBeforeIt) {
+  for (const auto mode : {ByteFile::Mode::ReadWrite, ByteFile::Mode::ReadWriteBatched}) {
+    SCOPED_TRACE(mode == ByteFile::Mode::ReadWrite ? "write-through" : "batched");
+    test::TempDir dir;
+    Bytes expected = patternBytes(200'000);
+    test::writeFile(dir.file("f"), expected);
+    ByteFile file(dir.file("f"), mode);
+    Bytes seen;
+    const auto readOn = [&](std::size_t n) {
+      Bytes piece(n);
+      file.read(piece);
+      seen.insert(seen.end(), piece.begin(), piece.end());
+    };
+    const auto writeAt = [&](std::uint64_t at, std::uint8_t value) {
+      const std::uint64_t back = file.position();
+      file.seek(at);
+      file.writeU8(value);
+      expected[at] = value;
+      file.seek(back);
+    };
+    readOn(65'000);            // the first window, to near its end
+    writeAt(65'100, 0xA1);     // in the window's last page, kept by the refill
+    writeAt(65'535, 0xA2);     // its last byte
+    writeAt(10, 0xA3);         // far behind: the stream moves back
+    readOn(1'000);             // on across the window's edge
+    writeAt(131'500, 0xA4);    // past the second window, not yet read
+    readOn(200'000 - 66'000);  // to the end
+    EXPECT_EQ(test::differingOffsets(Bytes(expected.begin() + 65'000, expected.end()),
+                                     Bytes(seen.begin() + 65'000, seen.end())),
+              std::vector<std::size_t>{});
+    file.close();
+    EXPECT_EQ(test::differingOffsets(test::readFile(dir.file("f")), expected), std::vector<std::size_t>{});
+  }
+}
+
 }  // namespace
 }  // namespace fb
