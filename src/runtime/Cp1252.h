@@ -2,6 +2,7 @@
 /// @file
 /// Windows-1252, the 8-bit text of the game's files.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,17 @@ std::optional<std::string> encodeCp1252(std::string_view utf8);
 /// a → z upper-cased, every other byte (accented letters too) unchanged.
 /// Inline: the index build calls it for every letter of every name.
 constexpr char upperAscii(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
+
+/// upperAscii on each of the eight bytes of @p word at once: a byte is
+/// lowered by 32 exactly when it lies in a..z (bytes of 128 and up stay).
+constexpr std::uint64_t upperAscii8(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highBits = 0x8080808080808080;
+  const std::uint64_t low7 = word & ~highBits;
+  const std::uint64_t atLeastA = low7 + ones * (0x80 - 'a');  // high bit set where low7 >= 'a'
+  const std::uint64_t aboveZ = low7 + ones * (0x7F - 'z');    // high bit set where low7 > 'z'
+  const std::uint64_t lower = atLeastA & ~aboveZ & ~word & highBits;
+  return word - (lower >> 2);  // 0x80 >> 2 is the 32 between the cases
+}
 
 }  // namespace fb::rt

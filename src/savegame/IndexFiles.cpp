@@ -72,9 +72,14 @@ public:
     const std::size_t kept = std::min(part.size(), indexNameLength - length_);
     std::uint8_t* to = text() + length_;
     if (upper_) {
-      for (std::size_t k = 0; k < kept; ++k) {
-        to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
+      std::size_t k = 0;
+      for (; k + 8 <= kept; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, part.data() + k, 8);
+        word = rt::upperAscii8(word);
+        std::memcpy(to + k, &word, 8);
       }
+      for (; k < kept; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
     } else {
       std::memcpy(to, part.data(), kept);
     }

@@ -158,6 +158,24 @@ TEST(Cp1252, RefusesCharactersWithoutAByte) {
   EXPECT_EQ(rt::encodeCp1252("Šaro"), std::string("\x8A" "aro"));
 }
 
+TEST(Cp1252, EightBytesUpperCasedAtOnceAsOneByOne) {
+  // Every byte value in every lane, beside neighbours that change case and
+  // neighbours at the edges of a..z, so no lane's result leaks into the next.
+  for (const std::uint8_t neighbour : {0x00, 0x60, 0x61, 0x7A, 0x7B, 0x80, 0xE1, 0xFF}) {
+    for (int value = 0; value < 256; ++value) {
+      for (int lane = 0; lane < 8; ++lane) {
+        std::uint64_t word = 0, expected = 0;
+        for (int i = 0; i < 8; ++i) {
+          const auto byte = static_cast<std::uint8_t>(i == lane ? value : neighbour);
+          word |= std::uint64_t{byte} << (8 * i);
+          expected |= std::uint64_t{static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(byte)))} << (8 * i);
+        }
+        ASSERT_EQ(rt::upperAscii8(word), expected) << value << " in lane " << lane << " beside " << int(neighbour);
+      }
+    }
+  }
+}
+
 TEST(ProfileFile, WriteChangesOneLineAndKeepsEveryOtherByte) {
   TempDir dir;
   const std::string path = dir.file("cm2.ini");
