@@ -14,9 +14,8 @@ namespace fb::rt {
 
 namespace {
 
-constexpr std::size_t kReadAhead = 64 * 1024;
 constexpr std::size_t kRefillAlignment = 4096;
-static_assert(kReadAhead > kRefillAlignment);
+static_assert(ByteFile::readAheadLength > kRefillAlignment);
 
 // ---------------------------------------------------------------------------
 // Fault injection
@@ -181,7 +180,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   const bool goesOn = bufferLength_ > 0 && start >= bufferStart_ && start < oldEnd;
   const std::size_t kept = goesOn ? static_cast<std::size_t>(oldEnd - start) : 0;
   if (goesOn) std::memmove(buffer_.data(), buffer_.data() + (start - bufferStart_), kept);
-  buffer_.resize(kReadAhead);
+  buffer_.resize(readAheadLength);
   bufferStart_ = start;
   bufferLength_ = kept;
   const std::uint64_t readFrom = start + kept;

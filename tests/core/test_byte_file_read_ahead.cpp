@@ -14,6 +14,8 @@ namespace {
 using rt::ByteFile;
 using test::Bytes;
 
+constexpr std::uint64_t window = ByteFile::readAheadLength;
+
 Bytes patternBytes(std::size_t n) {
   Bytes bytes(n);
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + i / 251) & 0xFF);
@@ -22,19 +24,20 @@ Bytes patternBytes(std::size_t n) {
 
 TEST(ByteFileReadAhead, ReadsAcrossRefillsFromUnalignedPositionsMatchTheFile) {
   test::TempDir dir;
-  const Bytes content = patternBytes(200'000);
+  const Bytes content = patternBytes(3 * window + 7'000);
   test::writeFile(dir.file("f"), content);
   ByteFile file(dir.file("f"), ByteFile::Mode::Read);
-  // Positions just before, on and after the 4 KiB and 64 KiB boundaries, read
+  // Positions just before, on and after the 4 KiB and window boundaries, read
   // in pieces that cross them; then single bytes from far apart.
-  for (const std::uint64_t at : {0ull, 4095ull, 65535ull, 65536ull, 70001ull, 131071ull, 199'000ull}) {
+  for (const std::uint64_t at :
+       {std::uint64_t{0}, std::uint64_t{4095}, window - 1, window, window + 4'465, 2 * window - 1, 3 * window + 6'000}) {
     file.seek(at);
     Bytes piece(std::min<std::uint64_t>(999, content.size() - at));
     file.read(piece);
     EXPECT_TRUE(std::equal(piece.begin(), piece.end(), content.begin() + static_cast<std::ptrdiff_t>(at))) << at;
     EXPECT_EQ(file.position(), at + piece.size());
   }
-  for (const std::uint64_t at : {150'123ull, 3ull, 199'999ull, 65'537ull}) {
+  for (const std::uint64_t at : {2 * window + 18'051, std::uint64_t{3}, 3 * window + 6'999, window + 1}) {
     file.seek(at);
     EXPECT_EQ(file.readU8(), content[at]) << at;
   }
@@ -67,7 +70,8 @@ TEST(ByteFileReadAhead, ReadsAtAndPastTheEndFailAfterWhatWasThere) {
 /// the same position after, and at the end the same error and position.
 TEST(ByteFileReadAhead, ViewGivesWhatReadGives) {
   test::TempDir dir;
-  const Bytes content = patternBytes(140'000);
+  const std::uint64_t end = 2 * window + 8'928;
+  const Bytes content = patternBytes(end);
   test::writeFile(dir.file("f"), content);
   ByteFile viewed(dir.file("f"), ByteFile::Mode::Read);
   ByteFile read(dir.file("f"), ByteFile::Mode::Read);
@@ -75,8 +79,8 @@ TEST(ByteFileReadAhead, ViewGivesWhatReadGives) {
     std::uint64_t at;
     std::size_t n;
   };
-  const Case cases[] = {{0, 0},          {0, 255},         {65'400, 255}, {65'530, 10},  {131'070, 4096},
-                        {4'000, 4096},   {139'990, 10},    {139'995, 10}, {140'000, 1},  {150'000, 1}};
+  const Case cases[] = {{0, 0},         {0, 255},       {window - 136, 255}, {window - 6, 10}, {2 * window - 2, 4096},
+                        {4'000, 4096},  {end - 10, 10}, {end - 5, 10},       {end, 1},         {end + 10'000, 1}};
   for (const auto& c : cases) {
     viewed.seek(c.at);
     read.seek(c.at);
@@ -110,7 +114,8 @@ TEST(ByteFileReadAhead, ReadingOnPastTheWindowSeesWhatWasWrittenBeforeIt) {
   for (const auto mode : {ByteFile::Mode::ReadWrite, ByteFile::Mode::ReadWriteBatched}) {
     SCOPED_TRACE(mode == ByteFile::Mode::ReadWrite ? "write-through" : "batched");
     test::TempDir dir;
-    Bytes expected = patternBytes(200'000);
+    const std::uint64_t length = 3 * window + 3'000;
+    Bytes expected = patternBytes(length);
     test::writeFile(dir.file("f"), expected);
     ByteFile file(dir.file("f"), mode);
     Bytes seen;
@@ -126,15 +131,17 @@ TEST(ByteFileReadAhead, ReadingOnPastTheWindowSeesWhatWasWrittenBeforeIt) {
       expected[at] = value;
       file.seek(back);
     };
-    readOn(65'000);            // the first window, to near its end
-    writeAt(65'100, 0xA1);     // in the window's last page, kept by the refill
-    writeAt(65'535, 0xA2);     // its last byte
-    writeAt(10, 0xA3);         // far behind: the stream moves back
-    readOn(1'000);             // on across the window's edge
-    writeAt(131'500, 0xA4);    // past the second window, not yet read
-    readOn(200'000 - 66'000);  // to the end
-    EXPECT_EQ(test::differingOffsets(Bytes(expected.begin() + 65'000, expected.end()),
-                                     Bytes(seen.begin() + 65'000, seen.end())),
+    const std::uint64_t nearEnd = window - 536;
+    readOn(nearEnd);                   // the first window, to near its end
+    writeAt(window - 436, 0xA1);       // in the window's last page, kept by the refill
+    writeAt(window - 1, 0xA2);         // its last byte
+    writeAt(10, 0xA3);                 // far behind: the stream moves back
+    readOn(1'000);                     // on across the window's edge
+    writeAt(2 * window + 500, 0xA4);   // past the second window, not yet read
+    readOn(length - nearEnd - 1'000);  // to the end
+    const auto from = static_cast<std::ptrdiff_t>(nearEnd);
+    EXPECT_EQ(test::differingOffsets(Bytes(expected.begin() + from, expected.end()),
+                                     Bytes(seen.begin() + from, seen.end())),
               std::vector<std::size_t>{});
     file.close();
     EXPECT_EQ(test::differingOffsets(test::readFile(dir.file("f")), expected), std::vector<std::size_t>{});
