@@ -6,10 +6,8 @@
 // in 64 KiB chunks, the floor any walk over them stands on. The build should
 // take at most twice the read.
 
-#include "sample/SampleSavegame.h"
-#include "savegame/FileSet.h"
+#include "BenchSlot.h"
 #include "savegame/IndexFiles.h"
-#include "support/ByteBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,18 +20,10 @@ namespace {
 
 using namespace fb;
 
-struct Sample {
-  test::TempDir dir;
-  SavegameFiles files;
+struct Sample : bench::BenchSlot {
   std::uint64_t dataBytes = 0;
 
-  Sample() : files(savegameFiles(dir.path().string(), 1)) {
-    sample::SampleOptions options;
-    options.release = Release::v200;
-    options.players = 65535;
-    options.teams = 5000;
-    options.managers = 5000;
-    sample::writeSampleSavegame(dir.path().string(), options);
+  Sample() : BenchSlot(65535, 5000, 5000) {
     for (const auto* path : {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath}) {
       dataBytes += std::filesystem::file_size(*path);
     }

@@ -9,13 +9,11 @@
 // the closing line gives the ratio of the two (of the fastest repetitions
 // with --benchmark_repetitions=N).
 
+#include "BenchSlot.h"
 #include "app/SavegameContext.h"
 #include "editors/ubra_ua.h"
 #include "platform/Application.h"
-#include "sample/SampleSavegame.h"
-#include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
-#include "support/ByteBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,18 +31,10 @@ namespace {
 
 using namespace fb;
 
-struct Sample {
-  test::TempDir dir;
-  SavegameFiles files;
+struct Sample : bench::BenchSlot {
   std::size_t nations = 0;
 
-  Sample() : files(savegameFiles(dir.path().string(), 1)) {
-    sample::SampleOptions options;
-    options.release = Release::v200;
-    options.players = 65535;
-    options.teams = 5000;
-    options.managers = 10;
-    sample::writeSampleSavegame(dir.path().string(), options);
+  Sample() : BenchSlot(65535, 5000, 10) {
     NoProgress none;
     buildPlayerIndex(files.playerDataPath, files.playerIndexPath, none);
     buildTeamIndex(files.teamDataPath, files.teamIndexPath, Release::v200, none);

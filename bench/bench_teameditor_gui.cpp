@@ -5,16 +5,14 @@
 // index read, one load of the record, Calculate); BM_SaveTeam presses "Save"
 // (one index read, 50 single-byte writes that each reach the file).
 
+#include "BenchSlot.h"
 #include "app/SavegameContext.h"
 #include "editors/Ubra_u8.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
-#include "sample/SampleSavegame.h"
-#include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/Progress.h"
-#include "support/ByteBuilder.h"
 
 #include <QPushButton>
 
@@ -25,16 +23,8 @@
 
 namespace {
 
-struct Slot {
-  fb::test::TempDir dir;
-  Slot() {
-    fb::sample::SampleOptions options;
-    options.release = fb::Release::v200;
-    options.players = 2000;
-    options.teams = 65535;
-    options.managers = 100;
-    fb::sample::writeSampleSavegame(dir.path().string(), options);
-    const fb::SavegameFiles files = fb::savegameFiles(fb::withTrailingBackslash(dir.path().string()), 1);
+struct Slot : fb::bench::BenchSlot {
+  Slot() : BenchSlot(2000, 65535, 100) {
     fb::NoProgress none;
     fb::buildTeamIndex(files.teamDataPath, files.teamIndexPath, fb::Release::v200, none);
     auto& context = fb::savegameContext();

@@ -8,9 +8,7 @@
 // on. Each utility should take at most twice its read; read_ratio says how
 // many reads it took, measured beside it in the same iterations.
 
-#include "sample/SampleSavegame.h"
-#include "savegame/FileSet.h"
-#include "support/ByteBuilder.h"
+#include "BenchSlot.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
 
@@ -26,21 +24,11 @@ namespace {
 
 using namespace fb;
 
-constexpr Release sampleRelease = Release::v200;
-
-struct Sample {
-  test::TempDir dir;
-  SavegameFiles files;
+struct Sample : bench::BenchSlot {
   test::Bytes pristinePlayerBytes;
   test::Bytes pristineTeamBytes;
 
-  Sample() : files(savegameFiles(dir.path().string(), 1)) {
-    sample::SampleOptions options;
-    options.release = sampleRelease;
-    options.players = 65535;
-    options.teams = 5000;
-    options.managers = 10;
-    sample::writeSampleSavegame(dir.path().string(), options);
+  Sample() : BenchSlot(65535, 5000, 10) {
     pristinePlayerBytes = test::readFile(files.playerDataPath);
     pristineTeamBytes = test::readFile(files.teamDataPath);
   }
@@ -130,7 +118,7 @@ void BM_StadiumFiller(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
   runUtility(state, s.pristineTeamBytes, s.files.teamDataPath,
-             [&] { fillStadiums(s.files.teamDataPath, sampleRelease, none); });
+             [&] { fillStadiums(s.files.teamDataPath, bench::BenchSlot::release, none); });
 }
 BENCHMARK(BM_StadiumFiller)->Unit(benchmark::kMillisecond);
 
