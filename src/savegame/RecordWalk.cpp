@@ -17,11 +17,6 @@ std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file) {
   return file.view(length);
 }
 
-std::string readNamePart(rt::ByteFile& file) {
-  const auto text = viewNamePart(file);
-  return std::string(text.begin(), text.end());
-}
-
 void skipNamePart(rt::ByteFile& file) {
   const std::uint8_t length = file.readU8();
   file.skip(1 + static_cast<std::int64_t>(length));

@@ -11,16 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
 
 namespace fb {
 
 /// Reads the record count at offset 0 (low byte first) and leaves the position
 /// at the first record. Throws rt::IoError.
 std::uint16_t readRecordCount(rt::ByteFile& file);
-
-/// Reads the name part at the position: its text bytes, unchanged.
-std::string readNamePart(rt::ByteFile& file);
 
 /// The longest text a name part can hold (its length is one byte).
 inline constexpr std::size_t maxNamePartLength = 255;
