@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
-ctest --preset default -j "$(nproc)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$(nproc)"
+ctest --preset ci -j "$(nproc)"

@@ -10,8 +10,8 @@
 // with --benchmark_repetitions=N).
 
 #include "BenchSlot.h"
-#include "app/SavegameContext.h"
-#include "editors/ubra_ua.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TplayerEditForm.h"
 #include "platform/Application.h"
 #include "savegame/IndexFiles.h"
 

@@ -6,8 +6,8 @@
 // (one index read, 50 single-byte writes that each reach the file).
 
 #include "BenchSlot.h"
-#include "app/SavegameContext.h"
-#include "editors/Ubra_u8.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TTeamEditForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"

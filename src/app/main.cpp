@@ -1,7 +1,8 @@
 // Fieldbook: start-up. Creates every window, shows the main window and runs
 // the event loop until the main window is closed.
 
-#include "app/Ubra_u1.h"
+#include "app/ApplicationForms.h"
+#include "windows/TMainForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 

@@ -3,9 +3,9 @@
 // value list's length and each rating group's items, found by control name.
 
 #include "editors/EditorRanges.h"
-#include "editors/Ubra_u3.h"
-#include "editors/Ubra_u8.h"
-#include "editors/ubra_ua.h"
+#include "windows/TMeditForm.h"
+#include "windows/TTeamEditForm.h"
+#include "windows/TplayerEditForm.h"
 #include "gui/support/GuiTest.h"
 #include "platform/Controls.h"
 #include "platform/SpinEdit.h"

@@ -3,15 +3,16 @@
 #include "gui/support/AppFixture.h"
 #include "gui/support/GuiTest.h"
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u1.h"
+#include "savegame/SavegameContext.h"
+#include "app/ApplicationForms.h"
+#include "windows/TMainForm.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Form.h"
 #include "runtime/IoError.h"
 #include "sample/SampleSavegame.h"
 #include "savegame/FileSet.h"
-#include "savegame/Ubra_u4.h"
-#include "utilities/Ubra_u9.h"
+#include "windows/TOpenForm.h"
+#include "windows/TUtilsForm.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -6,11 +6,11 @@
 #include "support/ByteBuilder.h"
 #include "support/ManagerSavegame.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "sample/SampleSavegame.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
-#include "editors/Ubra_u3.h"
+#include "windows/TMeditForm.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"

@@ -4,13 +4,13 @@
 #include "gui/support/AppFixture.h"
 #include "gui/support/GuiTest.h"
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u1.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TMainForm.h"
 #include "runtime/ProfileFile.h"
 #include "sample/SampleSavegame.h"
 #include "savegame/IndexFiles.h"
-#include "savegame/Ubra_u4.h"
-#include "savegame/Ubra_u6.h"
+#include "windows/TOpenForm.h"
+#include "windows/TGaugeForm.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,13 +5,13 @@
 // With FIELDBOOK_SCREENSHOT_DIR set, the window with typed names is saved
 // there as playeradd.png.
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
 #include "platform/Messages.h"
 #include "savegame/PlayerLayout.h"
 #include "support/UtilitySlot.h"
-#include "utilities/Ubra_uc.h"
+#include "windows/TPaddForm.h"
 
 #include <QFile>
 #include <QLabel>

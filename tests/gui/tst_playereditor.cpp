@@ -1,8 +1,8 @@
 // The player editor driven through its controls on a small slot whose indexes
 // the core builders wrote; every edit checked against the whole file.
 
-#include "app/SavegameContext.h"
-#include "editors/ubra_ua.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TplayerEditForm.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"

@@ -5,7 +5,7 @@
 // With FIELDBOOK_SCREENSHOT_DIR set, the window with two squads is saved there
 // as playerswap.png.
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
 #include "platform/Messages.h"
@@ -13,7 +13,7 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamLayout.h"
 #include "support/UtilitySlot.h"
-#include "utilities/Ubra_u7.h"
+#include "windows/TPSwapForm.h"
 
 #include <QLabel>
 #include <QListWidget>

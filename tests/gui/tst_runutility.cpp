@@ -9,12 +9,12 @@
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u1.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TMainForm.h"
 #include "savegame/TeamLayout.h"
 #include "support/TeamFixture.h"
 #include "support/UtilitySlot.h"
-#include "utilities/Ubra_u9.h"
+#include "windows/TUtilsForm.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "gui/support/AppFixture.h"
 #include "gui/support/GuiTest.h"
 
-#include "app/Ubra_u1.h"
-#include "app/Ubra_u2.h"
+#include "windows/TMainForm.h"
+#include "windows/TSetupForm.h"
 #include "platform/SettingsLocation.h"
 
 #include <QCheckBox>

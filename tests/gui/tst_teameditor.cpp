@@ -1,8 +1,8 @@
 // The team editor driven through its controls: choosing a team loads it,
 // "Save" writes exactly the fields of the window, and nothing else.
 
-#include "app/SavegameContext.h"
-#include "editors/Ubra_u8.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TTeamEditForm.h"
 #include "gui/support/GuiTest.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"

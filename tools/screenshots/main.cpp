@@ -9,23 +9,24 @@
 // window with a record loaded. Only the editors' Load runs: nothing is saved,
 // swapped or added.
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u1.h"
-#include "app/Ubra_u2.h"
+#include "savegame/SavegameContext.h"
+#include "app/ApplicationForms.h"
+#include "windows/TMainForm.h"
+#include "windows/TSetupForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/SettingsLocation.h"
 #include "runtime/ProfileFile.h"
-#include "editors/Ubra_u3.h"
-#include "editors/Ubra_u8.h"
-#include "editors/ubra_ua.h"
+#include "windows/TMeditForm.h"
+#include "windows/TTeamEditForm.h"
+#include "windows/TplayerEditForm.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"
-#include "savegame/Ubra_u4.h"
-#include "savegame/Ubra_u6.h"
-#include "utilities/Ubra_u7.h"
-#include "utilities/Ubra_u9.h"
-#include "utilities/Ubra_uc.h"
+#include "windows/TOpenForm.h"
+#include "windows/TGaugeForm.h"
+#include "windows/TPSwapForm.h"
+#include "windows/TUtilsForm.h"
+#include "windows/TPaddForm.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 #include "gui/support/AppFixture.h"
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u1.h"
+#include "savegame/SavegameContext.h"
+#include "app/ApplicationForms.h"
+#include "windows/TMainForm.h"
 #include "platform/SettingsLocation.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 
 namespace fb {
 

@@ -1,5 +1,5 @@
 #pragma once
-// TSetupForm: "UBRA Setup". Shows the stored savegame directory and release;
+// TSetupForm (unit Ubra_u2): "UBRA Setup". Shows the stored savegame directory and release;
 // closing it, whichever way, stores both.
 
 #include "platform/Controls.h"
@@ -31,5 +31,5 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 };
 
-/// The one instance, created at start-up (see Ubra_u1.h).
+/// The one instance, created at start-up (see app/ApplicationForms.h).
 extern TSetupForm* SetupForm;

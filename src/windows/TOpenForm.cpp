@@ -1,33 +1,16 @@
-#include "savegame/Ubra_u4.h"
+#include "windows/TOpenForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/SettingsControls.h"
 #include "platform/SettingsLocation.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
-#include "savegame/Ubra_u6.h"
+#include "windows/TGaugeForm.h"
 
 using fb::platform::named;
 
 TOpenForm* OpenForm = nullptr;
-
-fb::platform::RadioGroup* newVersionGroup(QWidget* parent) {
-  QStringList items;
-  for (const fb::Release release : {fb::Release::v156, fb::Release::v200, fb::Release::Italian}) {
-    const std::string_view text = fb::releaseText(release);
-    items << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  }
-  auto* group = new fb::platform::RadioGroup(QStringLiteral("CM2 version"), items, parent);
-  group->setObjectName(QStringLiteral("rg_CMVersion"));
-  group->selectText(QString::fromLatin1(fb::defaultVersion));
-  return group;
-}
-
-void showStoredSettings(const fb::SavegameSettings& settings, fb::platform::DirectoryList& directories,
-                        fb::platform::RadioGroup& versions) {
-  directories.setDirectory(QString::fromStdString(settings.path));
-  versions.selectText(QString::fromStdString(settings.version));
-}
 
 TOpenForm::TOpenForm(QWidget* parent) : fb::platform::Form(parent) {
   setCaption(QStringLiteral("UBRA Open savgame"));
@@ -54,7 +37,7 @@ TOpenForm::TOpenForm(QWidget* parent) : fb::platform::Form(parent) {
   se_SaveNr->setValue(1);
   se_SaveNr->setGeometry(290, 68, 80, 26);
 
-  rg_CMVersion = newVersionGroup(this);
+  rg_CMVersion = fb::platform::newVersionGroup(this);
   rg_CMVersion->setGeometry(290, 104, 164, 112);
 
   Button1 = named(new QPushButton(QStringLiteral("Ok"), this), "Button1");
@@ -82,7 +65,7 @@ void TOpenForm::showEvent(QShowEvent* event) {
 }
 
 void TOpenForm::FormShow() {
-  showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *dlb_Cm2, *rg_CMVersion);
+  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *dlb_Cm2, *rg_CMVersion);
 }
 
 void TOpenForm::Button1Click() {
@@ -95,18 +78,11 @@ void TOpenForm::Button1Click() {
   context.setFiles(fb::savegameFiles(dlb_Cm2->directory().toStdString(), slot));
   if (rg_CMVersion->itemIndex() >= 0) context.version = rg_CMVersion->selectedText().toStdString();
 
-  GaugeForm->GG_player->setProgress(0);
-  GaugeForm->GG_manager->setProgress(0);
-  GaugeForm->GG_team->setProgress(0);
-  GaugeForm->showAndPaint();
-
+  GaugeForm->startBuild();
   const fb::Release release = context.release();
-  fb::platform::GaugeProgress playerProgress(*GaugeForm->GG_player);
-  fb::buildPlayerIndex(context.playerDataPath, context.playerIndexPath, playerProgress);
-  fb::platform::GaugeProgress managerProgress(*GaugeForm->GG_manager);
-  fb::buildManagerIndex(context.managerDataPath, context.managerIndexPath, release, managerProgress);
-  fb::platform::GaugeProgress teamProgress(*GaugeForm->GG_team);
-  fb::buildTeamIndex(context.teamDataPath, context.teamIndexPath, release, teamProgress);
+  fb::buildPlayerIndex(context.playerDataPath, context.playerIndexPath, GaugeForm->playerProgress());
+  fb::buildManagerIndex(context.managerDataPath, context.managerIndexPath, release, GaugeForm->managerProgress());
+  fb::buildTeamIndex(context.teamDataPath, context.teamIndexPath, release, GaugeForm->teamProgress());
   context.indexesBuilt = true;
 
   GaugeForm->hide();

@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// TMeditForm, the manager editor: pick a manager, Load, change nationality,
+/// TMeditForm (unit Ubra_u3), the manager editor: pick a manager, Load, change nationality,
 /// club, national team, formation, style, reputation and years as manager,
 /// Save. A change of club or national team moves both sides of the link
 /// (editors/ManagerLinks.h); the window only moves values between its controls
@@ -76,3 +76,6 @@ private:
   /// only into that one.
   std::optional<std::uint16_t> loadedManager_;
 };
+
+/// The one instance, created at start-up (see app/ApplicationForms.h).
+extern TMeditForm* MeditForm;

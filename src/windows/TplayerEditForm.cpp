@@ -1,6 +1,6 @@
-#include "editors/ubra_ua.h"
+#include "windows/TplayerEditForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "editors/EditorRanges.h"
 #include "editors/PlayerEdit.h"
 #include "platform/Controls.h"
@@ -25,6 +25,8 @@
 #include <string_view>
 
 using fb::platform::SpinEdit;
+
+TplayerEditForm* playerEditForm = nullptr;
 
 namespace {
 

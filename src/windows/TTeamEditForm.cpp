@@ -1,6 +1,6 @@
-#include "editors/Ubra_u8.h"
+#include "windows/TTeamEditForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/IndexLists.h"
@@ -26,6 +26,8 @@
 using fb::platform::ColorShape;
 using fb::platform::SpinEdit;
 using fb::platform::named;
+
+TTeamEditForm* TeamEditForm = nullptr;
 
 namespace {
 

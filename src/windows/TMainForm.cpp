@@ -1,22 +1,22 @@
-#include "app/Ubra_u1.h"
+#include "windows/TMainForm.h"
 
-#include "app/SavegameContext.h"
-#include "app/Ubra_u2.h"
-#include "app/Ubra_u5.h"
-#include "editors/Ubra_u3.h"
-#include "editors/Ubra_u8.h"
-#include "editors/ubra_ua.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TSetupForm.h"
+#include "windows/TAboutForm.h"
+#include "windows/TMeditForm.h"
+#include "windows/TTeamEditForm.h"
+#include "windows/TplayerEditForm.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Form.h"
 #include "platform/Messages.h"
-#include "savegame/Ubra_u4.h"
-#include "savegame/Ubra_u6.h"
+#include "windows/TOpenForm.h"
+#include "windows/TGaugeForm.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
-#include "utilities/Ubra_u7.h"
-#include "utilities/Ubra_u9.h"
-#include "utilities/Ubra_uc.h"
+#include "windows/TPSwapForm.h"
+#include "windows/TUtilsForm.h"
+#include "windows/TPaddForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,15 +30,6 @@ TMainForm* MainForm = nullptr;
 const char* const applicationTitleText = "HOLLOW PINE's Fieldbook v0.91b";
 
 namespace {
-
-// The windows only the main window uses.
-TMeditForm* MeditForm = nullptr;
-TPSwapForm* PSwapForm = nullptr;
-TTeamEditForm* TeamEditForm = nullptr;
-TplayerEditForm* playerEditForm = nullptr;
-TPaddForm* PaddForm = nullptr;
-
-std::vector<QWidget*> forms;
 
 constexpr int clientWidth = 445;
 constexpr int clientHeight = 219;
@@ -247,55 +238,7 @@ void TMainForm::StadiumFiller1Click() {
 void TMainForm::About1Click() { AboutForm->showModal(); }
 
 void TMainForm::runUtility(const QString& title, const std::function<void(fb::Progress&)>& run) {
-  UtilsForm->lbl_title->setText(title);
-  UtilsForm->gauge1->setProgress(0);
-  UtilsForm->showAndPaint();
-  fb::platform::GaugeProgress progress(*UtilsForm->gauge1);
-  run(progress);
+  UtilsForm->start(title);
+  run(UtilsForm->progress());
   UtilsForm->hide();
 }
-
-// ---------------------------------------------------------------------------
-// Start-up
-
-void createForms() {
-  const auto add = [](auto* form, const char* name) {
-    form->setObjectName(QString::fromLatin1(name));
-    forms.push_back(form);
-    return form;
-  };
-  MainForm = add(new TMainForm, "MainForm");
-  // The other windows belong to the main window: they stay in front of it and
-  // have no task-bar entry of their own.
-  QWidget* owner = MainForm;
-  SetupForm = add(new TSetupForm(owner), "SetupForm");
-  MeditForm = add(new TMeditForm(owner), "MeditForm");
-  OpenForm = add(new TOpenForm(owner), "OpenForm");
-  AboutForm = add(new TAboutForm(owner), "AboutForm");
-  GaugeForm = add(new TGaugeForm(owner), "GaugeForm");
-  PSwapForm = add(new TPSwapForm(owner), "PSwapForm");
-  TeamEditForm = add(new TTeamEditForm(owner), "TeamEditForm");
-  playerEditForm = add(new TplayerEditForm(owner), "playerEditForm");
-  UtilsForm = add(new TUtilsForm(owner), "UtilsForm");
-  PaddForm = add(new TPaddForm(owner), "PaddForm");
-}
-
-void destroyForms() {
-  while (!forms.empty()) {
-    delete forms.back();
-    forms.pop_back();
-  }
-  MainForm = nullptr;
-  SetupForm = nullptr;
-  MeditForm = nullptr;
-  OpenForm = nullptr;
-  AboutForm = nullptr;
-  GaugeForm = nullptr;
-  PSwapForm = nullptr;
-  TeamEditForm = nullptr;
-  playerEditForm = nullptr;
-  UtilsForm = nullptr;
-  PaddForm = nullptr;
-}
-
-const std::vector<QWidget*>& applicationForms() { return forms; }

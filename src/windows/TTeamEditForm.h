@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// The team editor: pick a team, change its general data, its money of the
+/// TTeamEditForm (unit Ubra_u8), the team editor: pick a team, change its general data, its money of the
 /// season and its four shirt colours, and "Save" them back into its record.
 
 #include "editors/TeamEdit.h"
@@ -101,3 +101,6 @@ private:
   fb::platform::ColorShape* ShapeO1 = nullptr;
   fb::platform::ColorShape* ShapeO2 = nullptr;
 };
+
+/// The one instance, created at start-up (see app/ApplicationForms.h).
+extern TTeamEditForm* TeamEditForm;

@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// TPSwapForm: "UBRA PlayerSwap". Pick team A and team B, select one player
+/// TPSwapForm (unit Ubra_u7): "UBRA PlayerSwap". Pick team A and team B, select one player
 /// in each squad list and "Swap": the two trade squad places and clubs.
 
 #include "platform/Form.h"
@@ -45,3 +45,6 @@ private:
   /// The release of the savegame at the last showing (where the squads are).
   fb::Release release_ = fb::Release::v200;
 };
+
+/// The one instance, created at start-up (see app/ApplicationForms.h).
+extern TPSwapForm* PSwapForm;

@@ -1,5 +1,5 @@
 #pragma once
-// TAboutForm: "About UBRA".
+// TAboutForm (unit Ubra_u5): "About UBRA".
 
 #include "platform/Form.h"
 
@@ -34,5 +34,5 @@ public:
 /// The program's icon: a football on a green pitch, drawn at @p size pixels.
 QPixmap programIcon(int size = 32);
 
-/// The one instance, created at start-up (see Ubra_u1.h).
+/// The one instance, created at start-up (see app/ApplicationForms.h).
 extern TAboutForm* AboutForm;

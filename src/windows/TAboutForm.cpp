@@ -1,4 +1,4 @@
-#include "app/Ubra_u5.h"
+#include "windows/TAboutForm.h"
 
 #include "platform/ErrorBoundary.h"
 

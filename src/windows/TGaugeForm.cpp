@@ -1,6 +1,7 @@
-#include "savegame/Ubra_u6.h"
+#include "windows/TGaugeForm.h"
 
 using fb::platform::Gauge;
+using fb::platform::GaugeProgress;
 using fb::platform::named;
 
 TGaugeForm* GaugeForm = nullptr;
@@ -20,4 +21,15 @@ TGaugeForm::TGaugeForm(QWidget* parent) : fb::platform::Form(parent) {
   row(Label1, GG_player, "Player data", "Label1", "GG_player", 6);
   row(Label2, GG_manager, "Manager data", "Label2", "GG_manager", 32);
   row(Label3, GG_team, "Team data", "Label3", "GG_team", 58);
+
+  playerProgress_ = std::make_unique<GaugeProgress>(*GG_player);
+  managerProgress_ = std::make_unique<GaugeProgress>(*GG_manager);
+  teamProgress_ = std::make_unique<GaugeProgress>(*GG_team);
+}
+
+void TGaugeForm::startBuild() {
+  GG_player->setProgress(0);
+  GG_manager->setProgress(0);
+  GG_team->setProgress(0);
+  showAndPaint();
 }

@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// The player editor window: pick a player by name, Load, change, Save.
+/// TplayerEditForm (unit ubra_ua), the player editor window: pick a player by name, Load, change, Save.
 
 #include "platform/Form.h"
 
@@ -86,3 +86,6 @@ private:
   /// CheckBox2 … CheckBox11: bytes 83..92.
   std::array<QCheckBox*, 10> contractChecks{};
 };
+
+/// The one instance, created at start-up (see app/ApplicationForms.h).
+extern TplayerEditForm* playerEditForm;

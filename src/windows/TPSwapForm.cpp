@@ -1,6 +1,6 @@
-#include "utilities/Ubra_u7.h"
+#include "windows/TPSwapForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/GameText.h"
@@ -16,6 +16,8 @@
 
 using fb::platform::NameComboBox;
 using fb::platform::named;
+
+TPSwapForm* PSwapForm = nullptr;
 
 namespace {
 

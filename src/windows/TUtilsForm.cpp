@@ -1,4 +1,4 @@
-#include "utilities/Ubra_u9.h"
+#include "windows/TUtilsForm.h"
 
 using fb::platform::named;
 
@@ -19,4 +19,11 @@ TUtilsForm::TUtilsForm(QWidget* parent) : fb::platform::Form(parent) {
 
   gauge1 = named(new fb::platform::Gauge(this), "gauge1");
   gauge1->setGeometry(24, 104, 387, 24);
+  progress_ = std::make_unique<fb::platform::GaugeProgress>(*gauge1);
+}
+
+void TUtilsForm::start(const QString& title) {
+  lbl_title->setText(title);
+  gauge1->setProgress(0);
+  showAndPaint();
 }

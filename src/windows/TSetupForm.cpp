@@ -1,8 +1,8 @@
-#include "app/Ubra_u2.h"
+#include "windows/TSetupForm.h"
 
+#include "platform/SettingsControls.h"
 #include "platform/SettingsLocation.h"
 #include "savegame/Settings.h"
-#include "savegame/Ubra_u4.h"
 
 #include <stdexcept>
 
@@ -15,7 +15,7 @@ TSetupForm::TSetupForm(QWidget* parent) : fb::platform::Form(parent) {
   setClientSize(463, 245);
   setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
-  rg_CMVersion = newVersionGroup(this);
+  rg_CMVersion = fb::platform::newVersionGroup(this);
   rg_CMVersion->setGeometry(12, 12, 136, 112);
 
   cb_Backup = named(new QCheckBox(QStringLiteral("Backup allways"), this), "cb_Backup");
@@ -49,7 +49,7 @@ void TSetupForm::closeEvent(QCloseEvent* event) {
 }
 
 void TSetupForm::FormShow() {
-  showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *DirectoryListBox1,
+  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *DirectoryListBox1,
                      *rg_CMVersion);
 }
 

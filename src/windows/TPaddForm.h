@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// TPaddForm: "Player Add". Type a first and a second name and "Add": a new
+/// TPaddForm (unit Ubra_uc): "Player Add". Type a first and a second name and "Add": a new
 /// player, a copy of the first player of the file, is appended.
 
 #include "platform/Form.h"
@@ -23,3 +23,6 @@ public:
   QLineEdit* eb_lname;
   QPushButton* pb_add;
 };
+
+/// The one instance, created at start-up (see app/ApplicationForms.h).
+extern TPaddForm* PaddForm;

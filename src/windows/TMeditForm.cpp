@@ -1,6 +1,6 @@
-#include "editors/Ubra_u3.h"
+#include "windows/TMeditForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "editors/EditorRanges.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
@@ -26,6 +26,8 @@
 #include <array>
 #include <stdexcept>
 #include <utility>
+
+TMeditForm* MeditForm = nullptr;
 
 namespace {
 

@@ -1,13 +1,9 @@
 #pragma once
-// TMainForm: "UBRA Main", the main window and its menu; and the start-up steps
-// that create every window.
+// TMainForm (unit Ubra_u1): "UBRA Main", the main window and its menu.
 //
-// Windows: all eleven are created once by createForms(), hidden, in a fixed
-// order, and live until destroyForms() at exit. A unit that other windows use
-// declares its one instance as a global (`extern TOpenForm* OpenForm;` in
-// Ubra_u4.h, defined in Ubra_u4.cpp). The editors, the swap and the add window
-// are used only here: TMainForm constructs them and shows them with
-// showModal(), nothing more.
+// The menu commands show the other windows with showModal(), through the one
+// instance each window declares (`extern TOpenForm* OpenForm;`); app/ApplicationForms
+// creates them all at start-up.
 
 #include "savegame/Progress.h"
 
@@ -18,7 +14,6 @@
 #include <QMenuBar>
 
 #include <functional>
-#include <vector>
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -86,12 +81,3 @@ extern TMainForm* MainForm;
 
 /// "HOLLOW PINE's Fieldbook v0.91b".
 extern const char* const applicationTitleText;
-
-/// Creates the eleven windows, hidden, in this order: TMainForm, TSetupForm,
-/// TMeditForm, TOpenForm, TAboutForm, TGaugeForm, TPSwapForm, TTeamEditForm,
-/// TplayerEditForm, TUtilsForm, TPaddForm. Each gets its name without the T
-/// as objectName ("SetupForm"); applicationForms() lists them in that order.
-void createForms();
-/// Destroys them, the last created first.
-void destroyForms();
-const std::vector<QWidget*>& applicationForms();

@@ -1,12 +1,11 @@
 #pragma once
-// TOpenForm: "UBRA Open savgame". OK sets the savegame context and builds the
+// TOpenForm (unit Ubra_u4): "UBRA Open savgame". OK sets the savegame context and builds the
 // three name indexes under the load-progress window.
 
 #include "platform/Controls.h"
 #include "platform/DirectoryList.h"
 #include "platform/Form.h"
 #include "platform/SpinEdit.h"
-#include "savegame/Settings.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,15 +33,5 @@ protected:
   void showEvent(QShowEvent* event) override;
 };
 
-/// The one instance, created at start-up (see Ubra_u1.h).
+/// The one instance, created at start-up (see app/ApplicationForms.h).
 extern TOpenForm* OpenForm;
-
-/// The "CM2 version" radio group of the Open and Setup dialogs: items "v1.56",
-/// "v2.00", "Italian", with "v2.00" selected.
-fb::platform::RadioGroup* newVersionGroup(QWidget* parent);
-
-/// Shows the stored defaults: moves @p directories to the stored directory
-/// (when it cannot be reached, the list stays where it was) and selects the
-/// release whose text matches exactly (any other text keeps the selection).
-void showStoredSettings(const fb::SavegameSettings& settings, fb::platform::DirectoryList& directories,
-                        fb::platform::RadioGroup& versions);

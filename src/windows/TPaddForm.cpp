@@ -1,6 +1,6 @@
-#include "utilities/Ubra_uc.h"
+#include "windows/TPaddForm.h"
 
-#include "app/SavegameContext.h"
+#include "savegame/SavegameContext.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Messages.h"
 #include "utilities/PlayerAdd.h"
@@ -11,6 +11,8 @@
 #include <QPushButton>
 
 using fb::platform::named;
+
+TPaddForm* PaddForm = nullptr;
 
 TPaddForm::TPaddForm(QWidget* parent) : fb::platform::Form(parent) {
   setCaption(QStringLiteral("Player Add"));
