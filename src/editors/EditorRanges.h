@@ -8,7 +8,6 @@
 /// stand for the ten ratings and the 25 skills, which share one range each.
 /// Check boxes (the flags) and the team lists are not ranges and are not here.
 
-#include "editors/TeamEdit.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordField.h"
@@ -23,23 +22,20 @@
 
 namespace fb {
 
-/// A control's range, both ends included. 0..0 means no limit, as for the
-/// spin edits of the money amounts and of the period out.
-struct ControlRange {
-  std::int64_t min;
-  std::int64_t max;
-  constexpr bool unlimited() const { return min == 0 && max == 0; }
-};
+/// A control's range, both ends included, in the one range type of the
+/// editors (fb::ValueRange). 0..0 means no limit, as for the spin edits of the
+/// money amounts and of the period out.
+inline constexpr ValueRange noLimit{0, 0};
 
-inline constexpr ControlRange noLimit{0, 0};
+constexpr bool isNoLimit(ValueRange range) { return range.min == 0 && range.max == 0; }
 
 struct FieldControlRange {
   std::string_view field;  ///< a layout field name, or "positionRatings" / "skills"
-  ControlRange range;
+  ValueRange range;
 };
 
 /// The range of a list that shows @p n entries in value order: 0 .. n − 1.
-constexpr ControlRange listRange(std::size_t n) { return {0, static_cast<std::int64_t>(n) - 1}; }
+constexpr ValueRange listRange(std::size_t n) { return {0, static_cast<std::int64_t>(n) - 1}; }
 
 namespace editor_ranges {
 
@@ -71,8 +67,6 @@ inline constexpr std::array<FieldControlRange, 23> player{{
     {"skills", {1, 100}},
 }};
 
-constexpr ControlRange fromTeamEditor(TeamEditValues::Range range) { return {range.min, range.max}; }
-
 /// The team editor: its spin edits (the money amounts have no limit), the
 /// formation and style lists, and the colour codes the swatches step through
 /// (see isOfferedColorCode for the three they skip).
@@ -81,13 +75,13 @@ inline constexpr std::array<FieldControlRange, 21> team{{
     {fb::team::homeColor2.name, {fb::team::firstColorCode, fb::team::lastColorCode}},
     {fb::team::awayColor1.name, {fb::team::firstColorCode, fb::team::lastColorCode}},
     {fb::team::awayColor2.name, {fb::team::firstColorCode, fb::team::lastColorCode}},
-    {fb::team::popularity.name, fromTeamEditor(TeamEditValues::popularityRange)},
-    {fb::team::flexibility.name, fromTeamEditor(TeamEditValues::flexibilityRange)},
+    {fb::team::popularity.name, {1, 20}},
+    {fb::team::flexibility.name, {1, 20}},
     {fb::team::formation.name, listRange(fb::team::FormationList.size())},
     {fb::team::style.name, listRange(fb::team::StyleList.size())},
-    {fb::team::stadiumCapacity.name, fromTeamEditor(TeamEditValues::stadiumRange)},
-    {fb::team::seaters.name, fromTeamEditor(TeamEditValues::stadiumRange)},
-    {fb::team::supporters.name, fromTeamEditor(TeamEditValues::supportersRange)},
+    {fb::team::stadiumCapacity.name, {0, 16000000}},
+    {fb::team::seaters.name, {0, 16000000}},
+    {fb::team::supporters.name, {1, 255}},
     {fb::team::startingBalance.name, noLimit},
     {fb::team::seasonTickets.name, noLimit},
     {fb::team::gateReceipts.name, noLimit},
@@ -111,7 +105,7 @@ inline constexpr std::array<FieldControlRange, 4> manager{{
 }  // namespace editor_ranges
 
 /// The range @p table gives field @p name, or nothing when it has none.
-constexpr std::optional<ControlRange> controlRange(std::span<const FieldControlRange> table, std::string_view name) {
+constexpr std::optional<ValueRange> controlRange(std::span<const FieldControlRange> table, std::string_view name) {
   for (const auto& entry : table) {
     if (entry.field == name) return entry.range;
   }
@@ -121,9 +115,9 @@ constexpr std::optional<ControlRange> controlRange(std::span<const FieldControlR
 /// The values that both the control offers and the field's bytes can hold:
 /// e.g. a full year 1900..2155 out of the spin edit's 0..2500, a period out
 /// 0..255 for a spin edit without a limit.
-constexpr ValueRange settableRange(const Field& field, ControlRange control) {
+constexpr ValueRange settableRange(const Field& field, ValueRange control) {
   ValueRange range = fieldValueRange(field);
-  if (!control.unlimited()) {
+  if (!isNoLimit(control)) {
     if (control.min > range.min) range.min = control.min;
     if (control.max < range.max) range.max = control.max;
   }

@@ -17,16 +17,6 @@ namespace fb {
 
 /// What the editor shows of one team.
 struct TeamEditValues {
-  /// The limits of the editor's controls; the money amounts have none.
-  struct Range {
-    int min;
-    int max;
-  };
-  static constexpr Range popularityRange{1, 20};
-  static constexpr Range flexibilityRange{1, 20};
-  static constexpr Range supportersRange{1, 255};
-  static constexpr Range stadiumRange{0, 16000000};  ///< stadium and seaters
-
   /// homeColor1, homeColor2, awayColor1, awayColor2: the stored byte − 127
   /// (−127..128). Saved as (code + 127) mod 256, so a code without a table
   /// entry goes back as the byte it came from.

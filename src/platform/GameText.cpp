@@ -15,4 +15,13 @@ QString fromGameText(std::string_view bytes) {
 
 std::optional<std::string> toGameText(const QString& text) { return rt::encodeCp1252(text.toStdString()); }
 
+QString fromTableText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QStringList fromTableTexts(std::span<const std::string_view> texts) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(texts.size()));
+  for (const std::string_view text : texts) list << fromTableText(text);
+  return list;
+}
+
 }  // namespace fb::platform

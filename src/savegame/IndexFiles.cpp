@@ -23,27 +23,23 @@ using rt::ByteFile;
 // ---------------------------------------------------------------------------
 // Little-endian fields of an index record, assembled byte by byte
 
-void putU16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value & 0xFF);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
+/// Puts @p value into @p field of @p record, least significant byte first.
+void put(std::uint8_t* record, const IndexField& field, std::uint32_t value) {
+  for (std::uint8_t i = 0; i < field.width; ++i) record[field.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void putU32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint16_t getU16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-
-std::uint32_t getU32(const std::uint8_t* at) {
+std::uint32_t get(const std::uint8_t* record, const IndexField& field) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+  for (std::uint8_t i = 0; i < field.width; ++i) value |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
   return value;
 }
 
-/// A length byte above 30 cannot come from a build; it is cut to the field.
-std::string getName(const std::uint8_t* at) {
-  const std::size_t length = std::min<std::size_t>(at[0], indexNameLength);
-  return std::string(reinterpret_cast<const char*>(at + 1), length);
+/// The list name at the front of every index record. A length byte above 30
+/// cannot come from a build; it is cut to the field.
+std::string getName(const std::uint8_t* record) {
+  static_assert(player_index::name.offset == 0 && team_index::name.offset == 0 && manager_index::name.offset == 0);
+  const std::size_t length = std::min<std::size_t>(record[0], indexNameLength);
+  return std::string(reinterpret_cast<const char*>(record + 1), length);
 }
 
 // ---------------------------------------------------------------------------
@@ -142,8 +138,8 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
                if (!name.empty()) name.append(' ');
                name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
-               putU16(record + 31, static_cast<std::uint16_t>(i));
-               putU32(record + 33, recordPosition);
+               put(record, player_index::sequenceNumber, i);
+               put(record, player_index::recordPosition, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
              });
 }
@@ -158,7 +154,7 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
                name.append(' ');
                name.appendNamePart(data);
                const std::uint32_t recordPosition = position32(data);
-               putU32(record + 31, recordPosition);
+               put(record, manager_index::recordPosition, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
              });
 }
@@ -180,9 +176,9 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
                const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
                data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
                const std::uint8_t nationFlag = data.readU8();
-               putU32(record + 31, recordStart);
-               putU32(record + 35, recordPosition);
-               record[39] = nationFlag;
+               put(record, team_index::recordStart, recordStart);
+               put(record, team_index::recordPosition, recordPosition);
+               put(record, team_index::nationFlag, nationFlag);
                data.seek(static_cast<std::uint64_t>(recordPosition) + 1 + blockLength);
              });
 }
@@ -206,17 +202,19 @@ std::array<std::uint8_t, Size> readRecordAt(const std::string& indexPath, std::u
 
 PlayerIndexRecord readPlayerIndexRecord(const std::string& indexPath, std::uint32_t k) {
   const auto r = readRecordAt<playerIndexRecordSize>(indexPath, k);
-  return {getName(r.data()), getU16(r.data() + 31), getU32(r.data() + 33)};
+  return {getName(r.data()), static_cast<std::uint16_t>(get(r.data(), player_index::sequenceNumber)),
+          get(r.data(), player_index::recordPosition)};
 }
 
 TeamIndexRecord readTeamIndexRecord(const std::string& indexPath, std::uint32_t k) {
   const auto r = readRecordAt<teamIndexRecordSize>(indexPath, k);
-  return {getName(r.data()), getU32(r.data() + 31), getU32(r.data() + 35), r[39]};
+  return {getName(r.data()), get(r.data(), team_index::recordStart), get(r.data(), team_index::recordPosition),
+          static_cast<std::uint8_t>(get(r.data(), team_index::nationFlag))};
 }
 
 ManagerIndexRecord readManagerIndexRecord(const std::string& indexPath, std::uint32_t k) {
   const auto r = readRecordAt<managerIndexRecordSize>(indexPath, k);
-  return {getName(r.data()), getU32(r.data() + 31)};
+  return {getName(r.data()), get(r.data(), manager_index::recordPosition)};
 }
 
 void readIndexEntries(const std::string& indexPath, IndexKind kind,
@@ -231,7 +229,8 @@ void readIndexEntries(const std::string& indexPath, IndexKind kind,
     const std::size_t got = file.readSome(record);
     if (got == 0) break;
     if (got < recordSize) throw rt::IoError(rt::io_code::readBeyondEnd, file.path(), at);
-    const std::uint8_t nationFlag = kind == IndexKind::Team ? bytes[39] : 0;
+    const auto nationFlag =
+        static_cast<std::uint8_t>(kind == IndexKind::Team ? get(bytes.data(), team_index::nationFlag) : 0);
     sink(IndexEntry{n, getName(bytes.data()), nationFlag});
     ++n;
   }

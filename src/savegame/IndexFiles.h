@@ -6,6 +6,7 @@
 /// An index file is a plain sequence of fixed-size records, record k for data
 /// record k. Names are the game's raw Windows-1252 bytes, at most 30.
 
+#include "savegame/IndexLayout.h"
 #include "savegame/Progress.h"
 #include "savegame/Release.h"
 
@@ -15,10 +16,9 @@
 
 namespace fb {
 
-inline constexpr std::size_t indexNameLength = 30;
-inline constexpr std::size_t playerIndexRecordSize = 37;
-inline constexpr std::size_t teamIndexRecordSize = 40;
-inline constexpr std::size_t managerIndexRecordSize = 35;
+inline constexpr std::size_t playerIndexRecordSize = player_index::recordSize;
+inline constexpr std::size_t teamIndexRecordSize = team_index::recordSize;
+inline constexpr std::size_t managerIndexRecordSize = manager_index::recordSize;
 
 enum class IndexKind { Player, Team, Manager };
 
@@ -31,25 +31,25 @@ constexpr std::size_t indexRecordSize(IndexKind kind) {
   return 0;
 }
 
-/// "pldata.idx": 37 bytes.
+/// A "pldata.idx" record read (layout: player_index).
 struct PlayerIndexRecord {
-  std::string name;             ///< at 0: length byte + 30 bytes
-  std::uint16_t sequenceNumber; ///< at 31: player number + 1
-  std::uint32_t recordPosition; ///< at 33: first byte of the fixed block
+  std::string name;
+  std::uint16_t sequenceNumber;
+  std::uint32_t recordPosition;
 };
 
-/// "tmdata.idx": 40 bytes.
+/// A "tmdata.idx" record read (layout: team_index).
 struct TeamIndexRecord {
-  std::string name;             ///< at 0
-  std::uint32_t recordStart;    ///< at 31: first byte of the record
-  std::uint32_t recordPosition; ///< at 35: the byte before the fixed block
-  std::uint8_t nationFlag;      ///< at 39: copy of the byte at recordPosition + 21
+  std::string name;
+  std::uint32_t recordStart;
+  std::uint32_t recordPosition;
+  std::uint8_t nationFlag;
 };
 
-/// "mgdata.idx": 35 bytes.
+/// A "mgdata.idx" record read (layout: manager_index).
 struct ManagerIndexRecord {
-  std::string name;             ///< at 0
-  std::uint32_t recordPosition; ///< at 31: first byte of the fixed block
+  std::string name;
+  std::uint32_t recordPosition;
 };
 
 // ---------------------------------------------------------------------------

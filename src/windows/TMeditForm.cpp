@@ -3,6 +3,7 @@
 #include "savegame/SavegameContext.h"
 #include "editors/EditorRanges.h"
 #include "platform/Controls.h"
+#include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/GameText.h"
 #include "platform/IndexLists.h"
@@ -31,12 +32,14 @@ TMeditForm* MeditForm = nullptr;
 
 namespace {
 
-/// Gives @p edit the range the editors' table holds for @p field and puts it
-/// at the range's minimum, its value until the first Load.
-void setTableRange(fb::platform::SpinEdit& edit, const fb::Field& field) {
-  const fb::ControlRange range = fb::controlRange(fb::editor_ranges::manager, field.name).value();
-  edit.setRange(static_cast<int>(range.min), static_cast<int>(range.max));
-  edit.setValue(static_cast<int>(range.min));
+using fb::platform::placed;
+
+/// A spin edit with the range the editors' table gives @p field.
+fb::platform::SpinEdit* tableSpinEdit(QWidget* parent, const char* name, const fb::Field& field, int x, int y) {
+  const fb::ValueRange range = fb::controlRange(fb::editor_ranges::manager, field.name).value();
+  auto* edit = fb::platform::rangedSpinEdit(parent, name, range);
+  edit->setGeometry(x, y, 49, 24);
+  return edit;
 }
 
 constexpr int kComboWidth = 145;
@@ -85,17 +88,10 @@ QLabel* captionAbove(QWidget* parent, const QString& text, int x, int controlY) 
   return label;
 }
 
-template <class Control>
-Control* place(Control* control, const char* name, int x, int y, int width, int height) {
-  fb::platform::named(control, name);
-  control->setGeometry(x, y, width, height);
-  return control;
-}
-
 /// A drop-down list of the window: its place, and entries 15 pixels high.
 template <class List>
 List* placeList(List* list, const char* name, int x, int y) {
-  place(list, name, x, y, kComboWidth, kComboHeight);
+  placed(list, name, QRect(x, y, kComboWidth, kComboHeight));
   list->setItemDelegate(new EntryHeightDelegate(list));
   return list;
 }
@@ -106,12 +102,8 @@ fb::platform::NameComboBox* teamList(QWidget* parent, const char* name, int x, i
   return list;
 }
 
-template <std::size_t N>
-QComboBox* valueList(QWidget* parent, const char* name, int x, int y,
-                     const std::array<std::string_view, N>& names) {
-  auto* list = placeList(new QComboBox(parent), name, x, y);
-  list->setEditable(false);
-  for (const auto entry : names) list->addItem(QString::fromLatin1(entry.data(), static_cast<int>(entry.size())));
+QComboBox* valueList(QWidget* parent, const char* name, int x, int y, std::span<const std::string_view> texts) {
+  auto* list = placeList(fb::platform::valueList(parent, name, texts, fb::platform::ListEditing::None), name, x, y);
   list->setCurrentIndex(-1);
   return list;
 }
@@ -120,15 +112,6 @@ QComboBox* valueList(QWidget* parent, const char* name, int x, int y,
 /// case); with no name, or no such entry, nothing is selected.
 void selectTeam(fb::platform::NameList& list, const std::optional<std::string>& name) {
   if (!name || !list.selectName(fb::platform::fromGameText(*name))) list.selectRow(-1);
-}
-
-/// The entry at @p position of a value list, or nothing past its end.
-void selectPosition(QComboBox& list, int position) { list.setCurrentIndex(position < list.count() ? position : -1); }
-
-std::optional<std::uint8_t> selectedPosition(const QComboBox& list) {
-  const int row = list.currentIndex();
-  if (row < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(row);
 }
 
 }  // namespace
@@ -144,24 +127,24 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
   setFont(windowFont);
 
   // The bevel first, so every control lies above it.
-  Bevel1 = place(new QFrame(this), "Bevel1", 16, 136, 449, 217);
+  Bevel1 = placed(new QFrame(this), "Bevel1", QRect(16, 136, 449, 217));
   Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  lbl_title = place(new QLabel(QStringLiteral("ManagerEditor"), this), "lbl_title", 16, 48, 185, 33);
+  lbl_title = placed(new QLabel(QStringLiteral("ManagerEditor"), this), "lbl_title", QRect(16, 48, 185, 33));
   lbl_title->setFont(fb::platform::titleFont(27));
 
-  lbx_manager = place(new fb::platform::NameListBox(this), "lbx_manager", 208, 8, 153, 113);
+  lbx_manager = placed(new fb::platform::NameListBox(this), "lbx_manager", QRect(208, 8, 153, 113));
   lbx_manager->setSorted(true);
-  btn_load = place(new QPushButton(QStringLiteral("Load"), this), "btn_load", 376, 40, 89, 33);
-  btn_save = place(new QPushButton(QStringLiteral("Save"), this), "btn_save", 376, 88, 89, 33);
+  btn_load = placed(new QPushButton(QStringLiteral("Load"), this), "btn_load", QRect(376, 40, 89, 33));
+  btn_save = placed(new QPushButton(QStringLiteral("Save"), this), "btn_save", QRect(376, 88, 89, 33));
 
   const QIcon prohibition = prohibitionIcon();
   cbx_team = teamList(this, "cbx_team", 64, 168, true);
   captionAbove(this, QStringLiteral("Club"), 64, 168);
-  sbt_club = place(new QToolButton(this), "sbt_club", 216, 168, 25, 25);
+  sbt_club = placed(new QToolButton(this), "sbt_club", QRect(216, 168, 25, 25));
   cbx_national = teamList(this, "cbx_national", 64, 216, true);
   captionAbove(this, QStringLiteral("National team"), 64, 216);
-  sbt_national = place(new QToolButton(this), "sbt_national", 216, 216, 25, 25);
+  sbt_national = placed(new QToolButton(this), "sbt_national", QRect(216, 216, 25, 25));
   for (QToolButton* button : {sbt_club, sbt_national}) {
     button->setIcon(prohibition);
     button->setIconSize(QSize(16, 16));
@@ -169,16 +152,14 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
   cbx_nation = teamList(this, "cbx_nation", 64, 264, false);
   captionAbove(this, QStringLiteral("Nationality"), 64, 264);
 
-  se_years = place(new fb::platform::SpinEdit(this), "se_years", 64, 311, 49, 24);
-  setTableRange(*se_years, fb::manager::yearsAsManager);
+  se_years = tableSpinEdit(this, "se_years", fb::manager::yearsAsManager, 64, 311);
   captionAbove(this, QStringLiteral("Years as Manager"), 64, 311);
 
   cbx_form = valueList(this, "cbx_form", 272, 168, fb::team::FormationList);
   captionAbove(this, QStringLiteral("Formation"), 272, 168);
   cbx_style = valueList(this, "cbx_style", 272, 216, fb::team::StyleList);
   captionAbove(this, QStringLiteral("Style"), 272, 216);
-  se_repu = place(new fb::platform::SpinEdit(this), "se_repu", 272, 264, 49, 24);
-  setTableRange(*se_repu, fb::manager::reputation);
+  se_repu = tableSpinEdit(this, "se_repu", fb::manager::reputation, 272, 264);
   captionAbove(this, QStringLiteral("Reputation"), 272, 264);
 
   fb::platform::connectClick(btn_load, this, &TMeditForm::btn_loadClick);
@@ -227,8 +208,8 @@ void TMeditForm::btn_loadClick() {
   oldNational = cbx_national->selectedRow();
   se_years->setValue(shown.yearsAsManager);
   se_repu->setValue(shown.reputation);
-  selectPosition(*cbx_form, shown.formation);
-  selectPosition(*cbx_style, shown.style);
+  fb::platform::showListPosition(*cbx_form, shown.formation);
+  fb::platform::showListPosition(*cbx_style, shown.style);
   loadedManager_ = manager;
 }
 
@@ -249,8 +230,8 @@ void TMeditForm::btn_saveClick() {
   edits.nationalTeam = choiceOf(*cbx_national, oldNational);
   edits.yearsAsManager = se_years->value();
   edits.reputation = se_repu->value();
-  edits.formation = selectedPosition(*cbx_form);
-  edits.style = selectedPosition(*cbx_style);
+  edits.formation = fb::platform::shownListPosition(*cbx_form);
+  edits.style = fb::platform::shownListPosition(*cbx_style);
   // A Save that fails half-way leaves the files unlike the controls; a second
   // Save from the same remembered choices could then move a link twice.
   const auto loaded = std::exchange(loadedManager_, std::nullopt);

@@ -1,8 +1,11 @@
 #include "windows/TTeamEditForm.h"
 
 #include "savegame/SavegameContext.h"
+#include "editors/EditorRanges.h"
 #include "platform/Controls.h"
+#include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -41,43 +44,15 @@ QColor windowsColor(std::uint32_t value) {
                 static_cast<int>((value >> 16) & 0xFF));
 }
 
-SpinEdit* spinEdit(QWidget* parent, const char* name, int minimum, int maximum) {
-  auto* edit = named(new SpinEdit(parent), name);
-  edit->setRange(minimum, maximum);
-  return edit;
+/// A spin edit with the range the editors' table gives @p field.
+SpinEdit* tableSpinEdit(QWidget* parent, const char* name, const fb::Field& field) {
+  return fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::team, field.name).value());
 }
 
-SpinEdit* moneyEdit(QWidget* parent, const char* name) { return spinEdit(parent, name, 0, 0); }
-
-SpinEdit* rangedEdit(QWidget* parent, const char* name, fb::TeamEditValues::Range range) {
-  return spinEdit(parent, name, range.min, range.max);
-}
-
-/// A combo box with a text part, listing @p entries.
-template <class Entries>
-QComboBox* listCombo(QWidget* parent, const char* name, const Entries& entries) {
-  auto* combo = named(new QComboBox(parent), name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  for (const std::string_view entry : entries)
-    combo->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
-  return combo;
-}
-
-/// The position of the entry whose text the combo box shows, or none when the
-/// text is empty or typed and matches no entry (the byte is then left as it is).
-std::optional<std::uint8_t> chosenEntry(const QComboBox* combo) {
-  const int row = combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (row < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(row);
-}
-
-/// Shows the entry at @p position; a stored position past the list shows none.
-void showEntry(QComboBox* combo, std::optional<std::uint8_t> position) {
-  const int row = position && *position < combo->count() ? *position : -1;
-  combo->setCurrentIndex(row);
-  // Also when the row stays the same but the user had typed over its text.
-  combo->setEditText(row < 0 ? QString() : combo->itemText(row));
+/// A list whose edit part shows the entry's text; Save takes the entry whose
+/// text it shows, and leaves the byte as it is when the text matches none.
+QComboBox* typedList(QWidget* parent, const char* name, std::span<const std::string_view> texts) {
+  return fb::platform::valueList(parent, name, texts, fb::platform::ListEditing::Typed);
 }
 
 /// "=" on a small picture: the copy from "Stadium" to "Seaters".
@@ -169,26 +144,26 @@ TTeamEditForm::TTeamEditForm(QWidget* parent) : Form(parent) {
 
 QWidget* TTeamEditForm::createGeneralPage() {
   auto* page = named(new QWidget, "General");
-  se_pop = rangedEdit(page, "se_pop", fb::TeamEditValues::popularityRange);
+  se_pop = tableSpinEdit(page, "se_pop", fb::team::popularity);
   se_pop->setToolTip(QStringLiteral("Popularity means : how gladly a player will come to your club !"));
-  se_flex = rangedEdit(page, "se_flex", fb::TeamEditValues::flexibilityRange);
+  se_flex = tableSpinEdit(page, "se_flex", fb::team::flexibility);
   se_flex->setToolTip(
       QStringLiteral("Flexibility means : how good will your team respond when you change your system etc."));
-  se_sup = rangedEdit(page, "se_sup", fb::TeamEditValues::supportersRange);
+  se_sup = tableSpinEdit(page, "se_sup", fb::team::supporters);
   se_sup->setToolTip(
       QStringLiteral("Number for supporters of your club, 10 = low 200 means : stadium has no seats left !"));
-  se_std = rangedEdit(page, "se_std", fb::TeamEditValues::stadiumRange);
+  se_std = tableSpinEdit(page, "se_std", fb::team::stadiumCapacity);
   sb_equal = named(new QToolButton(page), "sb_equal");
   sb_equal->setIcon(equalPicture());
   sb_equal->setFixedSize(24, 22);
-  se_sit = rangedEdit(page, "se_sit", fb::TeamEditValues::stadiumRange);
-  cbx_form = listCombo(page, "cbx_form", fb::team::FormationList);
-  cbx_style = listCombo(page, "cbx_style", fb::team::StyleList);
+  se_sit = tableSpinEdit(page, "se_sit", fb::team::seaters);
+  cbx_form = typedList(page, "cbx_form", fb::team::FormationList);
+  cbx_style = typedList(page, "cbx_style", fb::team::StyleList);
 
   auto* grid = new QGridLayout(page);
   grid->setColumnMinimumWidth(2, 40);
   const auto row = [&](int at, int column, const char* label, QWidget* control) {
-    grid->addWidget(new QLabel(QString::fromLatin1(label), page), at, column);
+    grid->addWidget(new QLabel(fb::platform::fromTableText(label), page), at, column);
     grid->addWidget(control, at, column + 1);
   };
   row(0, 0, "Popularity", se_pop);
@@ -206,16 +181,16 @@ QWidget* TTeamEditForm::createGeneralPage() {
 
 QWidget* TTeamEditForm::createFinancialPage() {
   auto* page = named(new QWidget, "Financial");
-  se_money1 = moneyEdit(page, "se_money1");
-  se_incom1 = moneyEdit(page, "se_incom1");
-  se_incom2 = moneyEdit(page, "se_incom2");
-  se_incom3 = moneyEdit(page, "se_incom3");
-  se_incom4 = moneyEdit(page, "se_incom4");
-  se_incom5 = moneyEdit(page, "se_incom5");
-  se_expend1 = moneyEdit(page, "se_expend1");
-  se_expend2 = moneyEdit(page, "se_expend2");
-  se_expend3 = moneyEdit(page, "se_expend3");
-  se_expend4 = moneyEdit(page, "se_expend4");
+  se_money1 = tableSpinEdit(page, "se_money1", fb::team::startingBalance);
+  se_incom1 = tableSpinEdit(page, "se_incom1", fb::team::seasonTickets);
+  se_incom2 = tableSpinEdit(page, "se_incom2", fb::team::gateReceipts);
+  se_incom3 = tableSpinEdit(page, "se_incom3", fb::team::tvPrizes);
+  se_incom4 = tableSpinEdit(page, "se_incom4", fb::team::playerSales);
+  se_incom5 = tableSpinEdit(page, "se_incom5", fb::team::otherIncome);
+  se_expend1 = tableSpinEdit(page, "se_expend1", fb::team::playerWages);
+  se_expend2 = tableSpinEdit(page, "se_expend2", fb::team::playerBonuses);
+  se_expend3 = tableSpinEdit(page, "se_expend3", fb::team::playerPurchases);
+  se_expend4 = tableSpinEdit(page, "se_expend4", fb::team::otherCosts);
   bt_calc = named(new QPushButton(QStringLiteral("Calculate"), page), "bt_calc");
   const auto resultBox = [&](const char* name) {
     auto* box = named(new QLineEdit(page), name);
@@ -228,7 +203,7 @@ QWidget* TTeamEditForm::createFinancialPage() {
 
   auto* grid = new QGridLayout(page);
   const auto label = [&](const char* text, int at, int column) {
-    grid->addWidget(new QLabel(QString::fromLatin1(text), page), at, column);
+    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), at, column);
   };
   const auto row = [&](int at, int column, const char* text, QWidget* control) {
     label(text, at, column);
@@ -273,7 +248,7 @@ QWidget* TTeamEditForm::createShirtsPage() {
 
   auto* grid = new QGridLayout(page);
   const auto column = [&](int at, const char* text, ColorShape* swatch) {
-    grid->addWidget(new QLabel(QString::fromLatin1(text), page), 0, at, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), 0, at, Qt::AlignHCenter);
     grid->addWidget(swatch, 1, at, Qt::AlignHCenter);
   };
   column(0, "Home color 1", ShapeH1);
@@ -352,8 +327,8 @@ void TTeamEditForm::showValues(const fb::TeamEditValues& values) {
   for (std::size_t i = 0; i < values.colorCodes.size(); ++i) setColorCode(colorShapes()[i], values.colorCodes[i]);
   se_pop->setValue(values.popularity);
   se_flex->setValue(values.flexibility);
-  showEntry(cbx_form, values.formation);
-  showEntry(cbx_style, values.style);
+  fb::platform::showListPosition(*cbx_form, values.formation);
+  fb::platform::showListPosition(*cbx_style, values.style);
   se_std->setValue(values.stadium);
   se_sit->setValue(values.seaters);
   se_sup->setValue(values.supporters);
@@ -369,8 +344,8 @@ fb::TeamEditValues TTeamEditForm::shownValues() const {
     values.colorCodes[i] = colorShapes()[i]->property(tagProperty).toInt();
   values.popularity = se_pop->value();
   values.flexibility = se_flex->value();
-  values.formation = chosenEntry(cbx_form);
-  values.style = chosenEntry(cbx_style);
+  values.formation = fb::platform::listPositionOfText(*cbx_form);
+  values.style = fb::platform::listPositionOfText(*cbx_style);
   values.stadium = se_std->value();
   values.seaters = se_sit->value();
   values.supporters = se_sup->value();

@@ -4,6 +4,7 @@
 #include "editors/EditorRanges.h"
 #include "editors/PlayerEdit.h"
 #include "platform/Controls.h"
+#include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/GameText.h"
 #include "platform/IndexLists.h"
@@ -25,6 +26,7 @@
 #include <string_view>
 
 using fb::platform::SpinEdit;
+using fb::platform::placed;
 
 TplayerEditForm* playerEditForm = nullptr;
 
@@ -39,28 +41,20 @@ QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int width =
 }
 
 /// A spin edit with the range the editors' table gives @p field (a layout
-/// field name, or "skills"), at its minimum (its value until the first Load).
+/// field name, or "skills").
 SpinEdit* addSpinEdit(QWidget* parent, const char* name, std::string_view field, int x, int y, int width) {
-  const fb::ControlRange range = fb::controlRange(fb::editor_ranges::player, field).value();
-  auto* edit = new SpinEdit(parent);
-  edit->setObjectName(name);
-  edit->setRange(static_cast<int>(range.min), static_cast<int>(range.max));
-  edit->setValue(static_cast<int>(range.min));
+  auto* edit = fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::player, field).value());
   edit->setGeometry(x, y, width, 24);
   return edit;
 }
 
 /// A combo box whose edit part takes typed text; only the position of the
 /// selected entry counts. Typing clears the selection but keeps the text.
-QComboBox* addTextComboBox(QWidget* parent, const char* name, const QStringList& items, const QString& text,
-                           int x, int y, int width) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+QComboBox* addTextComboBox(QWidget* parent, const char* name, std::span<const std::string_view> texts,
+                           const QString& text, int x, int y, int width) {
+  auto* box = fb::platform::valueList(parent, name, texts, fb::platform::ListEditing::Typed);
   box->setCompleter(nullptr);
   box->setMaxVisibleItems(16);
-  box->addItems(items);
   box->setCurrentIndex(-1);
   box->setEditText(text);
   box->setGeometry(x, y, width, 24);
@@ -74,30 +68,7 @@ QComboBox* addTextComboBox(QWidget* parent, const char* name, const QStringList&
   return box;
 }
 
-/// Selects the entry at @p position; a position past the last entry leaves
-/// the box with no selected entry and empty text.
-void selectPosition(QComboBox* box, int position) {
-  if (position >= 0 && position < box->count()) {
-    box->setCurrentIndex(position);
-  } else {
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-  }
-}
-
-std::optional<int> selectedPosition(const QComboBox* box) {
-  if (box->currentIndex() < 0) return std::nullopt;
-  return box->currentIndex();
-}
-
-template <std::size_t N>
-QStringList textList(const std::array<std::string_view, N>& texts) {
-  QStringList out;
-  for (const auto text : texts) out << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return out;
-}
-
-QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
+using fb::platform::fromTableText;
 
 }  // namespace
 
@@ -107,28 +78,18 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
   setWindowFlag(Qt::WindowMinimizeButtonHint, true);
   setClientSize(651, 466);
 
-  auto* title = new QLabel("PlayerEditor", this);
-  title->setObjectName("Label1");
+  auto* title = placed(new QLabel("PlayerEditor", this), "Label1", QRect(12, 6, 210, 38));
   title->setFont(fb::platform::titleFont(27));
-  title->setGeometry(12, 6, 210, 38);
 
-  lbx_players = new fb::platform::NameListBox(this);
-  lbx_players->setObjectName("lbx_players");
+  lbx_players = placed(new fb::platform::NameListBox(this), "lbx_players", QRect(12, 50, 210, 366));
   lbx_players->setSorted(true);
-  lbx_players->setGeometry(12, 50, 210, 366);
 
-  btn_load = new QPushButton("Load", this);
-  btn_load->setObjectName("btn_load");
-  btn_load->setGeometry(12, 426, 100, 30);
-  btn_save = new QPushButton("Save", this);
-  btn_save->setObjectName("btn_save");
-  btn_save->setGeometry(122, 426, 100, 30);
+  btn_load = placed(new QPushButton("Load", this), "btn_load", QRect(12, 426, 100, 30));
+  btn_save = placed(new QPushButton("Save", this), "btn_save", QRect(122, 426, 100, 30));
   fb::platform::connectClick(btn_load, this, &TplayerEditForm::btn_loadClick);
   fb::platform::connectClick(btn_save, this, &TplayerEditForm::btn_saveClick);
 
-  TabbedNotebook1 = new QTabWidget(this);
-  TabbedNotebook1->setObjectName("TabbedNotebook1");
-  TabbedNotebook1->setGeometry(232, 10, 409, 446);
+  TabbedNotebook1 = placed(new QTabWidget(this), "TabbedNotebook1", QRect(232, 10, 409, 446));
   // The four page names fit side by side only with narrower tab margins.
   TabbedNotebook1->tabBar()->setStyleSheet("QTabBar::tab { padding: 5px 7px; }");
   const char* pageNames[] = {"General", "Playing skills", "Condition / availability", "Contract info"};
@@ -146,10 +107,8 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
 
 void TplayerEditForm::createGeneralPage(QWidget* page) {
   addLabel(page, "Nationality", 10, 10);
-  cbx_nation = new fb::platform::NameComboBox(page);
-  cbx_nation->setObjectName("cbx_nation");
+  cbx_nation = placed(new fb::platform::NameComboBox(page), "cbx_nation", QRect(120, 10, 270, 24));
   cbx_nation->setSorted(true);
-  cbx_nation->setGeometry(120, 10, 270, 24);
 
   addLabel(page, "Date of birth", 10, 10 + rowHeight);
   gebdat1 = addSpinEdit(page, "gebdat1", fb::player::birthDay.name, 120, 10 + rowHeight, 52);
@@ -174,8 +133,8 @@ void TplayerEditForm::createGeneralPage(QWidget* page) {
     for (std::size_t slot = 0; slot < fb::player::positionRatingCount; ++slot) {
       const auto& rating = fb::player::positionRatingSlots[slot];
       if (rating.control != shownOrder[place]) continue;
-      auto* group = new fb::platform::RadioGroup(text(rating.label), {"0", "1", "2"}, page);
-      group->setObjectName(text(rating.control));
+      auto* group = new fb::platform::RadioGroup(fromTableText(rating.label), {"0", "1", "2"}, page);
+      group->setObjectName(fromTableText(rating.control));
       group->setColumns(3);
       group->setItemIndex(0);
       group->setGeometry(10 + (place / 5) * 195, top + (place % 5) * 56, 185, 50);
@@ -189,7 +148,7 @@ void TplayerEditForm::createSkillsPage(QWidget* page) {
   for (std::size_t i = 0; i < fb::player::skillCount; ++i) {
     const int x = 10 + static_cast<int>(i / perColumn) * 195;
     const int y = 10 + static_cast<int>(i % perColumn) * rowHeight;
-    addLabel(page, text(fb::player::skills[i].label), x, y, 110);
+    addLabel(page, fromTableText(fb::player::skills[i].label), x, y, 110);
     const QByteArray name = "SpinEdit" + QByteArray::number(static_cast<int>(i) + 1);
     skillEdits[i] = addSpinEdit(page, name.constData(), "skills", x + 115, y, 66);
   }
@@ -197,7 +156,7 @@ void TplayerEditForm::createSkillsPage(QWidget* page) {
 
 void TplayerEditForm::createConditionPage(QWidget* page) {
   addLabel(page, "injuries", 10, 10);
-  ComboBox1 = addTextComboBox(page, "ComboBox1", textList(fb::player::injuryTexts), "none", 120, 10, 260);
+  ComboBox1 = addTextComboBox(page, "ComboBox1", fb::player::injuryTexts, "none", 120, 10, 260);
   addLabel(page, "period out", 10, 10 + rowHeight);
   periodout = addSpinEdit(page, "periodout", fb::player::periodOut.name, 120, 10 + rowHeight, 80);
   addLabel(page, "condition", 10, 10 + 2 * rowHeight);
@@ -229,10 +188,8 @@ void TplayerEditForm::createContractPage(QWidget* page) {
   addLabel(page, "Wages", 10, 10 + rowHeight, 110);
   wages = addSpinEdit(page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
 
-  CheckBox1 = new QCheckBox("Out of contract", page);
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setGeometry(10, 10 + 2 * rowHeight + 8, 200, 24);
-  ComboBox2 = addTextComboBox(page, "ComboBox2", textList(fb::player::transferStatusTexts), "Unknown", 10,
+  CheckBox1 = placed(new QCheckBox("Out of contract", page), "CheckBox1", QRect(10, 10 + 2 * rowHeight + 8, 200, 24));
+  ComboBox2 = addTextComboBox(page, "ComboBox2", fb::player::transferStatusTexts, "Unknown", 10,
                               10 + 3 * rowHeight + 8, 260);
 
   const char* groupNames[] = {"Bonuses", "Clauses"};
@@ -297,9 +254,9 @@ void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
   contrdat2->setValue(v.contractMonth);
   contrdat3->setValue(v.contractYear);
   for (std::size_t i = 0; i < contractChecks.size(); ++i) contractChecks[i]->setChecked(v.contractFlags[i]);
-  selectPosition(ComboBox2, v.transferStatus.value_or(-1));
+  fb::platform::showListPosition(*ComboBox2, v.transferStatus);
   condition->setValue(v.condition);
-  selectPosition(ComboBox1, v.injury.value_or(-1));
+  fb::platform::showListPosition(*ComboBox1, v.injury);
   periodout->setValue(static_cast<int>(v.periodOut));
   dombans->setValue(v.domesticBans);
   datesus1->setValue(v.suspensionDay);
@@ -326,9 +283,9 @@ fb::PlayerEditValues TplayerEditForm::shownValues() const {
   v.contractMonth = contrdat2->value();
   v.contractYear = contrdat3->value();
   for (std::size_t i = 0; i < contractChecks.size(); ++i) v.contractFlags[i] = contractChecks[i]->isChecked();
-  v.transferStatus = selectedPosition(ComboBox2);
+  v.transferStatus = fb::platform::shownListPosition(*ComboBox2);
   v.condition = condition->value();
-  v.injury = selectedPosition(ComboBox1);
+  v.injury = fb::platform::shownListPosition(*ComboBox1);
   v.periodOut = periodout->value();
   v.domesticBans = dombans->value();
   v.suspensionDay = datesus1->value();

@@ -129,7 +129,7 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
     const auto& squad = squads[static_cast<std::size_t>(club)];
     inClubSquads += std::count(squad.begin(), squad.end(), p) == 1;
     expectInEditorRanges(players, at, player::fixedFields, editor_ranges::player, p);
-    const ControlRange skillRange = *controlRange(editor_ranges::player, "skills");
+    const ValueRange skillRange = *controlRange(editor_ranges::player, "skills");
     for (std::size_t i = 0; i < player::skillCount; ++i) {
       const auto skill = readField(players, at, player::skillField(i));
       EXPECT_TRUE(skill >= skillRange.min && skill <= skillRange.max) << "skill " << i << " of player " << p;

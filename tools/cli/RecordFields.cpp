@@ -26,7 +26,7 @@ ValueRange settable(std::span<const FieldControlRange> ranges, const Field& fiel
 }
 
 ValueRange groupRange(std::string_view group) {
-  const ControlRange control = controlRange(editor_ranges::player, group).value();
+  const ValueRange control = controlRange(editor_ranges::player, group).value();
   return {control.min, control.max};
 }
 
