@@ -13,8 +13,8 @@
 ///    connectGuarded/connectClick, which wraps the call in runGuarded:
 ///
 ///     platform::connectClick(btn_load, this, &TplayerEditForm::btn_loadClick);
-///     platform::connectGuarded(cbx_team, &QComboBox::currentIndexChanged,
-///                              this, &TMeditForm::cbx_teamChange);
+///     platform::connectGuarded(ComboBox1, &QComboBox::currentIndexChanged,
+///                              this, &TTeamEditForm::ComboBox1Change);
 ///     platform::connectGuarded(shape, &ColorShape::mouseDown,
 ///                              this, &TTeamEditForm::ShapeH1MouseDown);  // gets the button
 ///

@@ -44,7 +44,6 @@ public:
   /// A form the user cannot close: no close box, and Escape, Alt+F4 and
   /// close() do nothing; code takes it away with hide(). Closable by default.
   void setUserClosable(bool closable);
-  bool userClosable() const { return userClosable_; }
 
   /// Shows the form without waiting, brings it to the front and paints it at
   /// once, for a run that does not return to the event loop (progress windows).

@@ -13,8 +13,6 @@ QString fromGameText(std::string_view bytes) {
   return text;
 }
 
-std::optional<std::string> toGameText(const QString& text) { return rt::encodeCp1252(text.toStdString()); }
-
 QString fromTableText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QStringList fromTableTexts(std::span<const std::string_view> texts) {

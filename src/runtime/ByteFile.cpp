@@ -323,10 +323,6 @@ void ByteFile::writeU16(std::uint16_t value) {
   writeU8(static_cast<std::uint8_t>(value >> 8));
 }
 
-void ByteFile::writeU32(std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) writeU8(static_cast<std::uint8_t>(value >> shift));
-}
-
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
   flush();

@@ -51,7 +51,6 @@ public:
   std::uint64_t position() const noexcept { return position_; }
   /// Current length of the file in bytes.
   std::uint64_t size();
-  bool atEnd() { return position_ >= size(); }
 
   /// Moves the read/write position. Seeking past the end is allowed; the next
   /// read there fails with "Read beyond end of file".
@@ -102,7 +101,6 @@ public:
   /// Writes at the position and advances; the bytes reach the OS at once.
   void writeU8(std::uint8_t value);
   void writeU16(std::uint16_t value);  ///< low byte, then high byte
-  void writeU32(std::uint32_t value);
   void write(std::span<const std::uint8_t> bytes);
 
   /// Cuts or extends the file to @p length bytes.
