@@ -140,11 +140,9 @@ TEST(ByteFileReadAhead, ReadingOnPastTheWindowSeesWhatWasWrittenBeforeIt) {
     writeAt(2 * window + 500, 0xA4);   // past the second window, not yet read
     readOn(length - nearEnd - 1'000);  // to the end
     const auto from = static_cast<std::ptrdiff_t>(nearEnd);
-    EXPECT_EQ(test::differingOffsets(Bytes(expected.begin() + from, expected.end()),
-                                     Bytes(seen.begin() + from, seen.end())),
-              std::vector<std::size_t>{});
+    EXPECT_SAME_BYTES(Bytes(expected.begin() + from, expected.end()), Bytes(seen.begin() + from, seen.end()));
     file.close();
-    EXPECT_EQ(test::differingOffsets(test::readFile(dir.file("f")), expected), std::vector<std::size_t>{});
+    EXPECT_SAME_BYTES(test::readFile(dir.file("f")), expected);
   }
 }
 

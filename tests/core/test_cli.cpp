@@ -193,9 +193,9 @@ TEST(CliOpen, BuildsTheThreeIndexesAsTheCoreBuildersDoAndWritesNoGameFile) {
     buildPlayerIndex(slot.files.playerDataPath, other.file("pl"), none);
     buildManagerIndex(slot.files.managerDataPath, other.file("mg"), release, none);
     buildTeamIndex(slot.files.teamDataPath, other.file("tm"), release, none);
-    EXPECT_EQ(built.at("pldata.idx"), test::readFile(other.file("pl")));
-    EXPECT_EQ(built.at("mgdata.idx"), test::readFile(other.file("mg")));
-    EXPECT_EQ(built.at("tmdata.idx"), test::readFile(other.file("tm")));
+    EXPECT_SAME_BYTES(built.at("pldata.idx"), test::readFile(other.file("pl")));
+    EXPECT_SAME_BYTES(built.at("mgdata.idx"), test::readFile(other.file("mg")));
+    EXPECT_SAME_BYTES(built.at("tmdata.idx"), test::readFile(other.file("tm")));
 
     // Opening again rewrites the indexes byte for byte and touches nothing else.
     const Result again = slot.run({"open"});
@@ -688,7 +688,7 @@ TEST(CliAddPlayer, AppendsOneRecordPrintsItsNumberAndAsksForOpenAgain) {
   EXPECT_TRUE(std::equal(players.begin() + 2, players.end(), after.begin() + 2)) << "the records before stay";
   const Bytes names(after.begin() + static_cast<std::ptrdiff_t>(players.size()),
                     after.begin() + static_cast<std::ptrdiff_t>(players.size()) + 8);
-  EXPECT_EQ(names, (Bytes{4, 0, 'J', 'o', 0xE3, 'o', 0, 0}));
+  EXPECT_SAME_BYTES(names, (Bytes{4, 0, 'J', 'o', 0xE3, 'o', 0, 0}));
 
   // The player index is one record short now: every command asks for open.
   const Result stale = slot.run({"show", "player", "0"});

@@ -389,7 +389,7 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                      EXPECT_EQ(index.size(), *recordsAfter * indexRecordSize(kind));
                    }
                    if (data) {
-                     EXPECT_EQ(test::readFile(dir.file("data1.svg")), *data);
+                     EXPECT_SAME_BYTES(test::readFile(dir.file("data1.svg")), *data);
                    }
                  }};
   row.needsNonRoot = before == IndexBefore::ReadOnly;
@@ -496,9 +496,9 @@ TEST(IndexBuild, NeverWritesAGameFile) {
     build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"), release);
     build(IndexKind::Manager, dir.file("mgdata1.svg"), dir.file("mgdata.idx"), release);
     build(IndexKind::Team, dir.file("tmdata1.svg"), dir.file("tmdata.idx"), release);
-    EXPECT_EQ(test::readFile(dir.file("pldata1.svg")), players.bytes.bytes());
-    EXPECT_EQ(test::readFile(dir.file("mgdata1.svg")), managers.bytes.bytes());
-    EXPECT_EQ(test::readFile(dir.file("tmdata1.svg")), teams.bytes.bytes());
+    EXPECT_SAME_BYTES(test::readFile(dir.file("pldata1.svg")), players.bytes.bytes());
+    EXPECT_SAME_BYTES(test::readFile(dir.file("mgdata1.svg")), managers.bytes.bytes());
+    EXPECT_SAME_BYTES(test::readFile(dir.file("tmdata1.svg")), teams.bytes.bytes());
   }
 }
 

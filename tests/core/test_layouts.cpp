@@ -50,7 +50,7 @@ TEST(RecordField, EncodingsRoundTripAndWriteOnlyTheirBytes) {
     }
     Bytes expected = before;
     std::copy(c.stored.begin(), c.stored.end(), expected.begin() + 3);
-    EXPECT_EQ(test::readFile(dir.file("f")), expected) << c.value;
+    EXPECT_SAME_BYTES(test::readFile(dir.file("f")), expected) << c.value;
   }
 }
 

@@ -165,8 +165,8 @@ TEST_P(ManagerSave, EachCaseChangesExactlyItsBytesInBothFiles) {
     EXPECT_TRUE(saveManager(game.files, c.manager, c.manager, edits, [&](const std::string& s) { said.push_back(s); }));
 
     EXPECT_EQ(said, c.messages);
-    EXPECT_EQ(test::readFile(game.files.managerDataPath), expectedManagers);
-    EXPECT_EQ(test::readFile(game.files.teamDataPath), expectedTeams);
+    EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), expectedManagers);
+    EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), expectedTeams);
   }
 }
 
@@ -180,8 +180,8 @@ TEST_P(ManagerSave, WithoutChangeWritesOnlyTheManagersPlainFields) {
   // nationality (2 bytes), years, reputation, formation, style: no team byte.
   EXPECT_EQ(rt::fault_injection::writesSeen(), 6);
   EXPECT_TRUE(said.empty());
-  EXPECT_EQ(test::readFile(game.files.managerDataPath), game.managerData);
-  EXPECT_EQ(test::readFile(game.files.teamDataPath), game.teamData);
+  EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), game.managerData);
+  EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), game.teamData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ManagerSave, ::testing::Values(Release::v156, Release::v200, Release::Italian),
@@ -204,8 +204,8 @@ TEST(ManagerSaveGuard, ForAnotherManagerThanLoadedWritesNothingAndSaysSo) {
     EXPECT_FALSE(saveManager(game.files, Joe, loadedManager, edits, [&](const std::string& s) { said.push_back(s); }));
     EXPECT_EQ(said, std::vector<std::string>{"Load the manager before saving it"});
     EXPECT_EQ(rt::fault_injection::writesSeen(), 0);
-    EXPECT_EQ(test::readFile(game.files.managerDataPath), game.managerData);
-    EXPECT_EQ(test::readFile(game.files.teamDataPath), game.teamData);
+    EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), game.managerData);
+    EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), game.teamData);
   }
 }
 
@@ -225,8 +225,8 @@ TEST(ManagerSaveFailure, FailureInsideLinkKeepsTheManagersFieldAndLeavesTheTeamS
   rt::fault_injection::clear();
   Bytes expectedManagers = game.managerData;
   game.setManagerField(expectedManagers, Joe, manager::club, Bravo);
-  EXPECT_EQ(test::readFile(game.files.managerDataPath), expectedManagers);
-  EXPECT_EQ(test::readFile(game.files.teamDataPath), game.teamData);
+  EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), expectedManagers);
+  EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), game.teamData);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ TEST(ManagerLinks, SecondHandleWriteOnTheBytesFJustWroteWins) {
   Bytes expected = game.managerData;
   game.setManagerField(expected, Joe, manager::club, none);
   game.setManagerField(expected, Joe, manager::yearsAsManager, 6);
-  EXPECT_EQ(test::readFile(game.files.managerDataPath), expected);
+  EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), expected);
 }
 
 TEST(ManagerLinks, PathFormsOpenTheirOwnHandle) {
@@ -262,8 +262,8 @@ TEST(ManagerLinks, PathFormsOpenTheirOwnHandle) {
   game.setTeamManager(expectedTeams, Echo, Free);
   game.setTeamManager(expectedTeams, Bravo, none);
   EXPECT_EQ(said, (std::vector<std::string>{"first line", "-1"}));
-  EXPECT_EQ(test::readFile(game.files.managerDataPath), expectedManagers);
-  EXPECT_EQ(test::readFile(game.files.teamDataPath), expectedTeams);
+  EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), expectedManagers);
+  EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), expectedTeams);
 }
 
 TEST(ManagerLinks, ItalianTeamManagerFieldSitsAt24) {
@@ -295,8 +295,8 @@ TEST(ManagerLinks, ItalianMoveThroughBuiltIndexesHitsTheRightManagers) {
   game.setManagerField(expectedManagers, Free, manager::club, Bravo);
   game.setManagerField(expectedManagers, Quinn, manager::club, none);
   game.setTeamManager(expectedTeams, Bravo, Free);
-  EXPECT_EQ(test::readFile(files.managerDataPath), expectedManagers);
-  EXPECT_EQ(test::readFile(files.teamDataPath), expectedTeams);
+  EXPECT_SAME_BYTES(test::readFile(files.managerDataPath), expectedManagers);
+  EXPECT_SAME_BYTES(test::readFile(files.teamDataPath), expectedTeams);
 }
 
 TEST(ManagerLinks, LookupsReadTheIndexRecords) {
@@ -341,7 +341,7 @@ TEST(ManagerLoad, ShowsTheStoredValuesAndTheLinkedTeamsNames) {
   EXPECT_EQ(free.nationalTeamName, std::nullopt);
   EXPECT_EQ(free.reputation, 0);
   EXPECT_EQ(free.formation, 17);
-  EXPECT_EQ(test::readFile(game.files.managerDataPath), game.managerData);
+  EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), game.managerData);
 }
 
 TEST(ManagerLoad, TeamNumberPastTheIndexFails) {

@@ -94,7 +94,7 @@ TEST(PlayerEdit, LoadThenSaveWithNoChangeLeavesTheFileByteIdentical) {
   const auto values = loadPlayer(fx.data, fx.teams, fx.position);
   EXPECT_EQ(values.nationalityName, "Team 7");
   savePlayer(fx.data, fx.position, values);
-  EXPECT_EQ(fx.bytes(), before);
+  EXPECT_SAME_BYTES(fx.bytes(), before);
 }
 
 TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
@@ -117,7 +117,7 @@ TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
   expected[fx.position + player::managerJobRelease.offset] = 0;
   expected[fx.position + player::positionRatings0.offset] = 0b01'00'00'00;
   expected[fx.position + player::positionRatings2.offset] = 0b1111'01'00;
-  EXPECT_EQ(fx.bytes(), expected);
+  EXPECT_SAME_BYTES(fx.bytes(), expected);
 }
 
 TEST(PlayerEdit, ValuesTheFieldsCannotHoldAreStoredAsTheNearest) {
@@ -149,7 +149,7 @@ TEST(PlayerEdit, ValuesTheFieldsCannotHoldAreStoredAsTheNearest) {
     savePlayer(fx.data, fx.position, values);
     Bytes expected = before;
     expected[fx.position + c.offset] = c.stored;
-    EXPECT_EQ(fx.bytes(), expected) << c.what;
+    EXPECT_SAME_BYTES(fx.bytes(), expected) << c.what;
   }
 }
 
@@ -229,7 +229,7 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
     savePlayer(fx.data, fx.position, values);
     Bytes expected = before;
     for (const auto& [offset, byte] : row.bytes) expected[fx.position + offset] = byte;
-    EXPECT_EQ(test::differingOffsets(expected, fx.bytes()), std::vector<std::size_t>{}) << row.what;
+    EXPECT_SAME_BYTES(expected, fx.bytes()) << row.what;
     EXPECT_NE(expected, before) << row.what << ": the case changes nothing";
 
     // Load: those bytes read back as the value, and nothing else moves.
@@ -308,7 +308,7 @@ TEST(PlayerEdit, ANationalityPastTheTeamIndexFailsTheLoad) {
     } catch (const rt::IoError& e) {
       EXPECT_STREQ(e.what(), "Read beyond end of file");
     }
-    EXPECT_EQ(fx.bytes(), before);
+    EXPECT_SAME_BYTES(fx.bytes(), before);
   }
   Bytes block = test::inRangePlayerBlock();
   block[8] = (teamCount - 1) & 0xFF;

@@ -29,7 +29,7 @@ TEST(RecordBytes, PutFieldWritesTheSameBytesAsWriteFieldAndGetFieldReadsThemBack
     }
     Bytes memory(10, 0xEE);
     putField(std::span(memory).subspan(1), field, c.value);
-    EXPECT_EQ(memory, test::readFile(dir.file("f"))) << c.value;
+    EXPECT_SAME_BYTES(memory, test::readFile(dir.file("f"))) << c.value;
     rt::ByteFile file(dir.file("f"), rt::ByteFile::Mode::Read);
     EXPECT_EQ(getField(std::span<const std::uint8_t>(memory).subspan(1), field), readField(file, 1, field));
   }

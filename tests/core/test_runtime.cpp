@@ -56,7 +56,7 @@ TEST(ByteFile, WritesReachTheFileBeforeTheNextStepAndTheLaterWriteWins) {
   first.writeU16(0x1234);
   second.seek(3);
   second.writeU8(0x99);
-  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 0, 0x34, 0x99, 0, 0, 0, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.file("t.svg")), (Bytes{0, 0, 0x34, 0x99, 0, 0, 0, 0}));
 }
 
 TEST(ByteFile, ReadAfterWriteSeesTheNewBytes) {
@@ -85,7 +85,7 @@ TEST(ByteFile, InjectedWriteFaultIsDiskFull) {
   file.writeU8(1);
   EXPECT_THROW(file.writeU8(2), IoError);
   rt::fault_injection::clear();
-  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{1, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.file("t.svg")), (Bytes{1, 0}));
 }
 
 TEST(ByteFile, BatchedWritesReachTheFileWhenTheWindowMovesOnAndAtClose) {
@@ -114,7 +114,7 @@ TEST(ByteFile, BatchedWritesReachTheFileWhenTheWindowMovesOnAndAtClose) {
     expected[length - 1000] = 0x77;
     file.close();
   }
-  EXPECT_EQ(test::differingOffsets(test::readFile(dir.file("t.svg")), expected), std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(test::readFile(dir.file("t.svg")), expected);
 }
 
 TEST(ByteFile, BatchedWritesAreWrittenWhenTheFileIsDroppedAfterAnError) {
@@ -128,7 +128,7 @@ TEST(ByteFile, BatchedWritesAreWrittenWhenTheFileIsDroppedAfterAnError) {
     file.seek(4);
     EXPECT_THROW(file.readU8(), IoError);  // the walk fails here
   }
-  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 5, 0, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.file("t.svg")), (Bytes{0, 5, 0, 0}));
 }
 
 TEST(ByteFile, FailingBatchedWriteIsReportedByClose) {
@@ -141,7 +141,7 @@ TEST(ByteFile, FailingBatchedWriteIsReportedByClose) {
   rt::fault_injection::failNthWrite(1);
   EXPECT_THROW(file.close(), IoError);
   rt::fault_injection::clear();
-  EXPECT_EQ(test::readFile(dir.file("t.svg")), (Bytes{0, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.file("t.svg")), (Bytes{0, 0}));
 }
 
 TEST(Cp1252, DecodesAccentedLettersAndRoundTripsEveryByte) {

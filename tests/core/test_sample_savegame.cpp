@@ -238,10 +238,9 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
     ASSERT_TRUE(saveManager(managerFiles, m, m, edits, say));
   }
 
-  EXPECT_EQ(test::differingOffsets(playersBefore, test::readFile(files.playerDataPath)), std::vector<std::size_t>{});
-  EXPECT_EQ(test::differingOffsets(teamsBefore, test::readFile(files.teamDataPath)), std::vector<std::size_t>{});
-  EXPECT_EQ(test::differingOffsets(managersBefore, test::readFile(files.managerDataPath)),
-            std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(playersBefore, test::readFile(files.playerDataPath));
+  EXPECT_SAME_BYTES(teamsBefore, test::readFile(files.teamDataPath));
+  EXPECT_SAME_BYTES(managersBefore, test::readFile(files.managerDataPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(kReleases),
@@ -280,7 +279,7 @@ TEST(SampleSavegameOptions, SameSeedSameBytesOtherSeedOtherBytes) {
   options.seed = 2;
   sample::writeSampleSavegame(c.path().string(), options);
   for (const char* name : {"pldata1.svg", "tmdata1.svg", "mgdata1.svg", "gndata1.svg"}) {
-    EXPECT_EQ(test::readFile(a.path() / name), test::readFile(b.path() / name)) << name;
+    EXPECT_SAME_BYTES(test::readFile(a.path() / name), test::readFile(b.path() / name)) << name;
     EXPECT_NE(test::readFile(a.path() / name), test::readFile(c.path() / name)) << name;
   }
 }
@@ -298,7 +297,7 @@ TEST(SampleSavegameOptions, RefusesCountsTheFilesCannotHold) {
   SampleOptions empty;
   empty.players = empty.teams = empty.managers = 0;
   sample::writeSampleSavegame(dir.path().string(), empty);
-  EXPECT_EQ(test::readFile(dir.path() / "pldata1.svg"), (test::Bytes{0, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.path() / "pldata1.svg"), (test::Bytes{0, 0}));
 }
 
 }  // namespace

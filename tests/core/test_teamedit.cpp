@@ -70,7 +70,7 @@ TEST(TeamEdit, LoadThenSaveWithoutChangeKeepsTheFileInEveryRelease) {
     const TeamEditValues loaded = loadTeam(slot.path, file.positions[1], release);
     EXPECT_EQ(loaded, stored);
     saveTeam(slot.path, file.positions[1], release, loaded);
-    EXPECT_EQ(test::differingOffsets(file.bytes, slot.read()), std::vector<std::size_t>{});
+    EXPECT_SAME_BYTES(file.bytes, slot.read());
   }
 }
 
@@ -98,7 +98,7 @@ TEST(TeamEdit, SaveWritesOnlyTheEditorsFieldsOfTheChosenTeam) {
 
     TeamFile expected = file;
     store(expected, 2, changed);
-    EXPECT_EQ(test::differingOffsets(expected.bytes, slot.read()), std::vector<std::size_t>{});
+    EXPECT_SAME_BYTES(expected.bytes, slot.read());
     EXPECT_EQ(loadTeam(slot.path, file.positions[2], release), changed);
   }
 }
@@ -119,10 +119,10 @@ TEST(TeamEdit, AmountsAreFourByteTwosComplementAndExpendituresAreStoredNegated) 
   const auto bytesAt = [&](std::uint32_t offset, std::size_t n) {
     return Bytes(after.begin() + p + offset, after.begin() + p + offset + n);
   };
-  EXPECT_EQ(bytesAt(team::stadiumCapacity.offset, 3), (Bytes{0x00, 0x24, 0xF4}));
-  EXPECT_EQ(bytesAt(team::seasonTickets.offset, 4), (Bytes{0x00, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(bytesAt(team::playerWages.offset, 4), (Bytes{0x18, 0xFC, 0xFF, 0xFF}));
-  EXPECT_EQ(bytesAt(team::playerBonuses.offset, 4), (Bytes{0xE8, 0x03, 0x00, 0x00}));
+  EXPECT_SAME_BYTES(bytesAt(team::stadiumCapacity.offset, 3), (Bytes{0x00, 0x24, 0xF4}));
+  EXPECT_SAME_BYTES(bytesAt(team::seasonTickets.offset, 4), (Bytes{0x00, 0xFF, 0xFF, 0xFF}));
+  EXPECT_SAME_BYTES(bytesAt(team::playerWages.offset, 4), (Bytes{0x18, 0xFC, 0xFF, 0xFF}));
+  EXPECT_SAME_BYTES(bytesAt(team::playerBonuses.offset, 4), (Bytes{0xE8, 0x03, 0x00, 0x00}));
 
   const TeamEditValues reloaded = loadTeam(slot.path, p, Release::v200);
   EXPECT_EQ(reloaded.income[0], -256);
@@ -138,7 +138,7 @@ TEST(TeamEdit, TheMostNegativeExpenditureSurvivesNegationBothWays) {
   const TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::v156);
   EXPECT_EQ(values.expenditure[3], INT_MIN);
   saveTeam(slot.path, file.positions[0], Release::v156, values);
-  EXPECT_EQ(slot.read(), file.bytes);
+  EXPECT_SAME_BYTES(slot.read(), file.bytes);
 }
 
 TEST(TeamEdit, ValuesWithoutAListEntryOrColourGoBackAsTheyCame) {
@@ -161,7 +161,7 @@ TEST(TeamEdit, ValuesWithoutAListEntryOrColourGoBackAsTheyCame) {
   values.formation.reset();
   values.style.reset();
   saveTeam(slot.path, file.positions[0], Release::Italian, values);
-  EXPECT_EQ(test::differingOffsets(file.bytes, slot.read()), std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(file.bytes, slot.read());
 }
 
 TEST(TeamEdit, OutOfRangeNumbersAreCutToTheirField) {
@@ -233,7 +233,7 @@ TEST(TeamEdit, SaveWritesFieldByFieldInOrderAndAFailureKeepsWhatWasWritten) {
     Bytes expected = original.bytes;
     const std::size_t written = failed ? static_cast<std::size_t>(n - 1) : byteOrder.size();
     for (std::size_t k = 0; k < written; ++k) expected[byteOrder[k]] = saved.bytes[byteOrder[k]];
-    ASSERT_EQ(test::differingOffsets(expected, slot.read()), std::vector<std::size_t>{}) << "failing write " << n;
+    ASSERT_SAME_BYTES(expected, slot.read()) << "failing write " << n;
     if (!failed) {
       EXPECT_EQ(static_cast<std::size_t>(n), byteOrder.size() + 1);
       break;

@@ -60,11 +60,11 @@ TEST(FixCapsBug, RaisesOnlyTheCapsBytesThatWereZero) {
   Bytes expected = file.bytes;
   for (const std::size_t i : {0, 2, 4}) expected[file.positions[i] + player::capsFixByte.offset] = 1;
   const Bytes after = test::readFile(dir.file("pl"));
-  EXPECT_EQ(test::differingOffsets(expected, after), std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(expected, after);
   EXPECT_EQ(after[file.positions[1] + player::capsFixByte.offset], 5);
 
   fixCapsBug(dir.file("pl"), none);  // a second run finds no 0 left
-  EXPECT_EQ(test::readFile(dir.file("pl")), after);
+  EXPECT_SAME_BYTES(test::readFile(dir.file("pl")), after);
 }
 
 TEST(FixCapsBug, FileShorterThanItsCountFailsKeepingTheRecordsBefore) {
@@ -81,7 +81,7 @@ TEST(FixCapsBug, FileShorterThanItsCountFailsKeepingTheRecordsBefore) {
   }
   Bytes expected = file.bytes;
   for (const std::size_t i : {0, 1}) expected[file.positions[i] + player::capsFixByte.offset] = 1;
-  EXPECT_EQ(test::differingOffsets(expected, test::readFile(dir.file("pl"))), std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(expected, test::readFile(dir.file("pl")));
 }
 
 TEST(FixCapsBug, MissingFileIsFileNotFound) {
@@ -107,13 +107,13 @@ TEST(StadiumFiller, WritesOnlySupportersOfEveryTeamInEveryRelease) {
     test::TeamFile expected = file;
     for (std::size_t t = 0; t < 4; ++t) expected.set(t, team::supporters, 126);
     const Bytes after = test::readFile(dir.file("tm"));
-    EXPECT_EQ(test::differingOffsets(expected.bytes, after), std::vector<std::size_t>{});
+    EXPECT_SAME_BYTES(expected.bytes, after);
     // Team 1's record starts right after team 0's block: 8 bytes of empty names, then the block.
     const std::uint32_t team1Start = file.positions[0] + 1 + team::teamBlockLength(release);
     EXPECT_EQ(after[team1Start + 8 + 64], 126);
 
     fillStadiums(dir.file("tm"), release, none);
-    EXPECT_EQ(test::readFile(dir.file("tm")), after);
+    EXPECT_SAME_BYTES(test::readFile(dir.file("tm")), after);
   }
 }
 
@@ -122,7 +122,7 @@ TEST(StadiumFiller, EmptyTeamFileIsLeftAlone) {
   test::writeFile(dir.file("tm"), {0, 0});
   CountingProgress progress;
   fillStadiums(dir.file("tm"), Release::v200, progress);
-  EXPECT_EQ(test::readFile(dir.file("tm")), (Bytes{0, 0}));
+  EXPECT_SAME_BYTES(test::readFile(dir.file("tm")), (Bytes{0, 0}));
   EXPECT_EQ(progress.advances, 0);
 }
 
@@ -183,14 +183,14 @@ TEST(PlayerSwap, ExchangesTwoSquadEntriesAndSetsTwoClubs) {
       Bytes teams = slot.teams.bytes;
       putU16(teams, slot.teams.positions[c.a.teamNumber] + team::squadEntryField(release, c.a.squadIndex).offset, b);
       putU16(teams, slot.teams.positions[c.b.teamNumber] + team::squadEntryField(release, c.b.squadIndex).offset, a);
-      EXPECT_EQ(test::differingOffsets(teams, slot.teamBytes()), std::vector<std::size_t>{});
+      EXPECT_SAME_BYTES(teams, slot.teamBytes());
 
       // Player a moves to team B and player b to team A; one player on both
       // sides ends with the club of the second write, team A.
       Bytes players = slot.players.bytes;
       putU16(players, slot.players.positions[a] + player::club.offset, c.b.teamNumber);
       putU16(players, slot.players.positions[b] + player::club.offset, c.a.teamNumber);
-      EXPECT_EQ(test::differingOffsets(players, slot.playerBytes()), std::vector<std::size_t>{});
+      EXPECT_SAME_BYTES(players, slot.playerBytes());
     }
   }
 }
@@ -241,8 +241,8 @@ TEST(PlayerSwap, FailingResolutionWritesNothing) {
     } catch (const rt::IoError& error) {
       EXPECT_STREQ(error.what(), "Read beyond end of file");
     }
-    EXPECT_EQ(slot.teamBytes(), slot.teams.bytes);
-    EXPECT_EQ(slot.playerBytes(), slot.players.bytes);
+    EXPECT_SAME_BYTES(slot.teamBytes(), slot.teams.bytes);
+    EXPECT_SAME_BYTES(slot.playerBytes(), slot.players.bytes);
   }
 }
 
@@ -257,8 +257,8 @@ TEST(PlayerSwap, PlacePastTheSquadAreaOfADamagedCountWritesNothing) {
     slot.write();
     EXPECT_THROW(swapPlayers(slot.swapFiles(), release, {0, team::squadCapacity}, {1, 0}), PlayerSwapRefused);
     EXPECT_THROW(swapPlayers(slot.swapFiles(), release, {1, 0}, {0, 39}), PlayerSwapRefused);
-    EXPECT_EQ(slot.teamBytes(), slot.teams.bytes);
-    EXPECT_EQ(slot.playerBytes(), slot.players.bytes);
+    EXPECT_SAME_BYTES(slot.teamBytes(), slot.teams.bytes);
+    EXPECT_SAME_BYTES(slot.playerBytes(), slot.players.bytes);
   }
 }
 
@@ -272,8 +272,8 @@ TEST(PlayerSwap, PlayerRecordPastTheEndOfThePlayerFileWritesNothing) {
   cut.resize(slot.players.positions[2] + 10);
   test::writeFile(slot.dir.file("pldata1.svg"), cut);
   EXPECT_THROW(swapPlayers(slot.swapFiles(), Release::v156, {0, 0}, {1, 0}), rt::IoError);
-  EXPECT_EQ(slot.teamBytes(), slot.teams.bytes);
-  EXPECT_EQ(slot.playerBytes(), cut);
+  EXPECT_SAME_BYTES(slot.teamBytes(), slot.teams.bytes);
+  EXPECT_SAME_BYTES(slot.playerBytes(), cut);
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +327,7 @@ TEST(PlayerAdd, AppendsACopyOfPlayerZeroAndRaisesTheCount) {
   const Bytes block = expectedAddedBlock(templateBlockOf(slot), 1, 7, 97);
   expected.insert(expected.end(), block.begin(), block.end());
   const Bytes after = slot.playerBytes();
-  EXPECT_EQ(test::differingOffsets(expected, after), std::vector<std::size_t>{});
+  EXPECT_SAME_BYTES(expected, after);
 
   const std::size_t added = slot.players.bytes.size() + names.size();
   EXPECT_EQ(after[added + player::birthYear.offset], 81);
@@ -396,7 +396,7 @@ TEST(PlayerAdd, RefusalsWriteNothing) {
     } catch (const PlayerAddRefused& refusal) {
       EXPECT_EQ(refusal.what(), c.message);
     }
-    EXPECT_EQ(slot.playerBytes(), before);
+    EXPECT_SAME_BYTES(slot.playerBytes(), before);
   }
 }
 
@@ -410,7 +410,7 @@ TEST(PlayerAdd, EmptyPlayerIndexFailsBeforeAnythingIsWritten) {
   } catch (const rt::IoError& error) {
     EXPECT_STREQ(error.what(), "Read beyond end of file");
   }
-  EXPECT_EQ(slot.playerBytes(), (Bytes{0, 0}));
+  EXPECT_SAME_BYTES(slot.playerBytes(), (Bytes{0, 0}));
 }
 
 TEST(PlayerAdd, AFailingWriteLeavesThePlayerFileAsItWas) {
@@ -427,7 +427,7 @@ TEST(PlayerAdd, AFailingWriteLeavesThePlayerFileAsItWas) {
     } catch (const rt::IoError& error) {
       rt::fault_injection::clear();
       EXPECT_STREQ(error.what(), "Disk full");
-      EXPECT_EQ(slot.playerBytes(), before);
+      EXPECT_SAME_BYTES(slot.playerBytes(), before);
       continue;
     }
     const bool faultFired = rt::fault_injection::writesSeen() >= n;

@@ -228,7 +228,7 @@ private slots:
     QVERIFY(once != before);
 
     menuItem(item.constData())->trigger();  // a second run changes nothing more
-    QVERIFY(fb::test::readFile(path) == once);
+    QVERIFY_SAME_BYTES(fb::test::readFile(path), once);
   }
 
   void aFailedUtilityCommandShowsTheError() {

@@ -112,8 +112,8 @@ private:
   void save() { control<QPushButton>("btn_save")->click(); }
 
   void expectFiles(const Bytes& managers, const Bytes& teams) {
-    QVERIFY(fb::test::readFile(game_->files.managerDataPath) == managers);
-    QVERIFY(fb::test::readFile(game_->files.teamDataPath) == teams);
+    QVERIFY_SAME_BYTES(fb::test::readFile(game_->files.managerDataPath), managers);
+    QVERIFY_SAME_BYTES(fb::test::readFile(game_->files.teamDataPath), teams);
   }
 
   void expectFilesUnchanged() { expectFiles(game_->managerData, game_->teamData); }
@@ -424,8 +424,8 @@ private slots:
       }
       QCOMPARE(recorder_.errors, QStringList{});
       QCOMPARE(recorder_.messages, QStringList{});
-      QVERIFY(fb::test::readFile(context.managerDataPath) == managers);
-      QVERIFY(fb::test::readFile(context.teamDataPath) == teams);
+      QVERIFY_SAME_BYTES(fb::test::readFile(context.managerDataPath), managers);
+      QVERIFY_SAME_BYTES(fb::test::readFile(context.teamDataPath), teams);
     }
   }
 

@@ -112,7 +112,7 @@ private slots:
 
     const Bytes appended = savegame->appended();
     QCOMPARE(appended.size(), std::size_t{8 + fb::player::blockLength});
-    QCOMPARE(Bytes(appended.begin(), appended.begin() + 8), (Bytes{4, 0, 'J', 0xF6, 'r', 'g', 0, 0}));
+    QVERIFY_SAME_BYTES(Bytes(appended.begin(), appended.begin() + 8), (Bytes{4, 0, 'J', 0xF6, 'r', 'g', 0, 0}));
     QCOMPARE(savegame->slot.playerBytes()[0], std::uint8_t{4});
     QCOMPARE(appended[8 + fb::player::birthYear.offset], std::uint8_t{81});
 
@@ -130,7 +130,7 @@ private slots:
                  "The first name holds \"Ł\", a character the game's files cannot store. No player was added.")});
     QVERIFY(recorder.errors.isEmpty());
     QVERIFY(form->isVisible());
-    QCOMPARE(savegame->slot.playerBytes(), savegame->slot.players.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
   }
 
   void aFailingFileShowsTheErrorBoxAndTheWindowStays() {
@@ -140,7 +140,7 @@ private slots:
     add();
     QCOMPARE(recorder.errors, QStringList{"File not found"});
     QVERIFY(form->isVisible());
-    QCOMPARE(savegame->slot.playerBytes(), savegame->slot.players.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
   }
 };
 

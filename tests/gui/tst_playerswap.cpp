@@ -182,7 +182,7 @@ private slots:
     // two clubs, which keep the last team each player moved to.
     swap(2, 1);
     QCOMPARE(texts(squad("ListBox1")), (QStringList{"ÉMILE DUPRé", "JOE SMITH", "BO EK"}));
-    QCOMPARE(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
     QCOMPARE(club(4), std::uint16_t{0});
     QCOMPARE(club(2), std::uint16_t{1});
   }
@@ -213,8 +213,8 @@ private slots:
     squad("ListBox1")->setCurrentRow(1);
     squad("ListBox2")->clearSelection();
     control<QPushButton>("Button2")->click();
-    QCOMPARE(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
-    QCOMPARE(savegame->slot.playerBytes(), savegame->slot.players.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
   }
 
   void aNewShowingKeepsTheSquadsButSwapDoesNothing() {
@@ -228,8 +228,8 @@ private slots:
     QCOMPARE(teamBox("ComboBox1")->selectedRow(), -1);
     swap(0, 0);
     QVERIFY(recorder.errors.isEmpty());
-    QCOMPARE(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
-    QCOMPARE(savegame->slot.playerBytes(), savegame->slot.players.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
+    QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
     QCOMPARE(texts(squad("ListBox1")), (QStringList{"ÉMILE DUPRé", "JOE SMITH", "BO EK"}));
   }
 

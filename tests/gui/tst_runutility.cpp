@@ -86,7 +86,7 @@ private slots:
     menuItem("Fixcapsbug1")->trigger();
     Bytes expected = players.bytes;
     for (const std::uint32_t p : players.positions) expected[p + fb::player::capsFixByte.offset] = 1;
-    QCOMPARE(fb::test::readFile(fb::savegameContext().playerDataPath), expected);
+    QVERIFY_SAME_BYTES(fb::test::readFile(fb::savegameContext().playerDataPath), expected);
   }
 
   void stadiumFillerFromTheMenuUsesTheRelease() {
@@ -94,7 +94,7 @@ private slots:
     fb::test::TeamFile expected = fb::test::buildTeamFile(fb::Release::Italian, 3);
     menuItem("StadiumFiller1")->trigger();
     for (std::size_t t = 0; t < 3; ++t) expected.set(t, fb::team::supporters, 126);
-    QCOMPARE(fb::test::readFile(fb::savegameContext().teamDataPath), expected.bytes);
+    QVERIFY_SAME_BYTES(fb::test::readFile(fb::savegameContext().teamDataPath), expected.bytes);
   }
 
   void aFailingRunLeavesTheWindowUpUntilTheNextRun() {
@@ -116,7 +116,7 @@ private slots:
     menuItem("StadiumFiller1")->trigger();
     QCOMPARE(app->recorder.messages, QStringList{"There is no savegame opened"});
     QVERIFY(!UtilsForm->isVisible());
-    QCOMPARE(fb::test::readFile(fb::savegameContext().teamDataPath), before);
+    QVERIFY_SAME_BYTES(fb::test::readFile(fb::savegameContext().teamDataPath), before);
   }
 
   void screenshots() {

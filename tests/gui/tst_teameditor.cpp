@@ -215,7 +215,7 @@ private slots:
     clickSave();
     QVERIFY(recorder.errors.isEmpty());
     QVERIFY(recorder.messages.isEmpty());
-    QCOMPARE(savegame.file(), savegame.teams.bytes);
+    QVERIFY_SAME_BYTES(savegame.file(), savegame.teams.bytes);
   }
 
   void sampleTeamsSaveBackUnchanged_data() { saveRightAfterLoadKeepsTheFile_data(); }
@@ -244,7 +244,7 @@ private slots:
       clickSave();
     }
     QVERIFY(recorder.errors.isEmpty());
-    QCOMPARE(fb::test::differingOffsets(before, fb::test::readFile(files.teamDataPath)), std::vector<std::size_t>{});
+    QVERIFY_SAME_BYTES(before, fb::test::readFile(files.teamDataPath));
   }
 
   void saveWritesTheChangedControlsAndNothingElse() {
@@ -285,9 +285,9 @@ private slots:
     expected.set(3, team::otherIncome, 77);
     expected.set(3, team::playerBonuses, -1000);
     const Bytes after = savegame.file();
-    QCOMPARE(fb::test::differingOffsets(expected.bytes, after), std::vector<std::size_t>{});
+    QVERIFY_SAME_BYTES(expected.bytes, after);
     const std::size_t bonuses = savegame.teams.positions[3] + team::playerBonuses.offset;
-    QCOMPARE(Bytes(after.begin() + bonuses, after.begin() + bonuses + 4), (Bytes{0x18, 0xFC, 0xFF, 0xFF}));
+    QVERIFY_SAME_BYTES(Bytes(after.begin() + bonuses, after.begin() + bonuses + 4), (Bytes{0x18, 0xFC, 0xFF, 0xFF}));
   }
 
   void calculateRunsOnlyWhenAskedOrOnLoad() {
@@ -315,7 +315,7 @@ private slots:
     QCOMPARE(teamList()->selectedRow(), -1);
     QCOMPARE(spin("se_pop")->value(), 5);
     clickSave();
-    QCOMPARE(savegame.file(), savegame.teams.bytes);
+    QVERIFY_SAME_BYTES(savegame.file(), savegame.teams.bytes);
     QVERIFY(recorder.errors.isEmpty());
     QVERIFY(recorder.messages.isEmpty());
   }
@@ -347,7 +347,7 @@ private slots:
     TeamFile expected = savegame.teams;
     expected.set(2, fb::team::awayColor1, 1);
     expected.set(2, fb::team::popularity, 1);
-    QCOMPARE(fb::test::differingOffsets(expected.bytes, savegame.file()), std::vector<std::size_t>{});
+    QVERIFY_SAME_BYTES(expected.bytes, savegame.file());
   }
 
   void swatchButtonsFollowTheSteppingRule() {

@@ -68,6 +68,37 @@ inline std::vector<std::size_t> differingOffsets(const Bytes& a, const Bytes& b)
   return out;
 }
 
+/// Empty when @p a and @p b hold the same bytes; otherwise where they differ
+/// first, for a failure message ("first difference at offset 1234 (0x4d2):
+/// 0x05 against 0x07; 2000 and 2000 bytes"). A length difference counts from
+/// the shorter length on.
+inline std::string firstByteDifference(const Bytes& a, const Bytes& b) {
+  const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (inA == a.end() && inB == b.end()) return {};
+  const auto offset = static_cast<std::size_t>(inA - a.begin());
+  const auto byteText = [](const Bytes& bytes, Bytes::const_iterator at) {
+    if (at == bytes.end()) return std::string("the end");
+    static constexpr char digits[] = "0123456789abcdef";
+    return std::string{'0', 'x', digits[*at >> 4], digits[*at & 0xF]};
+  };
+  std::string hex;
+  for (std::size_t rest = offset; hex.empty() || rest != 0; rest /= 16) hex.insert(hex.begin(), "0123456789abcdef"[rest % 16]);
+  return "first difference at offset " + std::to_string(offset) + " (0x" + hex + "): " + byteText(a, inA) +
+         " against " + byteText(b, inB) + "; " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         " bytes";
+}
+
+/// Byte comparisons that name the first differing offset when they fail.
+/// GoogleTest (a message may be streamed after them, as after EXPECT_EQ):
+#define EXPECT_SAME_BYTES(a, b) EXPECT_EQ(::fb::test::firstByteDifference((a), (b)), std::string())
+#define ASSERT_SAME_BYTES(a, b) ASSERT_EQ(::fb::test::firstByteDifference((a), (b)), std::string())
+/// Qt Test:
+#define QVERIFY_SAME_BYTES(a, b)                                             \
+  do {                                                                       \
+    const std::string difference_ = ::fb::test::firstByteDifference((a), (b)); \
+    QVERIFY2(difference_.empty(), difference_.c_str());                      \
+  } while (false)
+
 /// A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
 public:
