@@ -7,11 +7,13 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
+#include "support/ReadOnlyFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -349,7 +351,9 @@ struct FailureRow {
   std::function<void(const TempDir&)> act;
   int code;
   std::function<void(const TempDir&)> verify = [](const TempDir&) {};
-  bool needsNonRoot = false;  // root writes read-only files
+  /// Set by an arrange that could not make what the row needs: the row is
+  /// skipped, and says so with this reason.
+  std::shared_ptr<std::string> whyNotRun = std::make_shared<std::string>();
 };
 
 // What the index file held before a build: longer than any index built here,
@@ -363,8 +367,12 @@ enum class IndexBefore { Old, Directory, ReadOnly, FirstWriteFails };
 /// is untouched) and the data file is as it was.
 FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data, IndexBefore before, int code,
                     std::optional<std::size_t> recordsAfter) {
+  // Kept from arrange to verify (the lambdas are copied, the file is shared).
+  const auto readOnly = std::make_shared<std::optional<test::ReadOnlyFile>>();
+  const auto whyNotRun = std::make_shared<std::string>();
   FailureRow row{what,
                  [=](const TempDir& dir) {
+                   readOnly->reset();
                    if (data) test::writeFile(dir.file("data1.svg"), *data);
                    if (before == IndexBefore::Directory) {
                      std::filesystem::create_directory(dir.file("data.idx"));
@@ -372,7 +380,8 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                    }
                    test::writeFile(dir.file("data.idx"), kOldIndex);
                    if (before == IndexBefore::ReadOnly) {
-                     std::filesystem::permissions(dir.file("data.idx"), std::filesystem::perms::owner_read);
+                     readOnly->emplace(dir.file("data.idx"));
+                     *whyNotRun = (*readOnly)->failure();
                    }
                  },
                  [=](const TempDir& dir) {
@@ -381,6 +390,7 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                  },
                  code,
                  [=](const TempDir& dir) {
+                   readOnly->reset();
                    if (before == IndexBefore::Directory) return;
                    const Bytes index = test::readFile(dir.file("data.idx"));
                    if (!recordsAfter) {
@@ -391,8 +401,8 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                    if (data) {
                      EXPECT_SAME_BYTES(test::readFile(dir.file("data1.svg")), *data);
                    }
-                 }};
-  row.needsNonRoot = before == IndexBefore::ReadOnly;
+                 },
+                 whyNotRun};
   return row;
 }
 
@@ -451,9 +461,12 @@ TEST(IndexFailures, EachEndsWithItsErrorAndLeavesTheFilesAsDescribed) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    if (row.needsNonRoot && ::geteuid() == 0) continue;
     TempDir dir;
     row.arrange(dir);
+    if (!row.whyNotRun->empty()) {
+      std::cout << "row skipped: " << row.what << ": " << *row.whyNotRun << '\n';
+      continue;
+    }
     int code = 0;
     try {
       row.act(dir);
