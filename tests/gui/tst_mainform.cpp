@@ -26,11 +26,7 @@ const QString noSavegame = QStringLiteral("There is no savegame opened");
 const QString noIndexes =
     QStringLiteral("The name indexes of this savegame could not be built. Open the savegame again.");
 
-QAction* menuItem(const char* name) {
-  auto* action = MainForm->findChild<QAction*>(QString::fromLatin1(name));
-  if (!action) qFatal("no menu item %s", name);
-  return action;
-}
+using fb::test::menuItem;
 }  // namespace
 
 class TestMainForm : public QObject {

@@ -3,6 +3,7 @@
 // against both files whole.
 
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "support/ByteBuilder.h"
 #include "support/ManagerSavegame.h"
 
@@ -53,15 +54,12 @@ const std::vector<fb::test::ManagerSpec> kManagers{
 
 }  // namespace
 
-class TestManagerEditor : public QObject {
+class TestManagerEditor : public QObject, fb::test::WindowFixture<TMeditForm> {
   Q_OBJECT
 
 private:
   std::unique_ptr<fb::test::TempDir> dir_;
   std::unique_ptr<ManagerSavegame> game_;
-  std::unique_ptr<TMeditForm> form_;
-  fb::platform::RecordingMessageService recorder_;
-  std::unique_ptr<fb::platform::ScopedMessageService> useRecorder_;
 
   void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = kManagers) {
     game_ = std::make_unique<ManagerSavegame>(*dir_, release, kTeams, managers);
@@ -76,15 +74,8 @@ private:
   }
 
   void showForm() {
-    form_->hide();
-    form_->show();
-  }
-
-  template <class T>
-  T* control(const char* name) {
-    T* found = form_->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
+    form->hide();
+    form->show();
   }
 
   int rowOf(fb::platform::NameList& list, const QString& text) {
@@ -121,23 +112,20 @@ private:
 private slots:
   void init() {
     dir_ = std::make_unique<fb::test::TempDir>();
-    useRecorder_ = std::make_unique<fb::platform::ScopedMessageService>(recorder_);
-    recorder_.clear();
     openSavegame(fb::Release::v200);
-    form_ = std::make_unique<TMeditForm>();
-    form_->show();
+    createWindow();
+    form->show();
   }
 
   void cleanup() {
-    form_.reset();
-    useRecorder_.reset();
+    destroyWindow();
     game_.reset();
     dir_.reset();
   }
 
   void windowHasItsControlsInPlace() {
-    QCOMPARE(form_->windowTitle(), QString("UBRA ManagerEditor"));
-    QCOMPARE(form_->size(), QSize(480, 365));
+    QCOMPARE(form->windowTitle(), QString("UBRA ManagerEditor"));
+    QCOMPARE(form->size(), QSize(480, 365));
     struct Place { const char* name; QRect rect; };
     const Place places[] = {
         {"lbx_manager", {208, 8, 153, 113}},  {"btn_load", {376, 40, 89, 33}},   {"btn_save", {376, 88, 89, 33}},
@@ -192,15 +180,15 @@ private slots:
                        static_cast<fb::platform::NameList*>(club), static_cast<fb::platform::NameList*>(national)}) {
       QCOMPARE(list->selectedRow(), -1);
     }
-    QCOMPARE(form_->teamManagerOffset, 26);
+    QCOMPARE(form->teamManagerOffset, 26);
     openSavegame(fb::Release::Italian);
     showForm();
-    QCOMPARE(form_->teamManagerOffset, 24);
+    QCOMPARE(form->teamManagerOffset, 24);
   }
 
   void loadShowsTheStoredManager() {
     load("Joe Smith");
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     QCOMPARE(control<QComboBox>("cbx_nation")->currentText(), QString("Delta"));
     QCOMPARE(control<QComboBox>("cbx_team")->currentText(), QString("Alpha"));
     QCOMPARE(control<QComboBox>("cbx_national")->currentText(), QString("Delta"));
@@ -208,13 +196,13 @@ private slots:
     QCOMPARE(control<SpinEdit>("se_repu")->value(), 50);
     QCOMPARE(control<QComboBox>("cbx_form")->currentIndex(), 8);
     QCOMPARE(control<QComboBox>("cbx_style")->currentIndex(), 1);
-    QCOMPARE(form_->oldClub, 0);
-    QCOMPARE(form_->oldNational, 3);
+    QCOMPARE(form->oldClub, 0);
+    QCOMPARE(form->oldNational, 3);
 
     load(" Agent");
     QCOMPARE(control<QComboBox>("cbx_team")->currentIndex(), -1);
-    QCOMPARE(form_->oldClub, -1);
-    QCOMPARE(form_->oldNational, -1);
+    QCOMPARE(form->oldClub, -1);
+    QCOMPARE(form->oldNational, -1);
     QCOMPARE(control<QComboBox>("cbx_nation")->currentText(), QString("Zulu"));
     expectFilesUnchanged();
   }
@@ -273,10 +261,10 @@ private slots:
     }
     // Quinn's stored reputation 0 shows as 1, and Save stores the 1.
     if (m == Quinn) game_->setManagerField(managers, Quinn, fb::manager::reputation, 1);
-    recorder_.clear();
+    recorder.clear();
     save();
-    QCOMPARE(recorder_.errors, QStringList{});
-    QCOMPARE(recorder_.messages, messages);
+    QCOMPARE(recorder.errors, QStringList{});
+    QCOMPARE(recorder.messages, messages);
     expectFiles(managers, teams);
     // Save ends with a Load: the window shows what is stored now.
     const std::size_t at = game_->managerPositions[m] + clubField.offset;
@@ -291,7 +279,7 @@ private slots:
     load("Joe Smith");
     chooseTeam("cbx_team", "Charlie");
     save();
-    QCOMPARE(recorder_.messages, QStringList({"first line", "0"}));
+    QCOMPARE(recorder.messages, QStringList({"first line", "0"}));
     Bytes managers = game_->managerData;
     Bytes teams = game_->teamData;
     game_->setManagerField(managers, Joe, fb::manager::club, Charlie);
@@ -327,7 +315,7 @@ private slots:
     QCOMPARE(control<QComboBox>("cbx_style")->currentIndex(), -1);
     control<SpinEdit>("se_repu")->setValue(99);
     save();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     Bytes expected = game_->managerData;
     game_->setManagerField(expected, Free, fb::manager::reputation, 99);
     expectFiles(expected, game_->teamData);
@@ -342,9 +330,9 @@ private slots:
     showForm();
     load("Joe Smith");
     load("Quinn Quade");
-    QCOMPARE(recorder_.errors, QStringList{"Read beyond end of file"});
+    QCOMPARE(recorder.errors, QStringList{"Read beyond end of file"});
     save();
-    QCOMPARE(recorder_.messages, QStringList{"Load the manager before saving it"});
+    QCOMPARE(recorder.messages, QStringList{"Load the manager before saving it"});
     expectFilesUnchanged();
   }
 
@@ -353,11 +341,11 @@ private slots:
     control<NameListBox>("lbx_manager")->selectRow(-1);
     control<SpinEdit>("se_years")->setValue(77);
     control<QPushButton>("btn_load")->click();
-    QCOMPARE(recorder_.errors, QStringList{"List index out of bounds"});
+    QCOMPARE(recorder.errors, QStringList{"List index out of bounds"});
     QCOMPARE(control<SpinEdit>("se_years")->value(), 77);
     control<QPushButton>("btn_save")->click();
-    QCOMPARE(recorder_.errors, QStringList({"List index out of bounds", "List index out of bounds"}));
-    QVERIFY(recorder_.messages.isEmpty());
+    QCOMPARE(recorder.errors, QStringList({"List index out of bounds", "List index out of bounds"}));
+    QVERIFY(recorder.messages.isEmpty());
     expectFilesUnchanged();
   }
 
@@ -366,13 +354,13 @@ private slots:
     chooseTeam("cbx_team", "Charlie");
     selectManager("Quinn Quade");
     save();
-    QCOMPARE(recorder_.messages, QStringList{"Load the manager before saving it"});
+    QCOMPARE(recorder.messages, QStringList{"Load the manager before saving it"});
     expectFilesUnchanged();
     // Back on the manager loaded last, the same Save goes through.
-    recorder_.clear();
+    recorder.clear();
     selectManager("Joe Smith");
     save();
-    QCOMPARE(recorder_.messages, QStringList({"first line", "0"}));
+    QCOMPARE(recorder.messages, QStringList({"first line", "0"}));
   }
 
   void saveAfterShowingAgainWaitsForLoad() {
@@ -380,14 +368,14 @@ private slots:
     showForm();
     selectManager("Joe Smith");
     save();
-    QCOMPARE(recorder_.messages, QStringList{"Load the manager before saving it"});
+    QCOMPARE(recorder.messages, QStringList{"Load the manager before saving it"});
     expectFilesUnchanged();
   }
 
   void missingIndexFailsTheShow() {
     std::filesystem::remove(game_->files.teamIndexPath);
     showForm();
-    QCOMPARE(recorder_.errors, QStringList{"File not found"});
+    QCOMPARE(recorder.errors, QStringList{"File not found"});
     QCOMPARE(control<NameListBox>("lbx_manager")->count(), 3);
   }
 
@@ -422,16 +410,16 @@ private slots:
         control<QPushButton>("btn_load")->click();
         save();
       }
-      QCOMPARE(recorder_.errors, QStringList{});
-      QCOMPARE(recorder_.messages, QStringList{});
+      QCOMPARE(recorder.errors, QStringList{});
+      QCOMPARE(recorder.messages, QStringList{});
       QVERIFY_SAME_BYTES(fb::test::readFile(context.managerDataPath), managers);
       QVERIFY_SAME_BYTES(fb::test::readFile(context.teamDataPath), teams);
     }
   }
 
   void screenshotOfLoadedManager() {
-    const QByteArray dir = qgetenv("FIELDBOOK_SCREENSHOT_DIR");
-    if (dir.isEmpty()) QSKIP("set FIELDBOOK_SCREENSHOT_DIR to write the picture");
+    const QString dir = fb::test::screenshotDirectory();
+    if (dir.isEmpty()) QSKIP(fb::test::noScreenshotDirectory);
     openSample(fb::Release::v200);
     auto* list = control<NameListBox>("lbx_manager");
     // A manager who leads a club and a national team, to show both.
@@ -440,7 +428,7 @@ private slots:
       control<QPushButton>("btn_load")->click();
       if (control<QComboBox>("cbx_team")->currentIndex() >= 0 && control<QComboBox>("cbx_national")->currentIndex() >= 0) break;
     }
-    QVERIFY(form_->grab().save(QString::fromLocal8Bit(dir) + "/managereditor.png"));
+    QVERIFY(form->grab().save(dir + "/managereditor.png"));
   }
 };
 

@@ -2,6 +2,7 @@
 // the message service and the error boundary, forms.
 
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "support/ByteBuilder.h"
 
 #include "platform/Controls.h"
@@ -573,8 +574,7 @@ private:
     }
   };
 
-  fb::platform::RecordingMessageService recorder;
-  fb::platform::ScopedMessageService useRecorder{recorder};
+  fb::test::MessageRecorder recorder;
 };
 
 FIELDBOOK_GUI_TEST_MAIN(TestPlatform)

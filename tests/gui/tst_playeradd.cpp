@@ -52,18 +52,10 @@ struct Savegame {
 
 }  // namespace
 
-class PlayerAddTest : public QObject {
+class PlayerAddTest : public QObject, fb::test::WindowFixture<TPaddForm> {
   Q_OBJECT
 
-  std::unique_ptr<TPaddForm> form;
   std::optional<Savegame> savegame;
-  fb::platform::RecordingMessageService recorder;
-  std::optional<fb::platform::ScopedMessageService> useRecorder;
-
-  template <class T = QWidget>
-  T* control(const char* name) const {
-    return fb::test::control<T>(form.get(), name);
-  }
   /// Types @p text key by key (letters outside ASCII as key events carrying them).
   static void typeInto(QLineEdit* box, const QString& text) {
     box->clear();
@@ -77,15 +69,12 @@ class PlayerAddTest : public QObject {
 
 private slots:
   void init() {
-    form = std::make_unique<TPaddForm>();
-    recorder.clear();
-    useRecorder.emplace(recorder);
+    createWindow();
     savegame.emplace();
   }
   void cleanup() {
-    form.reset();
+    destroyWindow();
     savegame.reset();
-    useRecorder.reset();
   }
 
   void windowHasItsCaptionAndControls() {
@@ -100,7 +89,7 @@ private slots:
   void addAppendsTheTypedPlayerAndClosesTheWindow() {
     form->show();
     type(QString::fromUtf8("Jörg"), "");
-    if (!qgetenv("FIELDBOOK_SCREENSHOT_DIR").isEmpty()) {
+    if (!fb::test::screenshotDirectory().isEmpty()) {
       type(QString::fromUtf8("Jörg"), QStringLiteral("Ek"));
       QVERIFY(fb::test::saveScreenshot(form.get(), "playeradd.png"));
       type(QString::fromUtf8("Jörg"), "");

@@ -11,7 +11,8 @@
 #include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
 #include "support/ByteBuilder.h"
-#include "support/GuiTest.h"
+#include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "support/PlayerFixture.h"
 
 #include <QCheckBox>
@@ -57,22 +58,12 @@ std::vector<fb::test::SlotPlayer> players() {
 
 }  // namespace
 
-class PlayerEditorTest : public QObject {
+class PlayerEditorTest : public QObject, fb::test::WindowFixture<TplayerEditForm> {
   Q_OBJECT
 
 private:
   std::unique_ptr<fb::test::TempDir> dir_;
   fb::test::PlayerSlot slot_;
-  std::unique_ptr<TplayerEditForm> form_;
-  fb::platform::RecordingMessageService recorder_;
-  std::unique_ptr<fb::platform::ScopedMessageService> useRecorder_;
-
-  template <class T = QWidget>
-  T* control(const char* name) const {
-    auto* widget = form_->findChild<T*>(name);
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-  }
   SpinEdit* spin(const char* name) const { return control<SpinEdit>(name); }
   NameListBox* players() const { return control<NameListBox>("lbx_players"); }
   NameComboBox* nations() const { return control<NameComboBox>("cbx_nation"); }
@@ -87,7 +78,7 @@ private:
   }
   /// Shows the form and selects the list entry with @p name.
   void showAndSelect(const QString& name) {
-    form_->show();
+    form->show();
     QVERIFY(players()->selectName(name));
   }
   void load() { control<QPushButton>("btn_load")->click(); }
@@ -104,20 +95,17 @@ private slots:
   void init() {
     dir_ = std::make_unique<fb::test::TempDir>();
     writeSlot(::players());
-    form_ = std::make_unique<TplayerEditForm>();
-    recorder_.clear();
-    useRecorder_ = std::make_unique<fb::platform::ScopedMessageService>(recorder_);
+    createWindow();
   }
   void cleanup() {
-    useRecorder_.reset();
-    form_.reset();
+    destroyWindow();
     dir_.reset();
   }
 
   void window() {
-    QCOMPARE(form_->windowTitle(), QString("UBRA PlayerEditor"));
-    QCOMPARE(form_->size(), QSize(651, 466));
-    QVERIFY(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(form->windowTitle(), QString("UBRA PlayerEditor"));
+    QCOMPARE(form->size(), QSize(651, 466));
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     auto* notebook = control<QTabWidget>("TabbedNotebook1");
     QStringList pages;
     for (int i = 0; i < notebook->count(); ++i) pages << notebook->tabText(i);
@@ -132,7 +120,7 @@ private slots:
                              "injuries", "period out", "condition", "date of domestic suspension",
                              "domestic bans", "european bans", "international bans", "Contract expires", "Wages"};
     QStringList shown;
-    for (const auto* label : form_->findChildren<QLabel*>()) shown << label->text();
+    for (const auto* label : form->findChildren<QLabel*>()) shown << label->text();
     for (const auto& label : labels) QVERIFY2(shown.contains(label), qPrintable(label));
     for (const auto& skill : fb::player::skills) QVERIFY(shown.contains(QString::fromUtf8(skill.label.data(), skill.label.size())));
     for (const auto& slot : fb::player::positionRatingSlots) {
@@ -188,8 +176,8 @@ private slots:
   }
 
   void otherInitialValues() {
-    for (const auto* group : form_->findChildren<RadioGroup*>()) QCOMPARE(group->itemIndex(), 0);
-    for (const auto* box : form_->findChildren<QCheckBox*>()) QVERIFY(!box->isChecked());
+    for (const auto* group : form->findChildren<RadioGroup*>()) QCOMPARE(group->itemIndex(), 0);
+    for (const auto* box : form->findChildren<QCheckBox*>()) QVERIFY(!box->isChecked());
     QCOMPARE(control<QComboBox>("ComboBox1")->currentIndex(), -1);
     QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QString("none"));
     QCOMPARE(control<QComboBox>("ComboBox2")->currentIndex(), -1);
@@ -199,7 +187,7 @@ private slots:
   }
 
   void showFillsFlaggedNationsAndEveryPlayerSorted() {
-    form_->show();
+    form->show();
     QStringList nationNames;
     QList<int> nationNumbers;
     for (int row = 0; row < nations()->NameList::count(); ++row) {
@@ -216,7 +204,7 @@ private slots:
     }
     QCOMPARE(playerNames, (QStringList{"ANN BROWN", "BO JONES", "JOE SMITH", "JOSé ÁVILA", "SMITHERS"}));
     QCOMPARE(playerNumbers, (QList<int>{2, 4, 0, 1, 3}));
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
   }
 
   void everyShowingRefillsTheListsAndNothingElse() {
@@ -224,11 +212,11 @@ private slots:
     load();
     nations()->selectRow(1);
     spin("se_Caps")->setValue(77);
-    form_->hide();
+    form->hide();
     auto list = ::players();
     list.push_back({"Zed", "Last", fb::test::inRangePlayerBlock()});
     writeSlot(list);
-    form_->show();
+    form->show();
     QCOMPARE(players()->count(), 6);
     QCOMPARE(players()->text(5), QString("ZED LAST"));
     QCOMPARE(players()->selectedRow(), -1);
@@ -237,7 +225,7 @@ private slots:
   }
 
   void typingInThePlayerListFindsTheName() {
-    form_->show();
+    form->show();
     players()->setFocus();
     QTest::keyClicks(players(), "jos");
     QCOMPARE(players()->currentIndex().row(), 3);
@@ -247,7 +235,7 @@ private slots:
   void loadShowsTheStoredValues() {
     showAndSelect("JOE SMITH");
     load();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     QCOMPARE(nations()->currentText(), QString("Scotland"));
     QCOMPARE(nations()->selectedRecordNumber().value_or(0), std::uint16_t{7});
     const struct { const char* name; int value; } shown[] = {
@@ -286,7 +274,7 @@ private slots:
     control<QCheckBox>("CheckBox1")->setChecked(true);          // bound to no byte
     spin("datesus3")->setValue(97);                             // byte 184
     save();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     const Bytes after = file();
     QCOMPARE(changed(before, after, 0), (std::vector<std::size_t>{8, 10, 25, 28, 71, 72, 84, 172, 184, 220}));
     const std::size_t p = slot_.positions[0];
@@ -376,9 +364,9 @@ private slots:
   }
 
   void typedValuesAreClampedWhenTheFieldIsLeft() {
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     control<QTabWidget>("TabbedNotebook1")->setCurrentIndex(0);
     auto* caps = spin("se_Caps");
     caps->setFocus();
@@ -416,7 +404,7 @@ private slots:
   }
 
   void withoutASelectedPlayerLoadAndSaveDoNothing() {
-    form_->show();
+    form->show();
     players()->selectRow(-1);
     spin("se_Caps")->setValue(99);
     const Bytes before = file();
@@ -424,8 +412,8 @@ private slots:
     save();
     QCOMPARE(spin("se_Caps")->value(), 99);
     QCOMPARE(file(), before);
-    QVERIFY(recorder_.errors.isEmpty());
-    QVERIFY(recorder_.messages.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
+    QVERIFY(recorder.messages.isEmpty());
   }
 
   // A club is no nationality in the list: Load selects nothing, and Save
@@ -439,7 +427,7 @@ private slots:
     QCOMPARE(nations()->currentText(), QString("brazil"));
     QVERIFY(players()->selectName("JOE SMITH"));
     load();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     QCOMPARE(nations()->selectedRow(), -1);
     const Bytes before = file();
     spin("se_Goals")->setValue(5);
@@ -457,7 +445,7 @@ private slots:
     QVERIFY(players()->selectName("BO JONES"));
     const Bytes before = file();
     load();
-    QCOMPARE(recorder_.errors, QStringList{"Read beyond end of file"});
+    QCOMPARE(recorder.errors, QStringList{"Read beyond end of file"});
     QCOMPARE(nations()->currentText(), QString("brazil"));
     QCOMPARE(spin("se_Caps")->value(), 12);
     QCOMPARE(spin("SpinEdit1")->value(), 50);
@@ -469,23 +457,23 @@ private slots:
     std::filesystem::remove(slot_.playerData);
     load();
     save();
-    QCOMPARE(recorder_.errors, (QStringList{"File not found", "File not found"}));
+    QCOMPARE(recorder.errors, (QStringList{"File not found", "File not found"}));
     QCOMPARE(spin("se_Caps")->value(), 0);
   }
 
   void aMissingIndexFailsTheShowing() {
     std::filesystem::remove(slot_.playerIndex);
-    form_->show();
-    QCOMPARE(recorder_.errors, QStringList{"File not found"});
+    form->show();
+    QCOMPARE(recorder.errors, QStringList{"File not found"});
     QCOMPARE(nations()->NameList::count(), 5);
     QCOMPARE(players()->count(), 0);
   }
 
-  // With FIELDBOOK_SCREENSHOTS=DIR: the four pages with a player of a sample
+  // With FIELDBOOK_SCREENSHOT_DIR=DIR: the four pages with a player of a sample
   // slot loaded, as PNGs, for looking at the window.
   void screenshots() {
-    const QString out = qEnvironmentVariable("FIELDBOOK_SCREENSHOTS");
-    if (out.isEmpty()) QSKIP("set FIELDBOOK_SCREENSHOTS=DIR to write the pictures");
+    const QString out = fb::test::screenshotDirectory();
+    if (out.isEmpty()) QSKIP(fb::test::noScreenshotDirectory);
     fb::sample::SampleOptions options;
     fb::sample::writeSampleSavegame(dir_->path().string(), options);
     const auto files = fb::savegameFiles(dir_->path().string(), options.slot);
@@ -493,15 +481,15 @@ private slots:
     fb::buildPlayerIndex(files.playerDataPath, files.playerIndexPath, none);
     fb::buildTeamIndex(files.teamDataPath, files.teamIndexPath, options.release, none);
     fb::savegameContext().setFiles(files);
-    form_->show();
+    form->show();
     players()->selectRow(players()->NameList::count() / 3);
     load();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     auto* notebook = control<QTabWidget>("TabbedNotebook1");
     for (int page = 0; page < notebook->count(); ++page) {
       notebook->setCurrentIndex(page);
       QTest::qWait(50);
-      QVERIFY(form_->grab().save(out + "/player-editor-" + QString::number(page + 1) + ".png"));
+      QVERIFY(form->grab().save(out + "/player-editor-" + QString::number(page + 1) + ".png"));
     }
   }
 };

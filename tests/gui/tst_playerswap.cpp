@@ -64,18 +64,10 @@ QStringList texts(const QListWidget* list) {
 
 }  // namespace
 
-class PlayerSwapTest : public QObject {
+class PlayerSwapTest : public QObject, fb::test::WindowFixture<TPSwapForm> {
   Q_OBJECT
 
-  std::unique_ptr<TPSwapForm> form;
   std::optional<Savegame> savegame;
-  fb::platform::RecordingMessageService recorder;
-  std::optional<fb::platform::ScopedMessageService> useRecorder;
-
-  template <class T = QWidget>
-  T* control(const char* name) const {
-    return fb::test::control<T>(form.get(), name);
-  }
   fb::platform::NameComboBox* teamBox(const char* name) const { return control<fb::platform::NameComboBox>(name); }
   QListWidget* squad(const char* name) const { return control<QListWidget>(name); }
 
@@ -102,15 +94,10 @@ class PlayerSwapTest : public QObject {
   }
 
 private slots:
-  void init() {
-    form = std::make_unique<TPSwapForm>();
-    recorder.clear();
-    useRecorder.emplace(recorder);
-  }
+  void init() { createWindow(); }
   void cleanup() {
-    form.reset();
+    destroyWindow();
     savegame.reset();
-    useRecorder.reset();
   }
 
   void windowHasItsCaptionAndControls() {

@@ -25,11 +25,7 @@ using fb::test::Bytes;
 
 namespace {
 
-QAction* menuItem(const char* name) {
-  auto* action = MainForm->findChild<QAction*>(QString::fromLatin1(name));
-  if (!action) qFatal("no menu item %s", name);
-  return action;
-}
+using fb::test::menuItem;
 
 }  // namespace
 
@@ -120,7 +116,7 @@ private slots:
   }
 
   void screenshots() {
-    if (qgetenv("FIELDBOOK_SCREENSHOT_DIR").isEmpty()) QSKIP("FIELDBOOK_SCREENSHOT_DIR not set");
+    if (fb::test::screenshotDirectory().isEmpty()) QSKIP(fb::test::noScreenshotDirectory);
     fb::savegameContext().savegameOpened = true;
     MainForm->runUtility("StadiumFiller", [](fb::Progress& progress) {
       for (int i = 0; i < 62; ++i) progress.advance();

@@ -4,6 +4,7 @@
 #include "savegame/SavegameContext.h"
 #include "windows/TTeamEditForm.h"
 #include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
 #include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -82,19 +83,8 @@ void storeInRangeValues(TeamFile& teams, std::size_t t) {
 
 }  // namespace
 
-class TeamEditorTest : public QObject {
+class TeamEditorTest : public QObject, fb::test::WindowFixture<TTeamEditForm> {
   Q_OBJECT
-
-  std::unique_ptr<TTeamEditForm> form;
-  fb::platform::RecordingMessageService recorder;
-  std::optional<fb::platform::ScopedMessageService> useRecorder;
-
-  template <class T = QWidget>
-  T* control(const char* name) const {
-    T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-  }
   SpinEdit* spin(const char* name) const { return control<SpinEdit>(name); }
   fb::platform::NameComboBox* teamList() const { return control<fb::platform::NameComboBox>("ComboBox1"); }
   ColorShape* swatch(const char* name) const { return control<ColorShape>(name); }
@@ -110,15 +100,8 @@ class TeamEditorTest : public QObject {
   void clickSave() { control<QPushButton>("Button1")->click(); }
 
 private slots:
-  void init() {
-    form = std::make_unique<TTeamEditForm>();
-    recorder.clear();
-    useRecorder.emplace(recorder);
-  }
-  void cleanup() {
-    form.reset();
-    useRecorder.reset();
-  }
+  void init() { createWindow(); }
+  void cleanup() { destroyWindow(); }
 
   void windowHasTheGivenCaptionPagesHintsAndRanges() {
     QCOMPARE(form->windowTitle(), QString("UBRA TeamEditor"));
@@ -398,11 +381,11 @@ private slots:
     QCOMPARE(recorder.errors.size(), 1);
   }
 
-  /// With FIELDBOOK_SCREENSHOTS set to a directory, saves the three pages
+  /// With FIELDBOOK_SCREENSHOT_DIR set to a directory, saves the three pages
   /// (the shirts in four different colours) for a person to look at.
   void screenshots() {
-    const QString directory = qEnvironmentVariable("FIELDBOOK_SCREENSHOTS");
-    if (directory.isEmpty()) QSKIP("FIELDBOOK_SCREENSHOTS not set");
+    const QString directory = fb::test::screenshotDirectory();
+    if (directory.isEmpty()) QSKIP(fb::test::noScreenshotDirectory);
     Savegame savegame(fb::Release::v200, [](TeamFile& teams) {
       storeInRangeValues(teams, 2);
       teams.set(2, fb::team::homeColor1, 28);

@@ -20,6 +20,8 @@ AppFixture::~AppFixture() {
   platform::setSettingsFilePath({});
 }
 
+QAction* menuItem(const char* name) { return control<QAction>(MainForm, name); }
+
 void AppFixture::reset() {
   recorder.clear();
   savegameContext() = SavegameContext{};

@@ -3,14 +3,18 @@
 // recording message service and a private settings file, and puts the
 // savegame context back to "nothing open" before each test.
 
-#include "platform/Messages.h"
+#include "gui/support/WindowTest.h"
 #include "support/ByteBuilder.h"
 
+#include <QAction>
 #include <QString>
 
 #include <string>
 
 namespace fb::test {
+
+/// The main window's menu item named @p name; a missing one ends the test program.
+QAction* menuItem(const char* name);
 
 class AppFixture {
 public:
@@ -20,12 +24,9 @@ public:
   /// Back to a fresh start: no savegame, no messages, no settings file.
   void reset();
 
-  platform::RecordingMessageService recorder;
+  MessageRecorder recorder;
   TempDir dir;                 ///< scratch space of the test program
   std::string settingsFile;    ///< dir/config/cm2.ini, used by the dialogs
-
-private:
-  platform::ScopedMessageService useRecorder_{recorder};
 };
 
 }  // namespace fb::test
