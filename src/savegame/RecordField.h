@@ -59,7 +59,8 @@ std::int64_t getField(std::span<const std::uint8_t> record, const Field& field);
 /// position) exactly as writeField writes them to a file.
 void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value);
 
-/// The smallest and largest value a field can hold, inclusive.
+/// A range of values, both ends included: what a field's bytes can hold
+/// (fieldValueRange), or what an editor's control offers (editors/EditorRanges.h).
 struct ValueRange {
   std::int64_t min;
   std::int64_t max;
