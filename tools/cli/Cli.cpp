@@ -1,8 +1,10 @@
 #include "cli/Cli.h"
 
+#include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "cli/RecordFields.h"
 #include "cli/RecordOutput.h"
+#include "cli/SlotAccess.h"
 #include "cli/UsageError.h"
 #include "editors/ManagerEdit.h"
 #include "editors/ManagerLinks.h"
@@ -23,8 +25,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 namespace fb::cli {
 
@@ -39,6 +43,9 @@ const char* const usageText =
     "  fix-caps                                Fix caps bug\n"
     "  fill-stadiums                           StadiumFiller\n"
     "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
+    "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
+    "  diff [--from DIR] [--json]              changed fields since a copy of the slot\n"
+    "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
     "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
 
@@ -54,6 +61,10 @@ struct Invocation {
   std::string release = "v2.00";
   bool csv = false;
   bool help = false;
+  bool version = false;
+  bool dryRun = false;
+  bool json = false;
+  std::optional<std::string> from;
 };
 
 Invocation parseOptions(const std::vector<std::string>& args) {
@@ -73,6 +84,15 @@ Invocation parseOptions(const std::vector<std::string>& args) {
       invocation.help = true;
     } else if (arg == "--csv") {
       invocation.csv = true;
+    } else if (arg == "--version") {
+      invocation.version = true;
+    } else if (arg == "--dry-run") {
+      invocation.dryRun = true;
+    } else if (arg == "--json") {
+      invocation.json = true;
+    } else if (arg == "--from") {
+      if (i + 1 == args.size()) throw UsageError("--from needs a directory");
+      invocation.from = args[++i];
     } else if (arg == "--release") {
       if (i + 1 == args.size()) throw UsageError("--release needs a value: v1.56, v2.00 or Italian");
       invocation.release = args[++i];
@@ -126,13 +146,27 @@ std::string fileName(const std::string& path) {
 // ---------------------------------------------------------------------------
 // One run on one savegame slot
 
-class Run {
+class Run : public SlotAccess {
 public:
-  Run(const SavegameFiles& files, Release release, std::ostream& out, std::ostream& err,
+  Run(const SavegameFiles& files, int slot, Release release, std::ostream& out, std::ostream& err,
       const Environment& environment)
-      : files_(files), release_(release), out_(out), err_(err), environment_(environment) {}
+      : files_(files), slot_(slot), release_(release), out_(out), err_(err), environment_(environment) {
+    for (const RecordKind kind : {RecordKind::Player, RecordKind::Team, RecordKind::Manager})
+      descriptions_[static_cast<std::size_t>(kind)] = fieldDescriptions(kind, release);
+  }
 
-  int execute(const std::string& command, const std::vector<std::string>& args, bool csv);
+  int execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation);
+
+  // SlotAccess
+  const std::vector<FieldDescription>& descriptions(RecordKind kind) const override {
+    return descriptions_[static_cast<std::size_t>(kind)];
+  }
+  std::uint32_t recordCount(RecordKind kind) const override { return counts_[static_cast<std::size_t>(kind)]; }
+  RecordValues record(RecordKind kind, std::uint32_t number) override;
+  std::vector<Edit> checkedEdits(RecordKind kind, std::uint32_t number,
+                                 const std::vector<std::string>& assignments) override;
+  void writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) override;
+  void onScratchCopy(const std::function<void(SlotAccess&)>& work) override;
 
 private:
   // Commands
@@ -146,7 +180,6 @@ private:
 
   // Index files
   void requireIndexes();
-  std::uint32_t recordCount(RecordKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
   void requireRecord(RecordKind kind, std::uint32_t number) const;
   const std::string& dataPath(RecordKind kind) const;
   const std::string& indexPath(RecordKind kind) const;
@@ -167,11 +200,13 @@ private:
   std::unique_ptr<Progress> progress(const std::string& label) const;
 
   SavegameFiles files_;
+  int slot_;
   Release release_;
   std::ostream& out_;
   std::ostream& err_;
   Environment environment_;
   std::array<std::uint32_t, 3> counts_{};
+  std::array<std::vector<FieldDescription>, 3> descriptions_;
 };
 
 const std::string& Run::dataPath(RecordKind kind) const {
@@ -264,7 +299,7 @@ void Run::open() {
 
 void Run::list(RecordKind kind) {
   readIndexEntries(indexPath(kind), indexKind(kind), [this](const IndexEntry& entry) {
-    out_ << entry.recordNumber << '\t' << rt::decodeCp1252(entry.name) << '\n';
+    out_ << entry.recordNumber << '\t' << escapedControls(rt::decodeCp1252(entry.name)) << '\n';
   });
 }
 
@@ -307,17 +342,37 @@ void Run::checkTeamReference(const Edit& edit) const {
   }
 }
 
-void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
+RecordValues Run::record(RecordKind kind, std::uint32_t number) {
   requireRecord(kind, number);
-  const auto descriptions = fieldDescriptions(kind, release_);
-  std::vector<Edit> edits = parseAssignments(descriptions, kind, assignments);
+  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
+  RecordValues values = readRecord(file, kind, number, descriptions(kind));
+  file.close();
+  return values;
+}
+
+std::vector<Edit> Run::checkedEdits(RecordKind kind, std::uint32_t number,
+                                    const std::vector<std::string>& assignments) {
+  const RecordValues present = record(kind, number);
+  const auto& fields = descriptions(kind);
+  std::vector<Edit> edits = parseAssignments(fields, kind, assignments, present.values);
   for (const Edit& edit : edits) {
-    if (edit.description->shape == Shape::Reference) checkTeamReference(edit);
+    // A team number the record holds is taken back as it is, whatever it names.
+    if (edit.description->shape == Shape::Reference && edit.value != heldValue(fields, present.values, edit))
+      checkTeamReference(edit);
   }
   // File order, whatever the order on the command line.
   std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
     return a.description != b.description ? a.description < b.description : a.element < b.element;
   });
+  return edits;
+}
+
+void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
+  writeEdits(kind, number, checkedEdits(kind, number, assignments));
+}
+
+void Run::writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) {
+  if (edits.empty()) return;
   const std::uint32_t position = indexed(kind, number).second;
   if (kind == RecordKind::Manager) {
     setManager(static_cast<std::uint16_t>(number), position, edits);
@@ -429,6 +484,8 @@ void Run::swap(const std::vector<std::string>& args) {
 }
 
 void Run::addPlayer(const std::string& firstName, const std::string& secondName) {
+  refuseControlCharacters("the first name", firstName);
+  refuseControlCharacters("the second name", secondName);
   try {
     const std::uint16_t added =
         fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName, secondName);
@@ -438,15 +495,31 @@ void Run::addPlayer(const std::string& firstName, const std::string& secondName)
   }
 }
 
-int Run::execute(const std::string& command, const std::vector<std::string>& args, bool csv) {
+void Run::onScratchCopy(const std::function<void(SlotAccess&)>& work) {
+  const ScratchDirectory scratch;
+  for (const std::string* path : {&files_.playerDataPath, &files_.teamDataPath, &files_.managerDataPath,
+                                  &files_.generalDataPath, &files_.playerIndexPath, &files_.teamIndexPath,
+                                  &files_.managerIndexPath})
+    scratch.copyIn(*path);
+  std::ostringstream discarded;
+  Run copy(savegameFiles(scratch.path(), slot_), slot_, release_, discarded, discarded, Environment{});
+  copy.requireIndexes();
+  work(copy);
+}
+
+int Run::execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation) {
+  const bool csv = invocation.csv;
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
   };
   static const std::vector<std::string> commands{"open", "list", "show", "set", "swap", "add-player",
-                                                 "fix-caps", "fill-stadiums", "export"};
+                                                 "fix-caps", "fill-stadiums", "export", "import", "diff"};
   if (std::find(commands.begin(), commands.end(), command) == commands.end())
     throw UsageError("unknown command '" + command + "'");
-  if (csv && command != "export") throw UsageError("--csv belongs to export");
+  if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export");
+  if (invocation.dryRun && command != "import") throw UsageError("--dry-run belongs to import");
+  if ((invocation.json || invocation.from) && command != "diff")
+    throw UsageError(std::string(invocation.json ? "--json" : "--from") + " belongs to diff");
   if (command == "open") {
     expectArgs(0, "open");
     open();
@@ -480,6 +553,13 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   } else if (command == "export") {
     expectArgs(1, "export players|teams|managers [--csv]");
     exportAll(parseKind(args[0]), csv);
+  } else if (command == "import") {
+    expectArgs(2, "import players|teams|managers FILE [--csv] [--dry-run]");
+    importRecords(*this, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
+  } else if (command == "diff") {
+    if (!args.empty()) throw UsageError(std::string("usage: ") + programName + " DIR SLOT diff --from DIR [--json]");
+    if (!invocation.from) throw UsageError("diff needs --from DIR, a folder that holds a copy of the slot's four files");
+    printSlotDiff(*invocation.from, slot_, files_, release_, invocation.json, out_);
   } else {
     throw UsageError("unknown command '" + command + "'");
   }
@@ -496,6 +576,21 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << usageText;
       return 0;
     }
+    if (invocation.version) {
+      out << versionText();
+      return 0;
+    }
+    const auto& words = invocation.words;
+    if (!words.empty() && words[0] == "help" && words.size() <= 2) {
+      out << (words.size() == 1 ? std::string(usageText) : commandHelp(words[1]));
+      return 0;
+    }
+    if (!words.empty() && words[0] == "fields" && words.size() == 2) {
+      const auto release = releaseFromText(invocation.release);
+      if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
+      printFields(out, parseKind(words[1]), fieldDescriptions(parseKind(words[1]), *release));
+      return 0;
+    }
     if (invocation.words.size() < 3) {
       err << usageText;
       return 2;
@@ -503,9 +598,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const auto release = releaseFromText(invocation.release);
     if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
-    Run run(savegameFiles(invocation.words[0], slot), *release, out, err, environment);
+    Run run(savegameFiles(invocation.words[0], slot), slot, *release, out, err, environment);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
-    return run.execute(invocation.words[2], commandArgs, invocation.csv);
+    return run.execute(invocation.words[2], commandArgs, invocation);
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';
     return 2;

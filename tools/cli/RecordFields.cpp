@@ -1,5 +1,6 @@
 #include "cli/RecordFields.h"
 
+#include "cli/Suggest.h"
 #include "cli/UsageError.h"
 #include "editors/EditorRanges.h"
 #include "savegame/ManagerLayout.h"
@@ -34,6 +35,16 @@ FieldDescription number(std::span<const FieldControlRange> ranges, const Field& 
   return {field.name, Shape::Number, Setting::InRange, field, settable(ranges, field), {}};
 }
 
+/// @p description taking values from @p lowest up: what the game's files hold
+/// below the editor control's range.
+FieldDescription withLowest(FieldDescription description, std::int64_t lowest) {
+  description.range.min = lowest;
+  return description;
+}
+
+/// Player add writes wages 0, below the editor's 1..65000.
+constexpr std::int64_t addedPlayerWages = 0;
+
 FieldDescription readOnly(const Field& field, Shape shape, std::string_view why) {
   return {field.name, shape, Setting::ReadOnly, field, fieldValueRange(field), why};
 }
@@ -57,7 +68,7 @@ std::vector<FieldDescription> playerDescriptions() {
       {"positionRatings", Shape::Ratings, Setting::InRange, {}, groupRange("positionRatings"), {}},
       number(r, p::currentSkill),
       number(r, p::potentialSkill),
-      number(r, p::wages),
+      withLowest(number(r, p::wages), addedPlayerWages),
       number(r, p::contractDay),
       number(r, p::contractMonth),
       number(r, p::contractYear),
@@ -76,9 +87,8 @@ std::vector<FieldDescription> teamDescriptions(Release release) {
   namespace t = fb::team;
   std::vector<FieldDescription> s{
       readOnly(t::managerField(release), Shape::Reference, "set the manager's club or nationalTeam instead")};
-  for (const Field& color : t::shirtColorFields) {
-    s.push_back({color.name, Shape::Number, Setting::ColorCode, color, settable(r, color), {}});
-  }
+  // Every colour code 1..45: the swatches step over 3, 4 and 5, but the game stores them.
+  for (const Field& color : t::shirtColorFields) s.push_back(number(r, color));
   for (const Field* f : {&t::popularity, &t::flexibility, &t::formation, &t::style, &t::stadiumCapacity,
                          &t::seaters, &t::supporters, &t::startingBalance})
     s.push_back(number(r, *f));
@@ -135,29 +145,58 @@ std::string rangeText(const ValueRange& range) {
   return std::to_string(range.min) + ".." + std::to_string(range.max);
 }
 
-/// A whole number, or a usage error naming @p label.
-std::int64_t parseNumber(std::string_view text, const std::string& label, const ValueRange& range) {
+/// A whole number within @p range or equal to @p held, or a usage error naming @p label.
+std::int64_t parseNumber(std::string_view text, const std::string& label, const ValueRange& range,
+                         std::optional<std::int64_t> held) {
   std::int64_t value = 0;
   bool tooLarge = false;
   if (!parseInteger(trim(text), value, tooLarge))
     throw UsageError(label + ": '" + std::string(text) + "' is not a number");
-  if (tooLarge || !range.contains(value))
+  if (tooLarge || (!range.contains(value) && value != held))
     throw UsageError(label + ": " + std::string(trim(text)) + " is out of range (" + rangeText(range) + ")");
   return value;
 }
 
-std::vector<std::string_view> splitList(std::string_view text) {
+/// The parts of a list between @p separators, brackets optional.
+std::vector<std::string_view> splitList(std::string_view text, std::string_view separators = ",") {
   text = trim(text);
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t comma = text.find(',', start);
+    const std::size_t comma = text.find_first_of(separators, start);
     parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
   return parts;
+}
+
+/// True when @p text stands for @p held in a read-only field: the number, null
+/// for none, a squad as numbers between commas or blanks (as export writes it).
+bool namesHeldValue(std::string_view text, const Value& held) {
+  text = trim(text);
+  const auto isNumber = [](std::string_view part, std::int64_t expected) {
+    std::int64_t value = 0;
+    bool tooLarge = false;
+    return parseInteger(trim(part), value, tooLarge) && !tooLarge && value == expected;
+  };
+  switch (held.type) {
+    case Value::Type::Null: return text == "null" || text.empty();
+    case Value::Type::Number: return isNumber(text, held.number);
+    case Value::Type::List: {
+      std::vector<std::string_view> parts;
+      for (const auto part : splitList(text, ", ")) {
+        if (!part.empty()) parts.push_back(part);
+      }
+      if (parts.size() != held.list.size()) return false;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!isNumber(parts[i], held.list[i])) return false;
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 /// The field and list element that @p name means, or nothing.
@@ -242,8 +281,25 @@ std::string Edit::label() const {
          std::string(elementNames(description->shape)[static_cast<std::size_t>(element)]) + ")";
 }
 
+std::vector<std::string_view> settableNames(const std::vector<FieldDescription>& descriptions) {
+  std::vector<std::string_view> names;
+  for (const FieldDescription& description : descriptions) {
+    names.push_back(description.name);
+    for (const auto element : elementNames(description.shape)) names.push_back(element);
+  }
+  return names;
+}
+
+std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions,
+                                      const std::vector<Value>& held, const Edit& edit) {
+  const Value& value = held[static_cast<std::size_t>(edit.description - descriptions.data())];
+  if (edit.element >= 0) return value.list[static_cast<std::size_t>(edit.element)];
+  if (value.type == Value::Type::Number) return value.number;
+  return std::nullopt;
+}
+
 std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descriptions, RecordKind kind,
-                                   const std::vector<std::string>& assignments) {
+                                   const std::vector<std::string>& assignments, const std::vector<Value>& held) {
   if (assignments.empty()) throw UsageError("set needs at least one FIELD=VALUE");
   std::vector<Edit> edits;
   std::map<std::pair<const FieldDescription*, int>, std::string> seen;
@@ -259,15 +315,24 @@ std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descript
     const std::string name = assignment.substr(0, equals);
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
     const auto target = findTarget(descriptions, name);
-    if (!target) throw UsageError("unknown " + std::string(kindName(kind)) + " field '" + name + "'");
+    if (!target) {
+      std::string message = "unknown " + std::string(kindName(kind)) + " field '" + name + "'";
+      if (const auto closest = closestName(name, settableNames(descriptions)))
+        message += " (did you mean '" + std::string(*closest) + "'?)";
+      throw UsageError(message);
+    }
     const auto [description, element] = *target;
-    if (description->setting == Setting::ReadOnly)
+    const Value& present = held[static_cast<std::size_t>(description - descriptions.data())];
+    if (description->setting == Setting::ReadOnly) {
+      // Giving a read-only field the value it holds changes nothing, so it is no error.
+      if (element < 0 && namesHeldValue(text, present)) continue;
       throw UsageError(std::string(description->name) + " cannot be set (" + std::string(description->readOnlyWhy) +
                        ")");
+    }
 
     if (element >= 0) {
       Edit edit{description, element, {}};
-      edit.value = parseNumber(text, edit.label(), description->range);
+      edit.value = parseNumber(text, edit.label(), description->range, heldValue(descriptions, held, edit));
       add(edit, name);
     } else if (description->shape == Shape::Ratings || description->shape == Shape::Skills) {
       const auto parts = splitList(text);
@@ -277,7 +342,7 @@ std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descript
                          std::to_string(parts.size()));
       for (std::size_t i = 0; i < count; ++i) {
         Edit edit{description, static_cast<int>(i), {}};
-        edit.value = parseNumber(parts[i], edit.label(), description->range);
+        edit.value = parseNumber(parts[i], edit.label(), description->range, heldValue(descriptions, held, edit));
         add(edit, name);
       }
     } else {
@@ -285,15 +350,12 @@ std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descript
       const bool mayBeNone =
           description->setting == Setting::ClubLink || description->setting == Setting::NationalTeamLink;
       if (trim(text) == "null") {
-        if (!mayBeNone) throw UsageError(name + " cannot be null");
+        if (!mayBeNone && present.type != Value::Type::Null) throw UsageError(name + " cannot be null");
       } else {
         // A team number must be a real team, not the 0xFFFF that means none.
         const ValueRange range =
             description->shape == Shape::Reference ? ValueRange{0, team::none - 1} : description->range;
-        edit.value = parseNumber(text, name, range);
-        if (description->setting == Setting::ColorCode && !isOfferedColorCode(*edit.value))
-          throw UsageError(name + ": " + std::to_string(*edit.value) +
-                           " is not a colour code the team editor offers (1, 2, 6..45)");
+        edit.value = parseNumber(text, name, range, heldValue(descriptions, held, edit));
       }
       add(edit, name);
     }

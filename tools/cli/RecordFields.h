@@ -46,7 +46,6 @@ enum class Shape {
 enum class Setting {
   ReadOnly,          ///< shown, never written by `set`
   InRange,           ///< a number within `range`
-  ColorCode,         ///< a shirt colour code the team editor's swatches offer
   NationalTeam,      ///< a team whose index entry has the nationality flag
   ClubLink,          ///< a manager's club: a team or null, moved as a link
   NationalTeamLink,  ///< a manager's national team: the same
@@ -82,10 +81,21 @@ struct Edit {
 /// Turns FIELD=VALUE arguments into edits, one per field or list element,
 /// checking names, numbers, list lengths and the ranges a field carries
 /// itself (references are checked by the caller, who knows the teams).
-/// Throws UsageError for an unknown or read-only field, a value that is not a
-/// number, a number out of range, and a field given twice.
+/// @p held is the record's present value of each described field: the value a
+/// field holds is always accepted, even outside its range, and a read-only
+/// field given the value it holds is no edit at all.
+/// Throws UsageError for an unknown field (naming the closest known one) or a
+/// read-only one, a value that is not a number, a number out of range, and a
+/// field given twice.
 std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descriptions, RecordKind kind,
-                                   const std::vector<std::string>& assignments);
+                                   const std::vector<std::string>& assignments, const std::vector<Value>& held);
+
+/// Every name `set` takes for @p descriptions: the fields and the list elements.
+std::vector<std::string_view> settableNames(const std::vector<FieldDescription>& descriptions);
+
+/// The present value of the field or element @p edit writes, from @p held (one value per description).
+std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions,
+                                      const std::vector<Value>& held, const Edit& edit);
 
 /// Writes one edit of a Number, Reference, Ratings or Skills field in place:
 /// exactly the field's bytes (for a rating, its two bits). Links are not

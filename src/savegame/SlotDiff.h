@@ -1,0 +1,44 @@
+#pragma once
+/// @file
+/// What changed between two copies of one savegame slot (a backup and the
+/// slot as it is now), field by field. Records are matched by number; a
+/// record past the end of the older copy is an added one.
+
+#include "savegame/FileSet.h"
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+enum class SlotFile { Player, Team, Manager, General };
+
+/// One changed field, or one record that only one copy has.
+struct SlotChange {
+  enum class Type {
+    Field,    ///< a field of a record changed
+    Added,    ///< the newer copy has this record, the older one not
+    Removed,  ///< the older copy has this record, the newer one not
+  };
+  Type type = Type::Field;
+  SlotFile file = SlotFile::Player;
+  std::uint32_t number = 0;  ///< the record number; 0 for the general data file
+  /// The layouts' field name ("caps", "goalkeeper", "squad[3]", "firstName");
+  /// "byteN" for a byte at offset N from the record position that no field names.
+  std::string field;
+  /// Values as numbers, "null" for a team or manager number that means none;
+  /// a name part's text decoded to UTF-8 (then @c textual is true). For Added
+  /// and Removed, @c after or @c before holds the record's name.
+  std::string before;
+  std::string after;
+  bool textual = false;
+};
+
+/// Every change from the slot's files @p before to @p after, both read with
+/// @p release's layouts: players, teams, managers in record order, field
+/// order within a record, then the general data file. Throws rt::IoError.
+std::vector<SlotChange> diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release);
+
+}  // namespace fb

@@ -1,0 +1,89 @@
+#pragma once
+/// @file
+/// The commands that live in files of their own, and the small text checks
+/// the others share.
+
+#include "cli/RecordFields.h"
+#include "cli/SlotAccess.h"
+#include "savegame/FileSet.h"
+#include "savegame/Release.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fb::cli {
+
+// ---------------------------------------------------------------------------
+// help, --version, fields (Help.cpp)
+
+/// "fieldbook-cli <version>" and a newline.
+std::string versionText();
+
+/// The help of one command: its synopsis and what it does. Throws UsageError
+/// for a name that is no command.
+std::string commandHelp(const std::string& command);
+
+/// One line per field of @p descriptions: its name, what `set` takes, what it
+/// means; a list's elements follow it, indented.
+void printFields(std::ostream& out, RecordKind kind, const std::vector<FieldDescription>& descriptions);
+
+// ---------------------------------------------------------------------------
+// import (Import.cpp)
+
+struct ImportOptions {
+  bool csv = false;     ///< the file is CSV with a header, else JSON lines
+  bool dryRun = false;  ///< print the changes, write nothing
+};
+
+/// Sets every field of the records in @p path (or stdin for "-") whose value
+/// differs from the record's, through @p slot's checks and writes of `set`,
+/// in the file's row order. Every row is checked before the first write; a
+/// faulty row stops the import with nothing written. With dryRun, prints one
+/// change line per changed field and writes nothing. Throws UsageError, rt::IoError.
+void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, const ImportOptions& options,
+                   std::ostream& out);
+
+// ---------------------------------------------------------------------------
+// diff (DiffCommand.cpp)
+
+/// Prints the changes from slot @p slot's files in @p fromDirectory to @p now:
+/// one change line per field, or with @p json one JSON object per line.
+void printSlotDiff(const std::string& fromDirectory, int slot, const SavegameFiles& now, Release release, bool json,
+                   std::ostream& out);
+
+/// "player 17 caps: 3 → 9": one changed field, as diff and import --dry-run print it.
+std::string changeLine(std::string_view kind, std::uint32_t number, std::string_view field, std::string_view before,
+                       std::string_view after);
+
+// ---------------------------------------------------------------------------
+// Text checks (TextChecks.cpp)
+
+/// @p text with each control character written as an escape (\t, \n, \r, or
+/// \xHH for the others, C1 controls included) and a backslash as \\, so that
+/// a name stays on its one line.
+std::string escapedControls(const std::string& text);
+
+/// Throws UsageError when @p text (UTF-8) holds a control character.
+void refuseControlCharacters(const std::string& what, const std::string& text);
+
+/// A directory of its own under the system's temporary directory, removed
+/// with everything in it when this goes.
+class ScratchDirectory {
+public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// Copies the file at @p source (found whatever its letter case) into the
+  /// directory under its name in lower case. Throws rt::IoError.
+  void copyIn(const std::string& source) const;
+
+private:
+  std::string path_;
+};
+
+}  // namespace fb::cli
