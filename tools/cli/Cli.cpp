@@ -525,7 +525,8 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     open();
     return 0;
   }
-  requireIndexes();
+  // diff walks the data files themselves: it needs no index.
+  if (command != "diff") requireIndexes();
   if (command == "list") {
     expectArgs(1, "list players|teams|managers");
     list(parseKind(args[0]));

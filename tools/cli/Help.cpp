@@ -45,8 +45,8 @@ constexpr std::array<CommandHelp, 13> commandHelps{{
     {"export", "DIR SLOT export players|teams|managers [--csv]",
      "Every record's fields: one show line per record, or with --csv a header and one row per record.\n"},
     {"import", "DIR SLOT import players|teams|managers FILE [--csv] [--dry-run]",
-     "Reads what export writes (JSON lines, or CSV with --csv; FILE - is stdin) and sets every\n"
-     "field whose value differs from the record's, as set would, row by row. Every row is checked\n"
+     "Reads what export writes (JSON lines, or CSV with --csv) and sets every field whose value\n"
+     "differs from the record's, as set would, row by row. Every row is checked\n"
      "before anything is written: one faulty row and nothing is written. --dry-run prints each\n"
      "change (player 17 caps: 3 → 9) and writes nothing.\n"},
     {"diff", "DIR SLOT diff --from BACKUP_DIR [--json]",
@@ -161,7 +161,7 @@ std::string rangeText(const ValueRange& range) { return std::to_string(range.min
 /// What `set` takes for @p description, in a few words.
 std::string takes(const FieldDescription& description) {
   switch (description.setting) {
-    case Setting::ReadOnly: return "read-only (" + std::string(description.readOnlyWhy) + ")";
+    case Setting::ReadOnly: return "read-only";
     case Setting::NationalTeam: return "a national team's number";
     case Setting::ClubLink:
     case Setting::NationalTeamLink: return "a team number or null";
@@ -197,9 +197,10 @@ void printFields(std::ostream& out, RecordKind kind, const std::vector<FieldDesc
   };
   std::vector<Line> lines;
   for (const FieldDescription& description : descriptions) {
-    const auto meaning = meanings.find(description.name);
-    lines.push_back({std::string(description.name), takes(description),
-                     meaning == meanings.end() ? std::string() : meaning->second});
+    const auto found = meanings.find(description.name);
+    std::string meaning = found == meanings.end() ? std::string() : found->second;
+    if (description.setting == Setting::ReadOnly) meaning += " (" + std::string(description.readOnlyWhy) + ")";
+    lines.push_back({std::string(description.name), takes(description), meaning});
     const auto elements = elementNames(description.shape);
     for (std::size_t i = 0; i < elements.size(); ++i) {
       lines.push_back({"  " + std::string(elements[i]), rangeText(description.range),
