@@ -1,0 +1,162 @@
+// Comparing a copy of a slot with the slot as it is: diffSlots over two file
+// sets, and fieldbook-cli's diff that prints it.
+
+#include "runtime/ByteFile.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/SlotDiff.h"
+#include "support/CliSlot.h"
+
+#include <gtest/gtest.h>
+
+namespace fb {
+namespace {
+
+using test::lines;
+using test::Result;
+using test::Slot;
+
+/// A copy of the slot's four game files, as a backup holds them.
+class Backup {
+public:
+  explicit Backup(const Slot& slot) {
+    for (const std::string* path : {&slot.files.playerDataPath, &slot.files.teamDataPath, &slot.files.managerDataPath,
+                                    &slot.files.generalDataPath})
+      std::filesystem::copy_file(*path, dir_.path() / std::filesystem::path(*path).filename());
+    files = savegameFiles(dir_.path().string(), 3);
+  }
+  std::string path() const { return dir_.path().string(); }
+  SavegameFiles files;
+
+private:
+  test::TempDir dir_;
+};
+
+void pokeByte(const std::string& path, std::uint64_t offset, std::uint8_t value) {
+  rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
+  file.seek(offset);
+  file.writeU8(value);
+  file.close();
+}
+
+std::uint8_t byteAt(const std::string& path, std::uint64_t offset) { return test::readFile(path).at(offset); }
+
+std::string changeText(const SlotChange& c) {
+  const char* types[] = {"field", "added", "removed"};
+  const char* files[] = {"player", "team", "manager", "general"};
+  return std::string(types[static_cast<int>(c.type)]) + " " + files[static_cast<int>(c.file)] + " " +
+         std::to_string(c.number) + " " + c.field + ": " + c.before + " > " + c.after + (c.textual ? " (text)" : "");
+}
+
+std::vector<std::string> changeTexts(const std::vector<SlotChange>& changes) {
+  std::vector<std::string> out;
+  for (const SlotChange& c : changes) out.push_back(changeText(c));
+  return out;
+}
+
+TEST(SlotDiff, NamesEveryChangedFieldEveryOtherChangedByteAndAddedRecords) {
+  for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
+    SCOPED_TRACE(std::string(releaseText(release)));
+    Slot slot(release, 30);
+    const Backup backup(slot);
+    EXPECT_TRUE(diffSlots(backup.files, slot.files, release).empty());
+
+    const auto p17 = slot.show("player", 17);
+    const auto t5 = slot.show("team", 5);
+    const std::string caps = p17.at("caps") == "9" ? "10" : "9";
+    const std::string goalkeeper = p17.at("positionRatings").substr(1, 1);
+    const std::string newGoalkeeper = goalkeeper == "2" ? "1" : "2";
+    ASSERT_EQ(slot.run({"set", "player", "17", "caps=" + caps, "goalkeeper=" + newGoalkeeper}).status, 0);
+    ASSERT_EQ(slot.run({"set", "team", "5", "homeColor1=3"}).status, 0);
+    ASSERT_EQ(slot.run({"add-player", "Ann", "Lee"}).status, 0);
+    // Bytes no field names: one in a player's block, the spare bits of the last rating byte.
+    const std::uint32_t p4 = readPlayerIndexRecord(slot.files.playerIndexPath, 4).recordPosition;
+    const std::uint8_t at100 = byteAt(slot.files.playerDataPath, p4 + 100);
+    pokeByte(slot.files.playerDataPath, p4 + 100, static_cast<std::uint8_t>(at100 + 1));
+    const std::uint8_t ratings2 = byteAt(slot.files.playerDataPath, p4 + 29);
+    pokeByte(slot.files.playerDataPath, p4 + 29, static_cast<std::uint8_t>(ratings2 ^ 0x80));
+    // The game's date.
+    const std::uint8_t day = byteAt(slot.files.generalDataPath, 3);
+    pokeByte(slot.files.generalDataPath, 3, static_cast<std::uint8_t>(day + 1));
+    // The second letter of player 0's first name: the file's count, then its length byte and skipped byte.
+    ASSERT_GE(byteAt(slot.files.playerDataPath, 2), 2u);
+    pokeByte(slot.files.playerDataPath, 5, 'Q');
+
+    const auto changes = diffSlots(backup.files, slot.files, release);
+    const auto texts = changeTexts(changes);
+    std::vector<std::string> expected{
+        "field player 0 firstName: ",  // checked apart below
+        "field player 4 byte29: " + std::to_string(ratings2) + " > " + std::to_string(ratings2 ^ 0x80),
+        "field player 4 byte100: " + std::to_string(at100) + " > " + std::to_string(at100 + 1),
+        "field player 17 caps: " + p17.at("caps") + " > " + caps,
+        "field player 17 goalkeeper: " + goalkeeper + " > " + newGoalkeeper,
+        "added player 30 : " " > Ann Lee (text)",
+        "field team 5 homeColor1: " + t5.at("homeColor1") + " > 3",
+        "field general 0 day: " + std::to_string(day) + " > " + std::to_string(day + 1),
+    };
+    ASSERT_EQ(texts.size(), expected.size()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0].rfind(expected[0], 0), 0u) << texts[0];
+    EXPECT_EQ(changes[0].after[1], 'Q');
+    EXPECT_TRUE(changes[0].textual);
+    for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]);
+  }
+}
+
+TEST(SlotDiff, ManagerLinkMovesShowOnBothSides) {
+  Slot slot;
+  std::optional<std::uint32_t> manager;
+  std::string club;
+  for (std::uint32_t m = 0; m < 600 && !manager; ++m) {
+    const auto shown = slot.show("manager", m);
+    if (shown.at("club") != "null") {
+      manager = m;
+      club = shown.at("club");
+    }
+  }
+  ASSERT_TRUE(manager);
+  const Backup backup(slot);
+  ASSERT_EQ(slot.run({"set", "manager", std::to_string(*manager), "club=null"}).status, 0);
+  const auto texts = changeTexts(diffSlots(backup.files, slot.files, Release::v200));
+  const std::vector<std::string> expected{
+      "field team " + club + " manager: " + std::to_string(*manager) + " > null",
+      "field manager " + std::to_string(*manager) + " club: " + club + " > null",
+  };
+  EXPECT_EQ(texts, expected);
+}
+
+TEST(CliDiff, PrintsOneLinePerChangeOrOneJsonObject) {
+  Slot slot;
+  const Backup backup(slot);
+  const Result none = slot.run({"diff", "--from", backup.path()});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+
+  const std::string caps = slot.show("player", 17).at("caps");
+  const std::string newCaps = caps == "9" ? "10" : "9";
+  ASSERT_EQ(slot.run({"set", "player", "17", "caps=" + newCaps}).status, 0);
+  ASSERT_EQ(slot.run({"add-player", "Jo\xC3\xA3o", "Lee"}).status, 0);
+  // diff needs no index: the added player leaves the player index a record short.
+  const Result text = slot.run({"diff", "--from", backup.path()});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, "player 17 caps: " + caps + " → " + newCaps + "\nplayer 150 added: \"Jo\xC3\xA3o Lee\"\n");
+  const Result json = slot.run({"diff", "--json", "--from", backup.path()});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, "{\"kind\":\"player\",\"number\":17,\"field\":\"caps\",\"old\":" + caps + ",\"new\":" + newCaps +
+                          "}\n{\"kind\":\"player\",\"number\":150,\"added\":\"Jo\xC3\xA3o Lee\"}\n");
+}
+
+TEST(CliDiff, NeedsAFolderThatHoldsTheSlot) {
+  Slot slot;
+  const Result noFrom = slot.run({"diff"});
+  EXPECT_EQ(noFrom.status, 2);
+  EXPECT_NE(noFrom.err.find("diff needs --from DIR"), std::string::npos);
+  EXPECT_EQ(slot.run({"diff", "backup-name", "--from", slot.dir().file("x")}).status, 2);
+  test::TempDir empty;
+  const Result missing = slot.run({"diff", "--from", empty.path().string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
+  EXPECT_EQ(slot.run({"show", "player", "0", "--json"}).status, 2);
+}
+
+}  // namespace
+}  // namespace fb
