@@ -44,7 +44,7 @@ const char* const usageText =
     "  fill-stadiums                           StadiumFiller\n"
     "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
     "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
-    "  diff [--from DIR] [--json]              changed fields since a copy of the slot\n"
+    "  diff --from DIR [--json]                changed fields since a copy of the slot\n"
     "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
     "2 usage error (nothing written). Field names and examples: docs/cli.md\n";

@@ -58,7 +58,7 @@ std::string changeLine(std::string_view kind, std::uint32_t number, std::string_
                        std::string_view after);
 
 // ---------------------------------------------------------------------------
-// Text checks (TextChecks.cpp)
+// Text checks (TextChecks.cpp) and a scratch directory (ScratchDirectory.cpp)
 
 /// @p text with each control character written as an escape (\t, \n, \r, or
 /// \xHH for the others, C1 controls included) and a backslash as \\, so that

@@ -156,8 +156,6 @@ const std::map<std::string_view, std::string>& managerMeanings() {
   return meanings;
 }
 
-std::string rangeText(const ValueRange& range) { return std::to_string(range.min) + ".." + std::to_string(range.max); }
-
 /// What `set` takes for @p description, in a few words.
 std::string takes(const FieldDescription& description) {
   switch (description.setting) {

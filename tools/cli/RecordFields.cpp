@@ -141,10 +141,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string rangeText(const ValueRange& range) {
-  return std::to_string(range.min) + ".." + std::to_string(range.max);
-}
-
 /// A whole number within @p range or equal to @p held, or a usage error naming @p label.
 std::int64_t parseNumber(std::string_view text, const std::string& label, const ValueRange& range,
                          std::optional<std::int64_t> held) {
@@ -216,6 +212,10 @@ std::optional<std::pair<const FieldDescription*, int>> findTarget(const std::vec
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+std::string rangeText(const ValueRange& range) {
+  return std::to_string(range.min) + ".." + std::to_string(range.max);
+}
 
 std::string_view kindName(RecordKind kind) {
   switch (kind) {

@@ -22,6 +22,9 @@ enum class RecordKind { Player, Team, Manager };
 /// "player", "team", "manager".
 std::string_view kindName(RecordKind kind);
 
+/// "min..max", as messages and `fields` give a range.
+std::string rangeText(const ValueRange& range);
+
 /// A value as the tool prints and takes it.
 struct Value {
   enum class Type { Null, Number, List };

@@ -1,0 +1,49 @@
+#include "cli/Commands.h"
+
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace fb::cli {
+
+ScratchDirectory::ScratchDirectory() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const std::filesystem::path candidate = base / ("fieldbook-cli-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate.string();
+      return;
+    }
+    // Another directory of that name: try another name; anything else is a failure.
+    if (error || attempt == 100)
+      throw rt::IoError(rt::ioCodeFromErrno(error ? error.value() : EEXIST), candidate.string());
+  }
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::copyIn(const std::string& source) const {
+  rt::ByteFile in(source, rt::ByteFile::Mode::Read);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.size()));
+  in.read(bytes);
+  in.close();
+  std::string name = std::filesystem::path(source).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  rt::ByteFile out((std::filesystem::path(path_) / name).string(), rt::ByteFile::Mode::Create);
+  out.write(bytes);
+  out.close();
+}
+
+}  // namespace fb::cli
