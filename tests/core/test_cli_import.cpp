@@ -391,11 +391,16 @@ TEST(CliImport, ALinkMoveRefusedAfterEarlierRowsWritesNothing) {
                                         slot.show("manager", *national).at("club") + "\n" + std::to_string(*club) +
                                         ",2," + theirNationalTeam + "\n");
   const auto before = slot.snapshot();
-  const Result result = slot.run({"import", "managers", bad, "--csv"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("bad.csv line 3: club: team " + theirNationalTeam + " is led by manager"),
-            std::string::npos)
-      << result.err;
+  for (const bool dryRun : {true, false}) {
+    std::vector<std::string> args{"import", "managers", bad, "--csv"};
+    if (dryRun) args.push_back("--dry-run");
+    const Result result = slot.run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("bad.csv line 3: club: team " + theirNationalTeam + " is led by manager"),
+              std::string::npos)
+        << result.err;
+  }
   EXPECT_TRUE(slot.changes(before).empty());
 }
 

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -163,7 +162,7 @@ public:
   }
   std::uint32_t recordCount(RecordKind kind) const override { return counts_[static_cast<std::size_t>(kind)]; }
   RecordValues record(RecordKind kind, std::uint32_t number) override;
-  std::vector<Edit> checkedEdits(RecordKind kind, std::uint32_t number,
+  std::vector<Edit> checkedEdits(RecordKind kind, const RecordValues& present,
                                  const std::vector<std::string>& assignments) override;
   void writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) override;
   void onScratchCopy(const std::function<void(SlotAccess&)>& work) override;
@@ -350,9 +349,8 @@ RecordValues Run::record(RecordKind kind, std::uint32_t number) {
   return values;
 }
 
-std::vector<Edit> Run::checkedEdits(RecordKind kind, std::uint32_t number,
+std::vector<Edit> Run::checkedEdits(RecordKind kind, const RecordValues& present,
                                     const std::vector<std::string>& assignments) {
-  const RecordValues present = record(kind, number);
   const auto& fields = descriptions(kind);
   std::vector<Edit> edits = parseAssignments(fields, kind, assignments, present.values);
   for (const Edit& edit : edits) {
@@ -368,7 +366,7 @@ std::vector<Edit> Run::checkedEdits(RecordKind kind, std::uint32_t number,
 }
 
 void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
-  writeEdits(kind, number, checkedEdits(kind, number, assignments));
+  writeEdits(kind, number, checkedEdits(kind, record(kind, number), assignments));
 }
 
 void Run::writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) {
@@ -516,7 +514,7 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
                                                  "fix-caps", "fill-stadiums", "export", "import", "diff"};
   if (std::find(commands.begin(), commands.end(), command) == commands.end())
     throw UsageError("unknown command '" + command + "'");
-  if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export");
+  if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export and import");
   if (invocation.dryRun && command != "import") throw UsageError("--dry-run belongs to import");
   if ((invocation.json || invocation.from) && command != "diff")
     throw UsageError(std::string(invocation.json ? "--json" : "--from") + " belongs to diff");
@@ -586,18 +584,17 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       out << (words.size() == 1 ? std::string(usageText) : commandHelp(words[1]));
       return 0;
     }
+    const auto release = releaseFromText(invocation.release);
+    if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
     if (!words.empty() && words[0] == "fields" && words.size() == 2) {
-      const auto release = releaseFromText(invocation.release);
-      if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
-      printFields(out, parseKind(words[1]), fieldDescriptions(parseKind(words[1]), *release));
+      const RecordKind kind = parseKind(words[1]);
+      printFields(out, kind, fieldDescriptions(kind, *release));
       return 0;
     }
     if (invocation.words.size() < 3) {
       err << usageText;
       return 2;
     }
-    const auto release = releaseFromText(invocation.release);
-    if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
     Run run(savegameFiles(invocation.words[0], slot), slot, *release, out, err, environment);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());

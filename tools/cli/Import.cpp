@@ -77,7 +77,7 @@ RecordChange checkRow(SlotAccess& slot, RecordKind kind, const ImportRow& row) {
 
   RecordChange change{row.line, number, {}, {}};
   if (assignments.empty()) return change;
-  for (const Edit& edit : slot.checkedEdits(kind, number, assignments)) {
+  for (const Edit& edit : slot.checkedEdits(kind, present, assignments)) {
     const std::optional<std::int64_t> held = heldValue(descriptions, present.values, edit);
     if (edit.value == held) continue;
     change.edits.push_back(edit);
@@ -130,6 +130,9 @@ void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, c
                          std::to_string(change.number) + " is on line " + std::to_string(seen->second) + " too");
       if (!change.edits.empty()) changes.push_back(std::move(change));
     }
+    // A manager's link move is checked against the links as the rows before
+    // it left them: try them all on a copy first, so a refused one writes nothing.
+    if (movesLinks(changes)) slot.onScratchCopy([&](SlotAccess& copy) { writeChanges(copy, kind, changes); });
     if (options.dryRun) {
       for (const RecordChange& change : changes) {
         for (std::size_t i = 0; i < change.edits.size(); ++i)
@@ -139,9 +142,6 @@ void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, c
       }
       return;
     }
-    // A manager's link move is checked against the links as the rows before
-    // it left them: try them all on a copy first, so a refused one writes nothing.
-    if (movesLinks(changes)) slot.onScratchCopy([&](SlotAccess& copy) { writeChanges(copy, kind, changes); });
   } catch (const UsageError& error) {
     throw UsageError(shownName + " " + error.what());
   }

@@ -24,9 +24,10 @@ public:
   /// The record's name and present values. Throws UsageError when there is no such record.
   virtual RecordValues record(RecordKind kind, std::uint32_t number) = 0;
 
-  /// `set`'s checks of FIELD=VALUE @p assignments for one record: the edits in
-  /// file order, pointing into descriptions(kind). Writes nothing. Throws UsageError.
-  virtual std::vector<Edit> checkedEdits(RecordKind kind, std::uint32_t number,
+  /// `set`'s checks of FIELD=VALUE @p assignments for record @p present, as
+  /// record() read it: the edits in file order, pointing into
+  /// descriptions(kind). Writes nothing. Throws UsageError.
+  virtual std::vector<Edit> checkedEdits(RecordKind kind, const RecordValues& present,
                                          const std::vector<std::string>& assignments) = 0;
 
   /// `set`'s writing of checked @p edits (a manager's links moved as his
