@@ -303,10 +303,8 @@ TEST(CliImport, AChangedFileIsByteForByteTheSameChangesMadeWithSet) {
     }
     const auto byImport = imported.snapshot();
     const auto bySet = set.snapshot();
-    for (const auto& [name, bytes] : bySet) {
-      EXPECT_TRUE(byImport.at(name) == bytes)
-          << name << " differs first at " << test::differingOffsets(byImport.at(name), bytes).front();
-    }
+    ASSERT_EQ(byImport.size(), bySet.size());
+    for (const auto& [name, bytes] : bySet) EXPECT_SAME_BYTES(byImport.at(name), bytes) << name;
   }
 }
 
