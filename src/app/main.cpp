@@ -2,6 +2,7 @@
 // the event loop until the main window is closed.
 
 #include "app/ApplicationForms.h"
+#include "app/DesktopIdentity.h"
 #include "windows/TMainForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
   fb::platform::Application app(argc, argv);
   fb::platform::setApplicationTitle(QString::fromUtf8(applicationTitleText));
+  setDesktopIdentity();
   createForms();
   MainForm->show();
   const int result = app.exec();

@@ -22,6 +22,7 @@ RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {
   buttons_.setExclusive(true);
   new QGridLayout(this);
   connect(&buttons_, &QButtonGroup::idClicked, this, &RadioGroup::itemClicked);
+  connect(&buttons_, &QButtonGroup::idToggled, this, &RadioGroup::updateTabStop);
 }
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent) : RadioGroup(parent) {
@@ -53,6 +54,16 @@ void RadioGroup::rebuild() {
     buttons_.addButton(button, i);
     grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
   }
+  updateTabStop();
+}
+
+void RadioGroup::updateTabStop() {
+  // Qt moves the tab stop to a button only once it had the focus; a check
+  // made from code would leave it on the first item.
+  const QList<QAbstractButton*> buttons = buttons_.buttons();
+  QAbstractButton* stop = buttons_.checkedButton();
+  if (!stop && !buttons.isEmpty()) stop = buttons.first();
+  for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int RadioGroup::itemIndex() const { return buttons_.checkedId(); }

@@ -49,6 +49,8 @@ signals:
 
 private:
   void rebuild();
+  /// Tab into the group lands on the checked item (the first with none).
+  void updateTabStop();
 
   QStringList items_;
   int columns_ = 1;

@@ -60,9 +60,10 @@ void DirectoryList::refill() {
   }
   setCurrentRow(count() - 1);
 
-  // The subdirectories of the current one.
+  // The subdirectories of the current one, hidden ones too: the game often
+  // lives under ~/.wine or ~/.dosbox.
   const QFileInfoList subdirectories = QDir(directory_).entryInfoList(
-      QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& sub : subdirectories) {
     auto* item = new QListWidgetItem(closedIcon, QString(depth * indentBlanks, u' ') + sub.fileName(), this);
     item->setData(pathRole, sub.absoluteFilePath());

@@ -78,6 +78,8 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) return entry(index.row()).text;
+  // The whole name, which a narrow list cuts with "…".
+  if (role == Qt::ToolTipRole) return entry(index.row()).text;
   return {};
 }
 
@@ -142,14 +144,16 @@ public:
 }  // namespace
 
 NameComboBox::NameComboBox(QWidget* parent) : QComboBox(parent) {
+  // The style goes first: view() builds the popup, which takes its scroll bar
+  // and scroll arrows from the style it finds then.
+  auto* style = new FastPopupStyle;
+  style->setParent(this);
+  setStyle(style);
   setModel(&names());
   setEditable(false);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   setMinimumContentsLength(10);
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
-  auto* style = new FastPopupStyle;
-  style->setParent(this);
-  setStyle(style);
   // QComboBox selects the first entry after a reset; a filled list starts
   // with no selection.
   connect(&names(), &QAbstractItemModel::modelReset, this, [this] { setCurrentIndex(-1); });

@@ -33,4 +33,8 @@ int SpinEdit::valueFromText(const QString& text) const {
   return static_cast<int>(std::clamp<qlonglong>(number, minimum(), maximum()));
 }
 
+// QSpinBox leaves out the group separators only for |value| >= 1000, which
+// overflows for INT_MIN, so -2147483648 would show as "-2,147,483,648".
+QString SpinEdit::textFromValue(int value) const { return QString::number(value); }
+
 }  // namespace fb::platform

@@ -8,6 +8,8 @@
 ///    the field loses the focus (or Enter is pressed). value() follows the text
 ///    as it is typed, clamped.
 ///  - Text that is not a whole number reads as the minimum (0 with no limit).
+///  - Values show as plain digits with a leading "-", never with thousands
+///    separators, so every shown text reads back as the same value.
 ///
 /// Use setRange/setMinimum/setMaximum of this class (they hide QSpinBox's).
 
@@ -30,6 +32,7 @@ public:
 protected:
   QValidator::State validate(QString& input, int& pos) const override;
   int valueFromText(const QString& text) const override;
+  QString textFromValue(int value) const override;
 
 private:
   int minValue_ = 0;

@@ -1,6 +1,7 @@
 #include "windows/TAboutForm.h"
 
 #include "platform/ErrorBoundary.h"
+#include "platform/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,12 +10,10 @@ using fb::platform::named;
 
 TAboutForm* AboutForm = nullptr;
 
-QPixmap programIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
+namespace {
+/// A football on a green pitch, in a square of @p s logical pixels.
+void drawProgramIcon(QPainter& painter, qreal s) {
   painter.setRenderHint(QPainter::Antialiasing);
-  const qreal s = size;
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0x2E, 0x8B, 0x3A));
   painter.drawRoundedRect(QRectF(0, 0, s, s), s / 6, s / 6);
@@ -28,7 +27,22 @@ QPixmap programIcon(int size) {
   painter.drawEllipse(QPointF(s / 2, s / 2), s * 0.18, s * 0.18);
   painter.setBrush(Qt::black);
   painter.drawEllipse(QPointF(s / 2, s / 2), s * 0.06, s * 0.06);
-  return pixmap;
+}
+}  // namespace
+
+QPixmap programIcon(int size) {
+  return fb::platform::drawnPixmap(QSize(size, size), [size](QPainter& painter) { drawProgramIcon(painter, size); });
+}
+
+QPixmap programIcon(int size, qreal ratio) {
+  return fb::platform::drawnPixmap(QSize(size, size), ratio,
+                                   [size](QPainter& painter) { drawProgramIcon(painter, size); });
+}
+
+QIcon programIconSet() {
+  QIcon icon;
+  for (const int size : programIconSizes) icon.addPixmap(programIcon(size, 1.0));
+  return icon;
 }
 
 TAboutForm::TAboutForm(QWidget* parent) : fb::platform::Form(parent) {

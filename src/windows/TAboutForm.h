@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,8 +32,15 @@ public:
   void OKButtonClick();
 };
 
-/// The program's icon: a football on a green pitch, drawn at @p size pixels.
+/// The program's icon: a football on a green pitch, @p size logical pixels
+/// square, at the screen's pixel density.
 QPixmap programIcon(int size = 32);
+/// The same at @p ratio device pixels per logical pixel (1: size × size pixels).
+QPixmap programIcon(int size, qreal ratio);
+/// The sizes of the desktop's icon theme (hicolor) that the program draws.
+inline constexpr int programIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+/// The window icon: the icon at every size of programIconSizes.
+QIcon programIconSet();
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).
 extern TAboutForm* AboutForm;

@@ -9,7 +9,9 @@
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Form.h"
+#include "platform/MenuMnemonics.h"
 #include "platform/Messages.h"
+#include "platform/Pictures.h"
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
 #include "utilities/FixCapsBug.h"
@@ -37,38 +39,38 @@ constexpr int bannerWidth = 472;
 constexpr int bannerHeight = 50;
 
 /// The banner: a striped pitch with its halfway line and centre circle, and
-/// the program's name.
-QPixmap bannerPixmap() {
-  QPixmap pixmap(bannerWidth, bannerHeight);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const int stripes = 8;
-  for (int i = 0; i < stripes; ++i) {
-    painter.fillRect(QRect(i * bannerWidth / stripes, 0, bannerWidth / stripes + 1, bannerHeight),
-                     i % 2 ? QColor(0x2F, 0x8F, 0x3C) : QColor(0x3A, 0xA0, 0x48));
-  }
-  painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRectF(4, 4, bannerWidth - 8, bannerHeight - 8));
-  painter.drawLine(QPointF(bannerWidth / 2.0, 4), QPointF(bannerWidth / 2.0, bannerHeight - 4));
-  painter.drawEllipse(QPointF(bannerWidth / 2.0, bannerHeight / 2.0), 16, 16);
-  painter.drawRect(QRectF(4, 12, 28, bannerHeight - 24));
-  painter.drawRect(QRectF(bannerWidth - 32, 12, 28, bannerHeight - 24));
+/// the program's name; drawn bannerWidth wide and stretched to @p width, at
+/// the screen's pixel density.
+QPixmap bannerPixmap(int width) {
+  return fb::platform::drawnPixmap(QSize(width, bannerHeight), [width](QPainter& painter) {
+    painter.scale(static_cast<qreal>(width) / bannerWidth, 1.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int stripes = 8;
+    for (int i = 0; i < stripes; ++i) {
+      painter.fillRect(QRect(i * bannerWidth / stripes, 0, bannerWidth / stripes + 1, bannerHeight),
+                       i % 2 ? QColor(0x2F, 0x8F, 0x3C) : QColor(0x3A, 0xA0, 0x48));
+    }
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(4, 4, bannerWidth - 8, bannerHeight - 8));
+    painter.drawLine(QPointF(bannerWidth / 2.0, 4), QPointF(bannerWidth / 2.0, bannerHeight - 4));
+    painter.drawEllipse(QPointF(bannerWidth / 2.0, bannerHeight / 2.0), 16, 16);
+    painter.drawRect(QRectF(4, 12, 28, bannerHeight - 24));
+    painter.drawRect(QRectF(bannerWidth - 32, 12, 28, bannerHeight - 24));
 
-  QFont font = fb::platform::titleFont(30);
-  painter.setFont(font);
-  const QRectF textBox(0, 0, bannerWidth, bannerHeight);
-  QPainterPath text;
-  const QFontMetricsF metrics(font);
-  const QString name = QStringLiteral("FIELDBOOK");
-  text.addText((bannerWidth - metrics.horizontalAdvance(name)) / 2, (bannerHeight + metrics.capHeight()) / 2,
-               font, name);
-  painter.setPen(QPen(QColor(0, 0, 0x50), 3));
-  painter.setBrush(Qt::white);
-  painter.drawPath(text);
-  painter.setPen(Qt::NoPen);
-  painter.drawPath(text);
-  return pixmap;
+    QFont font = fb::platform::titleFont(30);
+    painter.setFont(font);
+    QPainterPath text;
+    const QFontMetricsF metrics(font);
+    const QString name = QStringLiteral("FIELDBOOK");
+    text.addText((bannerWidth - metrics.horizontalAdvance(name)) / 2, (bannerHeight + metrics.capHeight()) / 2,
+                 font, name);
+    painter.setPen(QPen(QColor(0, 0, 0x50), 3));
+    painter.setBrush(Qt::white);
+    painter.drawPath(text);
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(text);
+  });
 }
 
 QLabel* centredLabel(QWidget* parent, const char* name, const QString& text, int pixelSize, int top) {
@@ -88,7 +90,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("UBRA Main"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(programIcon(32)));
+  setWindowIcon(programIconSet());
+  // The name of the minimised window and of the task list entry.
+  setWindowIconText(QString::fromUtf8(applicationTitleText));
   createMenu();
   createContents();
   FormCreate();
@@ -132,6 +136,8 @@ void TMainForm::createMenu() {
   item(Help1, Contents1, "Contents1", QStringLiteral("&Contents"), nullptr);
   Help1->addSeparator();
   item(Help1, About1, "About1", QStringLiteral("&About"), &TMainForm::About1Click);
+
+  fb::platform::openFirstMenuOnMnemonic(*MainMenu1);  // "&File" and "&Fun" share Alt+F
 }
 
 void TMainForm::createContents() {
@@ -144,7 +150,7 @@ void TMainForm::createContents() {
   setCentralWidget(client);
 
   Image1 = named(new QLabel(client), "Image1");
-  Image1->setPixmap(bannerPixmap());
+  Image1->setPixmap(bannerPixmap(clientWidth));
   Image1->setScaledContents(true);  // stretched across the width
   Image1->setGeometry(0, 48, clientWidth, bannerHeight);
 

@@ -9,6 +9,7 @@
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
+#include "platform/Pictures.h"
 #include "platform/SpinEdit.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/TeamLayout.h"
@@ -60,24 +61,23 @@ public:
 
 /// The speed buttons' 16 × 16 picture: a red prohibition sign (circle and
 /// diagonal bar) over a black exclamation mark, on a transparent ground.
-QPixmap prohibitionSign(const QColor& sign, const QColor& mark) {
-  QPixmap picture(16, 16);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(QRectF(7, 3, 2, 7), mark);
-  painter.fillRect(QRectF(7, 11, 2, 2), mark);
-  painter.setPen(QPen(sign, 2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawEllipse(QRectF(2, 2, 12, 12));
-  painter.drawLine(QPointF(4, 4), QPointF(12, 12));
-  return picture;
+fb::platform::DrawPicture prohibitionSign(const QColor& sign, const QColor& mark) {
+  return [sign, mark](QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(7, 3, 2, 7), mark);
+    painter.fillRect(QRectF(7, 11, 2, 2), mark);
+    painter.setPen(QPen(sign, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+    painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+  };
 }
 
 QIcon prohibitionIcon() {
   QIcon icon;
-  icon.addPixmap(prohibitionSign(QColor(255, 0, 0), Qt::black), QIcon::Normal);
-  icon.addPixmap(prohibitionSign(QColor(128, 128, 128), QColor(128, 128, 128)), QIcon::Disabled);
+  fb::platform::addDrawnPixmaps(icon, QSize(16, 16), prohibitionSign(QColor(255, 0, 0), Qt::black), QIcon::Normal);
+  fb::platform::addDrawnPixmaps(icon, QSize(16, 16), prohibitionSign(QColor(128, 128, 128), QColor(128, 128, 128)),
+                                QIcon::Disabled);
   return icon;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
+#include "platform/Pictures.h"
 #include "platform/SpinEdit.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/TeamLayout.h"
@@ -57,12 +58,10 @@ QComboBox* typedList(QWidget* parent, const char* name, std::span<const std::str
 
 /// "=" on a small picture: the copy from "Stadium" to "Seaters".
 QIcon equalPicture() {
-  QPixmap picture(16, 16);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.fillRect(3, 4, 10, 2, Qt::black);
-  painter.fillRect(3, 10, 10, 2, Qt::black);
-  return QIcon(picture);
+  return fb::platform::drawnIcon(QSize(16, 16), [](QPainter& painter) {
+    painter.fillRect(3, 4, 10, 2, Qt::black);
+    painter.fillRect(3, 10, 10, 2, Qt::black);
+  });
 }
 
 /// The fill of a swatch whose code has no shirt colour.
