@@ -1,4 +1,5 @@
-# What every target of the project builds with: C++20 and the warning set.
+# What every target of the project builds with: C++20 and the warning set;
+# with FIELDBOOK_STRIP, programs are linked without their symbols.
 function(fieldbook_target_defaults target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -9,5 +10,8 @@ function(fieldbook_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   elseif(MSVC)
     target_compile_options(${target} PRIVATE /W4)
+  endif()
+  if(FIELDBOOK_STRIP AND type STREQUAL "EXECUTABLE" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -s)
   endif()
 endfunction()

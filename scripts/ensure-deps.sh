@@ -9,8 +9,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth
+  desktop-file-utils appstream
 )
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
+# scripts/package.sh: dpkg-shlibdeps for the .deb's dependencies, debootstrap
+# for installing it on a fresh system.
+[ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(dpkg-dev debootstrap)
 
 missing=()
 for p in "${packages[@]}"; do
