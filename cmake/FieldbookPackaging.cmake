@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows' titles are set in "Times New Roman"; Liberation Serif stands in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
-set(CPACK_PACKAGE_DESCRIPTION "Fieldbook edits the players, teams and managers of a Championship Manager 2 \
-savegame in place, field by field, in a desktop window (fieldbook) or from a shell (fieldbook-cli).")
+set(CPACK_PACKAGE_DESCRIPTION "Fieldbook edits the players, teams and managers of a Championship Manager 2
+savegame in place, field by field, in a desktop window (fieldbook) or from a
+shell (fieldbook-cli).")
 
 include(CPack)
