@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target fieldbook fieldbook-sample fieldbook-screenshots
+cmake --build --preset default -j "$jobs" --target fieldbook fieldbook-cli fieldbook-sample fieldbook-screenshots
 
 sample="$PWD/build/sample-savegame"
 if [ ! -f "$sample/pldata1.svg" ]; then

@@ -78,6 +78,7 @@ private slots:
     QScrollBar* bar = combo.view()->verticalScrollBar();
     QVERIFY2(bar->isVisible(), "600 entries in a popup of a few rows need a scroll bar");
     QCOMPARE(bar->maximum() > 0, true);
+    QVERIFY(fb::test::saveScreenshot(combo.view()->window(), "name-drop-down-open.png"));
     combo.hidePopup();
   }
 
