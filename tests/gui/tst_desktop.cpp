@@ -167,6 +167,17 @@ private slots:
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), after);
+
+    // The arrows still move through the group, and the tab stop follows.
+    group->setItemIndex(2);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("item1"));
+    QCOMPARE(group->itemIndex(), 1);
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("item1"));
   }
 
   void programIsNamedByTheApplicationTitle() {
