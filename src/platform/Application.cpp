@@ -4,15 +4,22 @@
 
 namespace fb::platform {
 
+namespace {
+int escaped = 0;
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
+    ++escaped;
     reportCurrentException();
     return true;
   }
 }
+
+int Application::exceptionsThroughQt() { return escaped; }
 
 }  // namespace fb::platform

@@ -1,16 +1,24 @@
 #include "platform/ErrorBoundary.h"
 
 #include "platform/Messages.h"
-
-#include <exception>
+#include "runtime/IoError.h"
 
 namespace fb::platform {
+
+QString errorDetail(const std::exception& error) {
+  const auto* ioError = dynamic_cast<const rt::IoError*>(&error);
+  if (!ioError) return {};
+  QStringList lines;
+  if (!ioError->path().empty()) lines << QString::fromStdString(ioError->path());
+  if (!ioError->systemText().empty()) lines << QString::fromStdString(ioError->systemText());
+  return lines.join(QLatin1Char('\n'));
+}
 
 void reportCurrentException() {
   try {
     throw;
   } catch (const std::exception& error) {
-    showError(QString::fromUtf8(error.what()));
+    showError(QString::fromUtf8(error.what()), errorDetail(error));
   } catch (...) {
     showError(QStringLiteral("Unknown error"));
   }

@@ -4,26 +4,37 @@
 /// box, and the program goes on in its event loop. What the handler did before
 /// the failing step stays done.
 ///
-/// Two ways in, both needed:
-///  - Application (platform/Application.h) overrides QApplication::notify, which
-///    covers everything that arrives as an event: clicks and key presses,
-///    menu actions chosen by the user, showEvent/closeEvent (FormShow/FormClose).
-///  - A signal emitted from code (a test's button->click(), a direct
-///    action->trigger()) is not an event. So every handler is connected through
-///    connectGuarded/connectClick, which wraps the call in runGuarded:
+/// Qt's own code is not written for exceptions: one that unwinds through it
+/// skips Qt's clean-up (the state of the mouse press being delivered, for
+/// one) and leaks or corrupts it. So every handler is caught before control
+/// goes back into Qt:
+///  - a control's handler is connected through connectGuarded/connectClick,
+///    which wrap the call in runGuarded:
 ///
 ///     platform::connectClick(btn_load, this, &TplayerEditForm::btn_loadClick);
 ///     platform::connectGuarded(ComboBox1, &QComboBox::currentIndexChanged,
 ///                              this, &TTeamEditForm::ComboBox1Change);
-///     platform::connectGuarded(shape, &ColorShape::mouseDown,
+///     platform::connectGuarded(ShapeH1, &ColorShape::mouseDown,
 ///                              this, &TTeamEditForm::ShapeH1MouseDown);  // gets the button
 ///
-/// A handler may take the signal's arguments or none.
+///    A handler may take the signal's arguments or none.
+///  - an event override calls its handler through runGuarded:
+///
+///     void TSetupForm::showEvent(QShowEvent* event) {
+///       Form::showEvent(event);
+///       platform::runGuarded([this] { FormShow(); });
+///     }
+///
+/// Application::notify (platform/Application.h) still catches whatever gets
+/// past these, so that the program goes on, and counts it: a test that sees
+/// the count rise has found a handler that is not guarded.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QObject>
+#include <QString>
 
+#include <exception>
 #include <functional>
 #include <type_traits>
 
@@ -35,6 +46,11 @@ bool runGuarded(const std::function<void()>& handler);
 
 /// Turns the exception being handled into the error box (call inside catch).
 void reportCurrentException();
+
+/// The error box's detailed text for @p error: for a file error the file's
+/// path, and on a line of its own the system's words when the system
+/// reported the failure; empty for other errors.
+QString errorDetail(const std::exception& error);
 
 /// Connects @p signal of @p sender to the member @p handler of @p receiver
 /// through runGuarded. The handler takes all of the signal's arguments or none.

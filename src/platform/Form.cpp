@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace fb::platform {
 
@@ -38,8 +41,21 @@ void Form::showAndPaint() {
 }
 
 void Form::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) centreOnScreen(*this);
+  if (!event->spontaneous()) {
+    centreOnScreen(*this);
+    keepEnterOffButtons();
+  }
   QDialog::showEvent(event);
+}
+
+void Form::keepEnterOffButtons() {
+  QList<QPushButton*> buttons = findChildren<QPushButton*>();
+  // A message box shown from this form is a child of it too, with its own buttons.
+  buttons.removeIf([this](const QPushButton* button) { return button->window() != this; });
+  if (std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* b) { return b->isDefault(); })) return;
+  // Qt lets the focused push button of a dialog, or else its first one, take
+  // Enter (autoDefault); here Enter in a field would press Load or Save.
+  for (QPushButton* button : buttons) button->setAutoDefault(false);
 }
 
 void centreOnScreen(QWidget& window) {

@@ -11,18 +11,23 @@
 ///
 ///     void TSetupForm::showEvent(QShowEvent* event) {
 ///       Form::showEvent(event);
-///       FormShow();
+///       runGuarded([this] { FormShow(); });
 ///     }
 ///     void TSetupForm::closeEvent(QCloseEvent* event) {
 ///       Form::closeEvent(event);
-///       FormClose();
+///       runGuarded([this] { FormClose(); });
 ///     }
 ///
 /// closeEvent runs once for every way the form closes: its close box, close()
-/// from code, Escape, reject()/accept()/done(). Both events pass the error
-/// boundary (Application::notify), so a failing FormShow shows the error box.
+/// from code, Escape, reject()/accept()/done(). runGuarded turns a failing
+/// FormShow or FormClose into the error box before Qt's event code sees it.
 /// Handlers of controls are connected with connectClick/connectGuarded
-/// (platform/ErrorBoundary.h).
+/// (platform/ErrorBoundary.h); event overrides call theirs through runGuarded.
+///
+/// Enter presses a form's button only when the form has a default button
+/// (QPushButton::setDefault before it is first shown, as the Open dialog's
+/// Ok). In every other form Enter presses nothing, whatever has the focus;
+/// Space still presses the focused button.
 
 #include <QDialog>
 
@@ -56,6 +61,9 @@ protected:
   void done(int result) override;
 
 private:
+  /// Without a default button, no push button takes Enter (see above).
+  void keepEnterOffButtons();
+
   bool userClosable_ = true;
   bool inDone_ = false;
 };

@@ -17,8 +17,9 @@ void QtMessageService::showMessage(const QString& text) {
   box.exec();
 }
 
-void QtMessageService::showError(const QString& text) {
+void QtMessageService::showError(const QString& text, const QString& detail) {
   QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+  if (!detail.isEmpty()) box.setDetailedText(detail);
   box.exec();
 }
 

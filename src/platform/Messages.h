@@ -21,25 +21,35 @@ public:
   /// A plain message box: one OK button, caption = the executable's file name.
   virtual void showMessage(const QString& text) = 0;
   /// The error box: stop icon, one OK button, caption = the application title.
-  virtual void showError(const QString& text) = 0;
+  /// @p detail (the file's path, the system's own words) is the box's
+  /// detailed text, shown on request; empty for none.
+  virtual void showError(const QString& text, const QString& detail) = 0;
 };
 
 /// Shows real, modal message boxes.
 class QtMessageService final : public MessageService {
 public:
   void showMessage(const QString& text) override;
-  void showError(const QString& text) override;
+  void showError(const QString& text, const QString& detail) override;
 };
 
 /// Keeps every message instead of showing it.
 class RecordingMessageService final : public MessageService {
 public:
   void showMessage(const QString& text) override { messages.append(text); }
-  void showError(const QString& text) override { errors.append(text); }
-  void clear() { messages.clear(); errors.clear(); }
+  void showError(const QString& text, const QString& detail) override {
+    errors.append(text);
+    errorDetails.append(detail);
+  }
+  void clear() {
+    messages.clear();
+    errors.clear();
+    errorDetails.clear();
+  }
 
   QStringList messages;
   QStringList errors;
+  QStringList errorDetails;  ///< the detail of each error, in step with errors
 };
 
 /// The service in use (a QtMessageService unless one was installed).
@@ -58,7 +68,7 @@ public:
 
 /// Shorthands for messages().showMessage / showError.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
-inline void showError(const QString& text) { messages().showError(text); }
+inline void showError(const QString& text, const QString& detail = {}) { messages().showError(text, detail); }
 
 /// The application title: the error box's caption. Set once at start-up.
 void setApplicationTitle(const QString& title);

@@ -152,12 +152,13 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   return *this;
 }
 
-void ByteFile::failNotOpen() const { throw IoError(103, path_, position_); }  // "File not open"
+void ByteFile::failNotOpen() const { throw IoError(io_code::fileNotOpen, path_, position_); }
 
-void ByteFile::failSkipBeforeStart() const { throw IoError(131, path_, position_); }
+void ByteFile::failSkipBeforeStart() const { throw IoError(io_code::seekBeforeStart, path_, position_); }
 
 void ByteFile::fail(int errnoValue) const {
-  throw IoError(errnoValue == 0 ? io_code::accessDenied : ioCodeFromErrno(errnoValue), path_, position_);
+  if (errnoValue == 0) throw IoError(io_code::accessDenied, path_, position_);
+  throw IoError::fromErrno(errnoValue, path_, position_);
 }
 
 std::uint64_t ByteFile::size() {

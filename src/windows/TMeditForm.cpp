@@ -170,7 +170,7 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
 
 void TMeditForm::showEvent(QShowEvent* event) {
   fb::platform::Form::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) fb::platform::runGuarded([this] { FormShow(); });
 }
 
 fb::ManagerFiles TMeditForm::files() const {

@@ -61,7 +61,7 @@ void TOpenForm::showEvent(QShowEvent* event) {
   Form::showEvent(event);
   se_SaveNr->setFocus();
   se_SaveNr->selectAll();
-  FormShow();
+  fb::platform::runGuarded([this] { FormShow(); });
 }
 
 void TOpenForm::FormShow() {

@@ -79,7 +79,7 @@ TPSwapForm::TPSwapForm(QWidget* parent) : fb::platform::Form(parent) {
 
 void TPSwapForm::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  FormShow();
+  fb::platform::runGuarded([this] { FormShow(); });
 }
 
 void TPSwapForm::FormShow() {

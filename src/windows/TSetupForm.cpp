@@ -1,5 +1,6 @@
 #include "windows/TSetupForm.h"
 
+#include "platform/ErrorBoundary.h"
 #include "platform/SettingsControls.h"
 #include "platform/SettingsLocation.h"
 #include "savegame/Settings.h"
@@ -40,12 +41,12 @@ TSetupForm::TSetupForm(QWidget* parent) : fb::platform::Form(parent) {
 
 void TSetupForm::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  FormShow();
+  fb::platform::runGuarded([this] { FormShow(); });
 }
 
 void TSetupForm::closeEvent(QCloseEvent* event) {
   Form::closeEvent(event);
-  FormClose();
+  fb::platform::runGuarded([this] { FormClose(); });
 }
 
 void TSetupForm::FormShow() {

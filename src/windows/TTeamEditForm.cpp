@@ -271,7 +271,7 @@ std::array<ColorShape*, 4> TTeamEditForm::colorShapes() const { return {ShapeH1,
 
 void TTeamEditForm::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  FormShow();
+  fb::platform::runGuarded([this] { FormShow(); });
 }
 
 void TTeamEditForm::FormShow() {

@@ -213,7 +213,7 @@ void TplayerEditForm::createContractPage(QWidget* page) {
 
 void TplayerEditForm::showEvent(QShowEvent* event) {
   Form::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) fb::platform::runGuarded([this] { FormShow(); });
 }
 
 void TplayerEditForm::FormShow() {

@@ -390,24 +390,26 @@ private slots:
     QFETCH(int, icon);
     fb::platform::setApplicationTitle("HOLLOW PINE's Fieldbook v0.91b");
     fb::platform::QtMessageService boxes;
-    QString shownCaption, shownText;
+    QString shownCaption, shownText, shownDetail;
     int shownIcon = -1;
-    qsizetype buttons = 0;
+    QMessageBox::StandardButtons buttons;
     fb::test::whenModalShown([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
       shownCaption = box->windowTitle();
       shownText = box->text();
+      shownDetail = box->detailedText();
       shownIcon = box->icon();
-      buttons = box->buttons().size();
+      buttons = box->standardButtons();  // the detailed text adds "Show Details..."
       box->button(QMessageBox::Ok)->click();
     });
-    if (error) boxes.showError("Disk full");
+    if (error) boxes.showError("Disk full", "/games/cm2/pldata1.svg");
     else boxes.showMessage("There is no savegame opened");
     QCOMPARE(shownCaption, caption);
     QCOMPARE(shownIcon, icon);
-    QCOMPARE(buttons, qsizetype{1});
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(shownText, error ? QString("Disk full") : QString("There is no savegame opened"));
+    QCOMPARE(shownDetail, error ? QString("/games/cm2/pldata1.svg") : QString());
     fb::platform::setApplicationTitle({});
   }
 
