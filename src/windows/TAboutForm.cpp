@@ -83,7 +83,6 @@ TAboutForm::TAboutForm(QWidget* parent) : fb::platform::Form(parent) {
 
   OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
   OKButton->setGeometry(172, 226, 76, 28);
-  OKButton->setDefault(true);
   fb::platform::connectClick(OKButton, this, &TAboutForm::OKButtonClick);
 }
 
