@@ -13,7 +13,8 @@
 namespace fb {
 
 /// What Load shows of a manager. Team names are raw Windows-1252 bytes from
-/// "tmdata.idx"; a link that is none has no name.
+/// "tmdata.idx"; a link that is none has no name. Names may repeat, so the
+/// window selects teams by their numbers.
 struct ManagerShown {
   std::uint16_t nationality = 0;
   std::string nationalityName;

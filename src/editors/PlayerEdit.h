@@ -27,7 +27,8 @@ struct PlayerEditValues {
   /// empty means "no nationality chosen": the field is left as it is.
   std::optional<std::uint16_t> nationality;
   /// Load only: the name of that team in the team index, raw Windows-1252
-  /// bytes. The window selects the nationality by this name.
+  /// bytes. Names may repeat, so the window selects the nationality by its
+  /// number, never by this name.
   std::string nationalityName;
 
   int caps = 0;

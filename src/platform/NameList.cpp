@@ -92,6 +92,18 @@ std::optional<std::uint16_t> NameList::selectedRecordNumber() const {
   return recordNumber(row);
 }
 
+void NameList::selectRecordNumber(std::optional<std::uint16_t> number) {
+  if (number) {
+    for (int row = 0; row < count(); ++row) {
+      if (recordNumber(row) == *number) {
+        selectRow(row);
+        return;
+      }
+    }
+  }
+  selectRow(-1);
+}
+
 bool NameList::selectName(const QString& name) {
   const int row = model_.findName(name);
   if (row < 0) return false;

@@ -93,6 +93,9 @@ public:
   virtual void selectRow(int row) = 0;
   /// The record number of the selected entry, or nothing when none is selected.
   std::optional<std::uint16_t> selectedRecordNumber() const;
+  /// Selects the entry whose TIndex carries record number @p number; with
+  /// none (or no number) nothing is selected. Names may repeat; numbers do not.
+  void selectRecordNumber(std::optional<std::uint16_t> number);
   /// Selects the first entry whose text equals @p name (A–Z without regard to
   /// case). Returns false, leaving the selection as it was, when there is none.
   bool selectName(const QString& name);

@@ -5,7 +5,6 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
-#include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -108,10 +107,16 @@ QComboBox* valueList(QWidget* parent, const char* name, int x, int y, std::span<
   return list;
 }
 
-/// Selects the first entry named like team @p name (letters without regard to
-/// case); with no name, or no such entry, nothing is selected.
-void selectTeam(fb::platform::NameList& list, const std::optional<std::string>& name) {
-  if (!name || !list.selectName(fb::platform::fromGameText(*name))) list.selectRow(-1);
+/// Selects the entry that carries team @p team; with none (0xFFFF), or no
+/// such entry, nothing is selected.
+void selectTeam(fb::platform::NameList& list, std::uint16_t team) {
+  list.selectRecordNumber(team == fb::team::none ? std::nullopt : std::optional(team));
+}
+
+/// The team number of the selected entry, −1 for none.
+int selectedTeam(const fb::platform::NameList& list) {
+  const auto team = list.selectedRecordNumber();
+  return team ? *team : -1;
 }
 
 }  // namespace
@@ -188,8 +193,8 @@ void TMeditForm::FormShow() {
   const fb::SavegameContext& context = fb::savegameContext();
   release_ = context.release();
   teamManagerOffset = fb::team::teamManagerOffset(release_);
-  // The lists are built anew, so remembered positions may name other teams
-  // now: Save waits for the next Load.
+  // The index files may have been built anew for another slot since the last
+  // Load, so the remembered teams may mean nothing now: Save waits for a Load.
   loadedManager_.reset();
   fb::platform::fillFromIndex(*lbx_manager, context.managerIndexPath, fb::IndexKind::Manager);
   fb::platform::fillFromIndex(*cbx_nation, context.teamIndexPath, fb::IndexKind::Team,
@@ -201,11 +206,11 @@ void TMeditForm::btn_loadClick() {
   const std::uint16_t manager = selectedManager();
   loadedManager_.reset();
   const fb::ManagerShown shown = fb::loadManager(files(), manager);
-  selectTeam(*cbx_nation, shown.nationalityName);
-  selectTeam(*cbx_team, shown.clubName);
-  oldClub = cbx_team->selectedRow();
-  selectTeam(*cbx_national, shown.nationalTeamName);
-  oldNational = cbx_national->selectedRow();
+  cbx_nation->selectRecordNumber(shown.nationality);
+  selectTeam(*cbx_team, shown.club);
+  oldClub = selectedTeam(*cbx_team);
+  selectTeam(*cbx_national, shown.nationalTeam);
+  oldNational = selectedTeam(*cbx_national);
   se_years->setValue(shown.yearsAsManager);
   se_repu->setValue(shown.reputation);
   fb::platform::showListPosition(*cbx_form, shown.formation);
@@ -214,11 +219,14 @@ void TMeditForm::btn_loadClick() {
 }
 
 fb::TeamChoice TMeditForm::choiceOf(const fb::platform::NameComboBox& list, int remembered) const {
+  // Team numbers stand in for list positions: two teams may share a name,
+  // and a position means another team once the list is built anew.
+  const int selected = selectedTeam(list);
   fb::TeamChoice choice;
-  choice.selectedPosition = list.selectedRow();
-  if (choice.selectedPosition >= 0) choice.selectedTeam = list.recordNumber(choice.selectedPosition);
+  choice.selectedPosition = selected;
+  if (selected >= 0) choice.selectedTeam = static_cast<std::uint16_t>(selected);
   choice.rememberedPosition = remembered;
-  if (remembered >= 0 && remembered < list.names().count()) choice.rememberedTeam = list.recordNumber(remembered);
+  if (remembered >= 0) choice.rememberedTeam = static_cast<std::uint16_t>(remembered);
   return choice;
 }
 

@@ -50,7 +50,7 @@ public:
   /// Where a team holds its manager's number in the savegame shown: 26, or 24
   /// for "Italian". Set on every show.
   int teamManagerOffset = 26;
-  /// Positions in cbx_team / cbx_national of the entries the last Load
+  /// Team numbers of the entries of cbx_team / cbx_national the last Load
   /// selected; -1 for none.
   int oldClub = -1;
   int oldNational = -1;

@@ -6,7 +6,6 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
-#include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"
@@ -240,7 +239,7 @@ void TplayerEditForm::btn_saveClick() {
 }
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
-  if (!cbx_nation->selectName(fb::platform::fromGameText(v.nationalityName))) cbx_nation->selectRow(-1);
+  cbx_nation->selectRecordNumber(v.nationality);
   se_Caps->setValue(v.caps);
   se_Goals->setValue(v.goals);
   gebdat1->setValue(v.birthDay);

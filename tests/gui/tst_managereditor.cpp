@@ -61,8 +61,9 @@ private:
   std::unique_ptr<fb::test::TempDir> dir_;
   std::unique_ptr<ManagerSavegame> game_;
 
-  void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = kManagers) {
-    game_ = std::make_unique<ManagerSavegame>(*dir_, release, kTeams, managers);
+  void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = kManagers,
+                    const std::vector<fb::test::TeamSpec>& teams = kTeams) {
+    game_ = std::make_unique<ManagerSavegame>(*dir_, release, teams, managers);
     fb::SavegameContext& context = fb::savegameContext();
     context.managerDataPath = game_->files.managerDataPath;
     context.managerIndexPath = game_->files.managerIndexPath;
@@ -196,8 +197,8 @@ private slots:
     QCOMPARE(control<SpinEdit>("se_repu")->value(), 50);
     QCOMPARE(control<QComboBox>("cbx_form")->currentIndex(), 8);
     QCOMPARE(control<QComboBox>("cbx_style")->currentIndex(), 1);
-    QCOMPARE(form->oldClub, 0);
-    QCOMPARE(form->oldNational, 3);
+    QCOMPARE(form->oldClub, int(Alpha));  // team numbers, not list positions
+    QCOMPARE(form->oldNational, int(Delta));
 
     load(" Agent");
     QCOMPARE(control<QComboBox>("cbx_team")->currentIndex(), -1);
@@ -271,6 +272,43 @@ private slots:
     const auto storedClub = static_cast<std::uint16_t>(managers[at] | managers[at + 1] << 8);
     const QString shownClub = storedClub == none ? QString() : QString::fromStdString(kTeams[storedClub].name);
     QCOMPARE(control<QComboBox>("cbx_team")->currentText(), shownClub);
+  }
+
+  // Two clubs called "Rovers" (teams 0 and 1, led by Joe and Quinn) and two
+  // nations called "Zulu" (teams 2 and 3). Load selects the entries that carry
+  // the stored numbers, so Save keeps them and moves only the links of the
+  // manager's own team.
+  void twoTeamsWithOneName_data() {
+    QTest::addColumn<bool>("clearClub");
+    QTest::addRow("save without change") << false;
+    QTest::addRow("club taken away") << true;
+  }
+
+  void twoTeamsWithOneName() {
+    QFETCH(bool, clearClub);
+    const std::vector<fb::test::TeamSpec> teams{
+        {"Rovers", Joe, 0}, {"Rovers", Quinn, 0}, {"Zulu", none, 1}, {"ZULU", none, 1}};
+    const std::vector<fb::test::ManagerSpec> managers{
+        {"Joe", "Smith", 2, 0, none, 5, 50, 8, 1},
+        {"Quinn", "Quade", 3, 1, none, 12, 40, 16, 2},
+    };
+    openSavegame(fb::Release::v200, managers, teams);
+    showForm();
+    load("Quinn Quade");
+    QCOMPARE(control<NameComboBox>("cbx_team")->selectedRecordNumber(), std::optional<std::uint16_t>(1));
+    QCOMPARE(control<NameComboBox>("cbx_nation")->selectedRecordNumber(), std::optional<std::uint16_t>(3));
+    QCOMPARE(form->oldClub, 1);
+    Bytes managerImage = game_->managerData;
+    Bytes teamImage = game_->teamData;
+    if (clearClub) {
+      control<QToolButton>("sbt_club")->click();
+      game_->setManagerField(managerImage, Quinn, fb::manager::club, none);
+      game_->setTeamManager(teamImage, 1, none);  // Quinn's Rovers; Joe's keep Joe
+    }
+    save();
+    QCOMPARE(recorder.errors, QStringList{});
+    QCOMPARE(recorder.messages, QStringList{});
+    expectFiles(managerImage, teamImage);
   }
 
   void italianSaveWritesTheTeamManagerAt24() {

@@ -68,8 +68,8 @@ private:
   NameListBox* players() const { return control<NameListBox>("lbx_players"); }
   NameComboBox* nations() const { return control<NameComboBox>("cbx_nation"); }
 
-  void writeSlot(std::vector<fb::test::SlotPlayer> list) {
-    slot_ = fb::test::writePlayerSlot(*dir_, list, teams());
+  void writeSlot(std::vector<fb::test::SlotPlayer> list, const std::vector<fb::test::SlotTeam>& teamList = teams()) {
+    slot_ = fb::test::writePlayerSlot(*dir_, list, teamList);
     auto& context = fb::savegameContext();
     context.playerDataPath = slot_.playerData;
     context.playerIndexPath = slot_.playerIndex;
@@ -296,6 +296,31 @@ private slots:
     const Bytes before = file();
     save();
     QCOMPARE(file(), before);
+  }
+
+  // Teams 0 and 2 are nations both called England (letter case aside), team 1
+  // a club called England too. Load selects the entry that carries the stored
+  // number (none for the club), so Save with no change writes the same bytes.
+  void twoTeamsWithOneName_data() {
+    QTest::addColumn<int>("nationality");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("the second of two nations") << 2 << 2;
+    QTest::newRow("a club named like a nation") << 1 << -1;
+  }
+
+  void twoTeamsWithOneName() {
+    QFETCH(int, nationality);
+    QFETCH(int, selected);
+    auto list = ::players();
+    list[0].block[fb::player::nationality.offset] = static_cast<std::uint8_t>(nationality);
+    writeSlot(list, {{"England", true}, {"England", false}, {"ENGLAND", true}, {"Wales", true}});
+    showAndSelect("JOE SMITH");
+    load();
+    QVERIFY(recorder_.errors.isEmpty());
+    QCOMPARE(nations()->selectedRow() < 0 ? -1 : int(*nations()->selectedRecordNumber()), selected);
+    const Bytes before = file();
+    save();
+    QCOMPARE(changed(before, file(), 0), std::vector<std::size_t>{});
   }
 
   // Stored values outside a control's range show clamped, and the next Save
