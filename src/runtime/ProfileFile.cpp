@@ -1,14 +1,26 @@
 #include "runtime/ProfileFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace fb::rt {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::filesystem::path toFsPath(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -34,23 +46,37 @@ struct Line {
   std::string ending;
 };
 
-std::vector<Line> splitLines(const std::string& content) {
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+/// The file's lines after its byte-order mark (kept apart in @p bom). A line
+/// ends at CR LF, LF or a CR alone, as editors on the three systems write them.
+std::vector<Line> splitLines(std::string_view content, std::string* bom = nullptr) {
+  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    if (bom) *bom = kUtf8Bom;
+    content.remove_prefix(kUtf8Bom.size());
+  }
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < content.size()) {
-    const auto newline = content.find('\n', start);
-    if (newline == std::string::npos) {
-      lines.push_back({content.substr(start), ""});
+    const auto end = content.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back({std::string(content.substr(start)), ""});
       break;
     }
-    std::size_t textEnd = newline;
-    if (textEnd > start && content[textEnd - 1] == '\r') --textEnd;
-    lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, newline + 1 - textEnd)});
-    start = newline + 1;
+    const std::size_t endingLength = content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    lines.push_back({std::string(content.substr(start, end - start)), std::string(content.substr(end, endingLength))});
+    start = end + endingLength;
   }
   return lines;
 }
 
+/// The line ending new lines get: the file's first one, LF in a file without.
+std::string newlineOf(const std::vector<Line>& lines) {
+  for (const auto& line : lines) {
+    if (!line.ending.empty()) return line.ending;
+  }
+  return "\n";
+}
 /// The section name of a "[name]" line.
 std::optional<std::string_view> sectionName(std::string_view line) {
   line = trim(line);
@@ -76,6 +102,55 @@ std::optional<std::string> readWhole(const std::string& filePath) {
   return content.str();
 }
 
+/// The file a write changes: the target of a symbolic link, so that the
+/// link stays a link.
+fs::path fileBehind(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::read_symlink(path, ec);
+  if (ec) return path;
+  return target.is_absolute() ? target : path.parent_path() / target;
+}
+
+/// Writes @p bytes to a new file beside @p target and renames it over
+/// @p target, so that a failure at any step (a full disk above all) leaves
+/// the old file whole. The new file gets the old one's permissions.
+bool replaceFile(const fs::path& target, const std::string& bytes, bool targetExists) {
+  std::error_code ec;
+  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::random_device random;
+  fs::path temporary;
+  std::FILE* out = nullptr;
+  for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+    temporary = directory / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".tmp");
+#ifdef _WIN32
+    out = _wfopen(temporary.c_str(), L"wbx");
+#else
+    out = std::fopen(temporary.c_str(), "wbx");  // x: never an existing file
+#endif
+    if (!out && errno != EEXIST) return false;
+  }
+  if (!out) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  written = std::fflush(out) == 0 && written;
+#ifdef _WIN32
+  written = _commit(_fileno(out)) == 0 && written;
+#else
+  written = fsync(fileno(out)) == 0 && written;
+#endif
+  written = std::fclose(out) == 0 && written;
+  if (written && targetExists) {
+    fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
+    written = !ec;
+  }
+  if (written) {
+    fs::rename(temporary, target, ec);
+    written = !ec;
+  }
+  if (!written) fs::remove(temporary, ec);
+  return written;
+}
+
 }  // namespace
 
 std::optional<std::string> readProfileString(const std::string& filePath, const std::string& section,
@@ -96,16 +171,19 @@ std::optional<std::string> readProfileString(const std::string& filePath, const 
 bool writeProfileString(const std::string& filePath, const std::string& section, const std::string& key,
                         const std::string& value) {
   if (value.find_first_of("\r\n") != std::string::npos) return false;
+  const fs::path target = fileBehind(toFsPath(filePath));
   std::error_code ec;
-  const bool exists = std::filesystem::exists(toFsPath(filePath), ec);
+  const bool exists = fs::exists(target, ec);
+  if (ec) return false;
   std::string content;
   if (exists) {
     auto existing = readWhole(filePath);
     if (!existing) return false;
     content = std::move(*existing);
   }
-  auto lines = splitLines(content);
-  const std::string newline = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string bom;
+  auto lines = splitLines(content, &bom);
+  const std::string newline = newlineOf(lines);
   const std::string keyLine = key + "=" + value;
 
   // Find the section, the key's line in it, and the last key line of it.
@@ -139,13 +217,9 @@ bool writeProfileString(const std::string& filePath, const std::string& section,
     lines.push_back({keyLine, newline});
   }
 
-  std::string output;
+  std::string output = bom;
   for (const auto& line : lines) output += line.text + line.ending;
-  std::ofstream out(toFsPath(filePath), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << output;
-  out.flush();
-  return static_cast<bool>(out);
+  return replaceFile(target, output, exists);
 }
 
 }  // namespace fb::rt

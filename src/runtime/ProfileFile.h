@@ -3,9 +3,13 @@
 /// Profile (INI) files: a section line "[NAME]" followed by key=value lines.
 ///
 /// Section and key names compare without regard to letter case, as the
-/// Windows profile functions do. A write changes one key's line only; every
-/// other line of the file, other programs' sections included, stays byte for
-/// byte as it was.
+/// Windows profile functions do. A UTF-8 byte-order mark before the first
+/// line is no part of it, and a line ends at CR LF, LF or a lone CR.
+///
+/// A write changes one key's line only; every other byte of the file, other
+/// programs' sections, the byte-order mark and the line ends included, stays
+/// as it was. It writes the whole new file beside the old one and renames it
+/// over the old one, so a failure (a full disk) leaves the old file whole.
 
 #include <optional>
 #include <string>
@@ -19,7 +23,9 @@ std::optional<std::string> readProfileString(const std::string& filePath, const 
                                              const std::string& key);
 
 /// Sets @p key in @p section to @p value, creating the file, the section or the
-/// key line where missing. Returns false, leaving the file as it was, when the
+/// key line where missing (new lines end as the file's first line does). The
+/// new file keeps the old one's permissions; a symbolic link stays a link and
+/// its target is changed. Returns false, leaving the file as it was, when the
 /// file cannot be written or when the value holds a line break (it would add
 /// lines to the file).
 bool writeProfileString(const std::string& filePath, const std::string& section, const std::string& key,
