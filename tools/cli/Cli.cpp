@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Commands.h"
+#include "cli/OutputCheck.h"
 #include "cli/ProgressBar.h"
 #include "cli/RecordFields.h"
 #include "cli/RecordOutput.h"
@@ -565,10 +566,8 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   return 0;
 }
 
-}  // namespace
-
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const Environment& environment) {
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const Environment& environment) {
   try {
     const Invocation invocation = parseOptions(args);
     if (invocation.help) {
@@ -608,6 +607,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << error.what() << '\n';
     return 1;
   }
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const Environment& environment) {
+  return checkOutput(out, err, runCommandLine(args, out, err, environment));
 }
 
 }  // namespace fb::cli

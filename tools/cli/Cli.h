@@ -20,7 +20,8 @@ struct Environment {
 
 /// Runs one command line (@p args without the program name). Results go to
 /// @p out, messages and progress to @p err. Returns the exit status: 0 done,
-/// 1 an I/O error (the run-time message), 2 a usage error (nothing written).
+/// 1 an I/O error (the run-time message) or output that could not be
+/// written ("write error"), 2 a usage error (nothing written).
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const Environment& environment = {});
 
