@@ -54,11 +54,14 @@ QString errorDetail(const std::exception& error);
 
 /// Connects @p signal of @p sender to the member @p handler of @p receiver
 /// through runGuarded. The handler takes all of the signal's arguments or none.
-template <typename Sender, typename Signal, typename Receiver, typename Handler>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
-  return QObject::connect(sender, signal, receiver, [receiver, handler](auto... args) {
+template <typename Sender, typename SignalOwner, typename... Args, typename Receiver, typename Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, void (SignalOwner::*signal)(Args...), Receiver* receiver,
+                                       Handler handler) {
+  // The slot takes exactly the signal's arguments, so Qt never probes it
+  // with fewer (which a handler taking them could not be called with).
+  return QObject::connect(sender, signal, receiver, [receiver, handler](Args... args) {
     runGuarded([&] {
-      if constexpr (std::is_invocable_v<Handler, Receiver*, decltype(args)...>) {
+      if constexpr (std::is_invocable_v<Handler, Receiver*, Args...>) {
         std::invoke(handler, receiver, args...);
       } else {
         std::invoke(handler, receiver);
