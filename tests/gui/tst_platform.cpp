@@ -446,13 +446,18 @@ private slots:
   }
 
   void applicationCatchesExceptionsFromEvents() {
-    // A handler connected without the guard fails inside a real mouse click.
+    // A handler connected without the guard fails inside a real mouse click:
+    // the last line still shows the box, and counts the exception, which has
+    // unwound through Qt's event code (LeakSanitizer sees Qt's event state
+    // leak here; the windows' handlers never get this far).
+    const int before = fb::platform::Application::exceptionsThroughQt();
     QPushButton button("Load");
     QObject::connect(&button, &QPushButton::clicked, [] { throw fb::rt::IoError(fb::rt::io_code::fileNotFound, "p"); });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(recorder.errors, QStringList{"File not found"});
+    QCOMPARE(fb::platform::Application::exceptionsThroughQt(), before + 1);
   }
 
   // --- Forms ---------------------------------------------------------------------

@@ -604,7 +604,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   } catch (const rt::IoError& error) {
     err << programName << ": ";
     if (!error.path().empty()) err << error.path() << ": ";
-    err << error.what() << '\n';
+    err << error.what();
+    // A code of its own says little; the system's words say what happened.
+    if (error.code() >= rt::io_code::systemErrorBase && !error.systemText().empty()) {
+      err << " (" << error.systemText() << ')';
+    }
+    err << '\n';
     return 1;
   }
 }
