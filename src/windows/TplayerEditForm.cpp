@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/NameList.h"
 #include "platform/SpinEdit.h"

@@ -316,7 +316,7 @@ private slots:
     writeSlot(list, {{"England", true}, {"England", false}, {"ENGLAND", true}, {"Wales", true}});
     showAndSelect("JOE SMITH");
     load();
-    QVERIFY(recorder_.errors.isEmpty());
+    QVERIFY(recorder.errors.isEmpty());
     QCOMPARE(nations()->selectedRow() < 0 ? -1 : int(*nations()->selectedRecordNumber()), selected);
     const Bytes before = file();
     save();

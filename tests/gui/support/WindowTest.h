@@ -51,6 +51,7 @@ private:
 public:
   QStringList& messages = service_.messages;  ///< the plain boxes' texts, in order
   QStringList& errors = service_.errors;      ///< the error boxes' texts, in order
+  QStringList& errorDetails = service_.errorDetails;  ///< their detailed texts, in step with errors
 };
 
 /// One window of type @p Form for each test, and the messages it shows.
