@@ -1,5 +1,6 @@
-// The run-time code table: every code with its text, every errno with its
-// code, and errno values outside the table kept apart from the table's codes.
+// The run-time code table: every errno with its code, and errno values
+// outside the table kept apart from the table's codes (the texts of the codes
+// are checked in test_runtime.cpp).
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
@@ -15,16 +16,6 @@ namespace fb {
 namespace {
 
 using rt::IoError;
-
-TEST(IoCodeTable, EveryCodeHasItsText) {
-  const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},          {3, "Invalid filename"},       {4, "Too many open files"},
-      {5, "File access denied"},      {15, "Invalid drive"},         {100, "Read beyond end of file"},
-      {101, "Disk full"},             {103, "I/O error 103"},        {106, "Invalid numeric input"},
-      {131, "I/O error 131"},         {1005, "I/O error 1005"},      {32, "I/O error 32"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(rt::ioMessage(code), text) << code;
-}
 
 TEST(IoCodeTable, EveryMappedErrnoHasItsCode) {
   const std::pair<int, int> cases[] = {

@@ -19,6 +19,7 @@ TEST(IoMessage, KnownCodesHaveTheirTextOthersTheNumber) {
       {2, "File not found"},         {3, "Invalid filename"},     {4, "Too many open files"},
       {5, "File access denied"},     {15, "Invalid drive"},       {100, "Read beyond end of file"},
       {101, "Disk full"},            {106, "Invalid numeric input"}, {32, "I/O error 32"},
+      {103, "I/O error 103"},        {131, "I/O error 131"},      {1005, "I/O error 1005"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(rt::ioMessage(code), text) << code;
 }

@@ -86,6 +86,20 @@ class TestEnterKey : public QObject {
 
   static void selectFirst(fb::platform::NameList& list) { list.selectRow(0); }
 
+  /// Types another value into @p field of the loaded record and presses
+  /// Enter: the edit is still shown (no Load), no file changed (no Save).
+  void enterInAFieldChangesNothing(QWidget* form, SpinEdit* field) {
+    const int value = field->value();
+    const QString edited = QString::number(value < field->maximum() ? value + 1 : value - 1);
+    rememberFiles();
+    typeThenEnter(field, edited);
+    QCOMPARE(field->text(), edited);
+    expectFilesUnchanged();
+    QVERIFY(form->isVisible());
+    QVERIFY(app->recorder.errors.isEmpty());
+    form->hide();
+  }
+
 private slots:
   void initTestCase() { app = std::make_unique<fb::test::AppFixture>(); }
   void cleanupTestCase() { app.reset(); }
@@ -98,44 +112,20 @@ private slots:
     playerEditForm->show();
     selectFirst(*control<NameListBox>(playerEditForm, "lbx_players"));
     control<QPushButton>(playerEditForm, "btn_load")->click();
-    auto* caps = control<SpinEdit>(playerEditForm, "se_Caps");
-    const QString edited = QString::number(caps->value() == 77 ? 78 : 77);
-    rememberFiles();
-    typeThenEnter(caps, edited);
-    QCOMPARE(caps->text(), edited);  // no Load threw the edit away
-    expectFilesUnchanged();          // no Save wrote it
-    QVERIFY(playerEditForm->isVisible());
-    QVERIFY(app->recorder.errors.isEmpty());
-    playerEditForm->hide();
+    enterInAFieldChangesNothing(playerEditForm, control<SpinEdit>(playerEditForm, "se_Caps"));
   }
 
   void managerEditor() {
     MeditForm->show();
     selectFirst(*control<NameListBox>(MeditForm, "lbx_manager"));
     control<QPushButton>(MeditForm, "btn_load")->click();
-    auto* years = control<SpinEdit>(MeditForm, "se_years");
-    const QString edited = QString::number(years->value() == 33 ? 34 : 33);
-    rememberFiles();
-    typeThenEnter(years, edited);
-    QCOMPARE(years->text(), edited);
-    expectFilesUnchanged();
-    QVERIFY(MeditForm->isVisible());
-    QVERIFY(app->recorder.errors.isEmpty());
-    MeditForm->hide();
+    enterInAFieldChangesNothing(MeditForm, control<SpinEdit>(MeditForm, "se_years"));
   }
 
   void teamEditor() {
     TeamEditForm->show();
     control<NameComboBox>(TeamEditForm, "ComboBox1")->setCurrentIndex(0);  // loads the team
-    auto* popularity = control<SpinEdit>(TeamEditForm, "se_pop");
-    const QString edited = QString::number(popularity->value() == 3 ? 4 : 3);
-    rememberFiles();
-    typeThenEnter(popularity, edited);
-    QCOMPARE(popularity->text(), edited);
-    expectFilesUnchanged();
-    QVERIFY(TeamEditForm->isVisible());
-    QVERIFY(app->recorder.errors.isEmpty());
-    TeamEditForm->hide();
+    enterInAFieldChangesNothing(TeamEditForm, control<SpinEdit>(TeamEditForm, "se_pop"));
   }
 
   void playerAdd() {
