@@ -57,7 +57,7 @@ bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::op
     return false;
   }
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
-  EditedManager manager{file, managerNumber, getMfpos(files.managerIndexPath, managerNumber)};
+  EditedManager manager{file, managerNumber, checkedMfpos(files, managerNumber)};
   const std::uint32_t p = manager.position;
   if (edits.nationality) writeField(file, p, manager::nationality, *edits.nationality);
   saveChoice(files, manager, TeamLink::Club, edits.club, say);

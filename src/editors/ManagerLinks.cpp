@@ -2,6 +2,7 @@
 
 #include "savegame/IndexFiles.h"
 #include "savegame/ManagerLayout.h"
+#include "savegame/RecordCheck.h"
 #include "savegame/TeamLayout.h"
 
 #include <string>
@@ -20,6 +21,14 @@ std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber)
   return readTeamIndexRecord(teamIndexPath, teamNumber).name;
 }
 
+std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber) {
+  return checkedManagerPosition(files.managerIndexPath, files.managerDataPath, files.release, managerNumber);
+}
+
+std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber) {
+  return checkedTeamPosition(files.teamIndexPath, files.teamDataPath, files.release, teamNumber);
+}
+
 const Field& linkField(TeamLink link) { return link == TeamLink::Club ? manager::club : manager::nationalTeam; }
 
 namespace {
@@ -27,7 +36,7 @@ namespace {
 /// Writes @p managerNumber into team @p teamNumber's `manager` field and
 /// returns what the field held before. Opens and closes the team file.
 std::uint16_t exchangeTeamManager(const ManagerFiles& files, std::uint16_t teamNumber, std::uint16_t managerNumber) {
-  const std::uint32_t position = getTfpos(files.teamIndexPath, teamNumber);
+  const std::uint32_t position = checkedTfpos(files, teamNumber);
   const Field field = team::managerField(files.release);
   rt::ByteFile teamFile(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
   const auto previous = static_cast<std::uint16_t>(readField(teamFile, position, field));
@@ -38,7 +47,7 @@ std::uint16_t exchangeTeamManager(const ManagerFiles& files, std::uint16_t teamN
 
 /// Writes 0xFFFF into team @p teamNumber's `manager` field, without reading it.
 void clearTeamManager(const ManagerFiles& files, std::uint16_t teamNumber) {
-  const std::uint32_t position = getTfpos(files.teamIndexPath, teamNumber);
+  const std::uint32_t position = checkedTfpos(files, teamNumber);
   rt::ByteFile teamFile(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
   writeField(teamFile, position, team::managerField(files.release), team::none);
   teamFile.close();
@@ -57,7 +66,7 @@ void linkTeam(const ManagerFiles& files, EditedManager& manager, TeamLink link, 
   if (formerManager != team::none) {
     // A second handle while F stays open; every write of F has already
     // reached the file, so this one lands after it even on the same bytes.
-    const std::uint32_t formerPosition = getMfpos(files.managerIndexPath, formerManager);
+    const std::uint32_t formerPosition = checkedMfpos(files, formerManager);
     rt::ByteFile second(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
     writeField(second, formerPosition, field, team::none);
     second.close();
@@ -75,7 +84,7 @@ namespace {
 template <class Move>
 void withEditedManager(const ManagerFiles& files, std::uint16_t managerNumber, Move move) {
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
-  EditedManager manager{file, managerNumber, getMfpos(files.managerIndexPath, managerNumber)};
+  EditedManager manager{file, managerNumber, checkedMfpos(files, managerNumber)};
   move(manager);
   file.close();
 }

@@ -6,8 +6,8 @@
 /// A manager's `club` names team T exactly when team T's `manager` names that
 /// manager; the same holds for `nationalTeam`. The two moves below rewrite
 /// both sides of a link, in the manager file and in the team file, byte by
-/// byte and in a fixed order. Nothing is rolled back when a step fails: what
-/// was written before stays written.
+/// byte and in a fixed order. Run under runWrite (WriteSession.h), a step that
+/// fails has the steps before it put back.
 
 #include "runtime/ByteFile.h"
 #include "savegame/RecordField.h"
@@ -42,6 +42,12 @@ std::uint32_t getMfpos(const std::string& managerIndexPath, std::uint32_t manage
 std::uint32_t getTfpos(const std::string& teamIndexPath, std::uint32_t teamNumber);
 /// Name of team @p teamNumber, raw Windows-1252 bytes (at most 30).
 std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber);
+
+/// getMfpos and getTfpos for a write: the position is checked against the
+/// data file (RecordCheck.h), so a stale or foreign index refuses the write
+/// (WriteRefused) instead of placing it in another record.
+std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber);
+std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber);
 
 // ---------------------------------------------------------------------------
 // Link moves.

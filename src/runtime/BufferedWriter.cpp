@@ -11,7 +11,9 @@ ByteFile openForRewrite(std::string path) {
   const std::string existing = matchFileNameCase(path);
   std::error_code ec;
   const bool exists = std::filesystem::exists(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
-  return ByteFile(std::move(path), exists ? ByteFile::Mode::ReadWrite : ByteFile::Mode::Create);
+  ByteFile file(std::move(path), exists ? ByteFile::Mode::ReadWrite : ByteFile::Mode::Create);
+  file.allowGrowth();  // written anew, so longer than before as it may be
+  return file;
 }
 
 }  // namespace

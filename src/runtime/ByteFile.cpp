@@ -20,6 +20,8 @@ static_assert(ByteFile::readAheadLength > kRefillAlignment);
 // ---------------------------------------------------------------------------
 // Fault injection
 
+WriteObserver* g_observer = nullptr;
+
 int g_failAt = 0;
 int g_writesSeen = 0;
 
@@ -61,7 +63,17 @@ bool asciiEqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
+/// True when @p path names something that exists and is not a regular file
+/// (a directory, FIFO, socket or device), which is never opened.
+bool existsButIsNoRegularFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(toFsPath(path), ec);
+  return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 }  // namespace
+
+WriteObserver* setWriteObserver(WriteObserver* observer) noexcept { return std::exchange(g_observer, observer); }
 
 namespace fault_injection {
 void failNthWrite(int n) {
@@ -92,9 +104,12 @@ std::string matchFileNameCase(const std::string& path) {
 }
 
 ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {
+  // Checked before opening: opening a FIFO waits for a writer, for ever.
+  if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
   if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
   const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
   batched_ = mode == Mode::ReadWriteBatched;
+  growthAllowed_ = mode == Mode::Create;
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
@@ -102,9 +117,8 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   // one in the C library would split each write in two and make every seek
   // read the bytes up to the next block boundary.
   std::setvbuf(stream_, nullptr, _IONBF, 0);
-  // A directory opens for reading on some systems; it is no byte file.
-  std::error_code ec;
-  if (std::filesystem::is_directory(toFsPath(path_), ec)) {
+  // Replaced between the check and the open: still no byte file.
+  if (existsButIsNoRegularFile(path_)) {
     std::fclose(stream_);
     stream_ = nullptr;
     throw IoError(io_code::accessDenied, path_);
@@ -132,6 +146,7 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       bufferLength_(std::exchange(other.bufferLength_, 0)),
       streamPosition_(std::exchange(other.streamPosition_, unknownStreamPosition)),
       batched_(other.batched_),
+      growthAllowed_(other.growthAllowed_),
       heldStart_(std::exchange(other.heldStart_, 0)),
       heldEnd_(std::exchange(other.heldEnd_, 0)) {}
 
@@ -146,6 +161,7 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     bufferLength_ = std::exchange(other.bufferLength_, 0);
     streamPosition_ = std::exchange(other.streamPosition_, unknownStreamPosition);
     batched_ = other.batched_;
+    growthAllowed_ = other.growthAllowed_;
     heldStart_ = std::exchange(other.heldStart_, 0);
     heldEnd_ = std::exchange(other.heldEnd_, 0);
   }
@@ -296,10 +312,38 @@ void ByteFile::flush() {
   writeThrough(bufferStart_ + start, {buffer_.data() + start, end - start});
 }
 
+std::vector<std::uint8_t> ByteFile::bytesOnDisk(std::uint64_t at, std::size_t n) {
+  std::vector<std::uint8_t> old(n);
+  streamPosition_ = unknownStreamPosition;
+  errno = 0;
+  if (seekStream(stream_, at) != 0) fail(errno);
+  old.resize(std::fread(old.data(), 1, n, stream_));
+  if (std::ferror(stream_)) {
+    std::clearerr(stream_);
+    fail(errno);
+  }
+  std::clearerr(stream_);
+  return old;
+}
+
 void ByteFile::write(std::span<const std::uint8_t> bytes) {
   requireOpen();
   if (bytes.empty()) return;
-  if (batched_ && holdWrite(bytes)) {
+  const bool held = batched_ && inBuffer(position_, bytes.size());
+  if (!held && !growthAllowed_ && position_ + bytes.size() > size())
+    throw IoError(io_code::readBeyondEnd, path_, position_);
+  if (g_observer) {
+    // A held window is this file's only truth; elsewhere every write has
+    // reached the OS, so the file itself holds the bytes being replaced.
+    if (held) {
+      g_observer->beforeWrite(path_, position_, {buffer_.data() + (position_ - bufferStart_), bytes.size()}, size());
+    } else {
+      flush();
+      const std::uint64_t length = size();
+      g_observer->beforeWrite(path_, position_, bytesOnDisk(position_, bytes.size()), length);
+    }
+  }
+  if (held && holdWrite(bytes)) {
     position_ += bytes.size();
     return;
   }
@@ -327,6 +371,11 @@ void ByteFile::writeU16(std::uint16_t value) {
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
   flush();
+  if (g_observer) {
+    const std::uint64_t oldLength = size();
+    const std::size_t cut = length < oldLength ? static_cast<std::size_t>(oldLength - length) : 0;
+    g_observer->beforeWrite(path_, length, bytesOnDisk(length, cut), oldLength);
+  }
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
   std::fflush(stream_);
   std::error_code ec;

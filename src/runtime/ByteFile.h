@@ -38,7 +38,9 @@ public:
   };
 
   /// Opens @p path. An existing game file is found whatever the case of its
-  /// name. Throws IoError (2 missing, 5 access denied, …).
+  /// name. Only a regular file is opened: a directory, FIFO or device gives
+  /// "File access denied" without being opened (a FIFO would block).
+  /// Throws IoError (2 missing, 5 access denied, …).
   ByteFile(std::string path, Mode mode);
   ~ByteFile();
   ByteFile(ByteFile&& other) noexcept;
@@ -99,12 +101,19 @@ public:
   std::size_t readSome(std::span<std::uint8_t> out);
 
   /// Writes at the position and advances; the bytes reach the OS at once.
+  /// A write that would reach past the end of the file fails with "Read
+  /// beyond end of file" before a byte is written, unless allowGrowth() was
+  /// called: only an append may make a file longer.
   void writeU8(std::uint8_t value);
   void writeU16(std::uint16_t value);  ///< low byte, then high byte
   void write(std::span<const std::uint8_t> bytes);
 
   /// Cuts or extends the file to @p length bytes.
   void truncate(std::uint64_t length);
+
+  /// Lets writes reach past the end of the file (an append, an index file
+  /// written anew). Files opened with Mode::Create may always grow.
+  void allowGrowth() noexcept { growthAllowed_ = true; }
 
   /// Hands held writes (ReadWriteBatched) to the OS. Throws IoError.
   void flush();
@@ -122,6 +131,8 @@ private:
   std::span<const std::uint8_t> viewSlow(std::size_t n);
   void fillBuffer(std::uint64_t at);
   void closeSilently() noexcept;
+  /// Up to @p n bytes from @p at as the OS has them, past the read-ahead.
+  std::vector<std::uint8_t> bytesOnDisk(std::uint64_t at, std::size_t n);
   void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
   bool holdWrite(std::span<const std::uint8_t> bytes);
   [[noreturn]] void fail(int errnoValue) const;
@@ -142,6 +153,7 @@ private:
   static constexpr std::uint64_t unknownStreamPosition = ~std::uint64_t{0};
   std::uint64_t streamPosition_ = unknownStreamPosition;
   bool batched_ = false;
+  bool growthAllowed_ = false;
   /// The changed span of the read-ahead window not yet written, as offsets
   /// into buffer_; empty when heldEnd_ is 0.
   std::size_t heldStart_ = 0;
@@ -151,6 +163,22 @@ private:
 /// Finds an existing file whatever the letter case of its name (the last path
 /// component only). Returns @p path unchanged when it exists or has no match.
 std::string matchFileNameCase(const std::string& path);
+
+/// Sees every write and truncation of a file before it happens, with the
+/// bytes it replaces: the undo journal of a writing operation.
+class WriteObserver {
+public:
+  virtual ~WriteObserver() = default;
+  /// @p oldBytes: what @p path holds from @p offset on over the write's length
+  /// (shorter where the file ends first); @p oldLength: the file's length
+  /// before the write.
+  virtual void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
+                           std::uint64_t oldLength) = 0;
+};
+
+/// Sets the process-wide observer of writes (nullptr: none); returns the one
+/// it replaces.
+WriteObserver* setWriteObserver(WriteObserver* observer) noexcept;
 
 /// Test seam: makes the n-th write-type operation (write, truncate, create)
 /// from now fail with "Disk full", as a full disk would. 0 switches it off.

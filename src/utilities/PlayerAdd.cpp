@@ -5,6 +5,7 @@
 #include "runtime/IoError.h"
 #include "savegame/GeneralDataLayout.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/RecordCheck.h"
 #include "savegame/RecordField.h"
 #include "savegame/RecordWalk.h"
 
@@ -101,7 +102,7 @@ std::uint16_t addPlayer(const PlayerAddFiles& files, std::string_view firstName,
   const std::string first = gameNameBytes(firstName, "first name");
   const std::string second = gameNameBytes(secondName, "second name");
   const GameDate date = readGameDate(files.generalDataPath);
-  const std::uint32_t templatePosition = readPlayerIndexRecord(files.playerIndexPath, 0).recordPosition;
+  const std::uint32_t templatePosition = checkedPlayerPosition(files.playerIndexPath, files.playerDataPath, 0);
 
   rt::ByteFile file(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
   const std::uint16_t count = readRecordCount(file);
@@ -122,6 +123,7 @@ std::uint16_t addPlayer(const PlayerAddFiles& files, std::string_view firstName,
   // A count must never promise a record that is not there: append first,
   // raise the count second, and undo both if either fails.
   const std::uint64_t oldLength = file.size();
+  file.allowGrowth();  // the one write that may make a game file longer
   bool countTouched = false;
   try {
     file.seek(oldLength);

@@ -3,6 +3,7 @@
 #include "runtime/ByteFile.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/PlayerLayout.h"
+#include "savegame/RecordCheck.h"
 #include "savegame/RecordField.h"
 #include "savegame/TeamLayout.h"
 
@@ -26,13 +27,13 @@ SquadExchange swapPlayers(const PlayerSwapFiles& files, Release release, const S
     }
   }
   // Resolve: nothing below this block writes until all of it has succeeded.
-  const std::uint32_t positionA = readTeamIndexRecord(files.teamIndexPath, a.teamNumber).recordPosition;
-  const std::uint32_t positionB = readTeamIndexRecord(files.teamIndexPath, b.teamNumber).recordPosition;
+  const std::uint32_t positionA = checkedTeamPosition(files.teamIndexPath, files.teamDataPath, release, a.teamNumber);
+  const std::uint32_t positionB = checkedTeamPosition(files.teamIndexPath, files.teamDataPath, release, b.teamNumber);
   rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::ReadWrite);
   const SquadExchange moved{readSquadEntry(teams, positionA, release, a.squadIndex),
                             readSquadEntry(teams, positionB, release, b.squadIndex)};
-  const std::uint32_t playerA = readPlayerIndexRecord(files.playerIndexPath, moved.fromA).recordPosition;
-  const std::uint32_t playerB = readPlayerIndexRecord(files.playerIndexPath, moved.fromB).recordPosition;
+  const std::uint32_t playerA = checkedPlayerPosition(files.playerIndexPath, files.playerDataPath, moved.fromA);
+  const std::uint32_t playerB = checkedPlayerPosition(files.playerIndexPath, files.playerDataPath, moved.fromB);
   rt::ByteFile players(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
   readField(players, playerA, player::club);
   readField(players, playerB, player::club);

@@ -8,6 +8,7 @@
 #include "windows/TplayerEditForm.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/WriteGuard.h"
 #include "platform/Form.h"
 #include "platform/MenuMnemonics.h"
 #include "platform/Messages.h"
@@ -229,15 +230,19 @@ void TMainForm::Edit3Click() {
 
 void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
-  runUtility(QStringLiteral("Fix caps bug"),
-             [](fb::Progress& progress) { fb::fixCapsBug(fb::savegameContext().playerDataPath, progress); });
+  runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress& progress) {
+    const auto& context = fb::savegameContext();
+    fb::platform::guardedWrite(context, {context.playerDataPath},
+                               [&] { fb::fixCapsBug(context.playerDataPath, progress); });
+  });
 }
 
 void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
     const auto& context = fb::savegameContext();
-    fb::fillStadiums(context.teamDataPath, context.release(), progress);
+    fb::platform::guardedWrite(context, {context.teamDataPath},
+                               [&] { fb::fillStadiums(context.teamDataPath, context.release(), progress); });
   });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/WriteGuard.h"
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -243,10 +244,15 @@ void TMeditForm::btn_saveClick() {
   // A Save that fails half-way leaves the files unlike the controls; a second
   // Save from the same remembered choices could then move a link twice.
   const auto loaded = std::exchange(loadedManager_, std::nullopt);
-  const bool saved = fb::saveManager(files(), manager, loaded, edits, [](const std::string& text) {
-    fb::platform::showMessage(QString::fromStdString(text));
-  });
-  if (!saved) {
+  const fb::ManagerFiles managerFiles = files();
+  bool saved = false;
+  const bool ran = fb::platform::guardedWrite(
+      fb::savegameContext(), {managerFiles.managerDataPath, managerFiles.teamDataPath}, [&] {
+        saved = fb::saveManager(managerFiles, manager, loaded, edits, [](const std::string& text) {
+          fb::platform::showMessage(QString::fromStdString(text));
+        });
+      });
+  if (!ran || !saved) {
     loadedManager_ = loaded;
     return;
   }

@@ -5,7 +5,10 @@
 #include "platform/SettingsControls.h"
 #include "platform/SettingsLocation.h"
 #include "savegame/FileSet.h"
-#include "savegame/IndexFiles.h"
+#include "platform/Messages.h"
+#include "savegame/OpenSavegame.h"
+#include "savegame/ReleaseDetect.h"
+#include "savegame/WriteRefused.h"
 #include "windows/TGaugeForm.h"
 
 using fb::platform::named;
@@ -71,18 +74,40 @@ void TOpenForm::FormShow() {
 void TOpenForm::Button1Click() {
   fb::SavegameContext& context = fb::savegameContext();
   const int slot = se_SaveNr->value();  // text that is no number reads as 1
+  const fb::SavegameFiles files = fb::savegameFiles(dlb_Cm2->directory().toStdString(), slot);
+
+  // A release the files contradict would place every team and manager field
+  // wrongly; when the files tell another one, say so and change nothing.
+  if (rg_CMVersion->itemIndex() >= 0) {
+    const auto chosen = fb::releaseFromText(rg_CMVersion->selectedText().toStdString());
+    const auto detected = fb::detectRelease(files.teamDataPath, files.managerDataPath);
+    if (chosen && detected && *chosen != *detected) {
+      const QString found = QString::fromUtf8(fb::releaseText(*detected).data());
+      fb::platform::showMessage(QStringLiteral("These savegame files were written by CM2 ") + found +
+                                QStringLiteral(", not ") + rg_CMVersion->selectedText() +
+                                QStringLiteral(". Choose ") + found + QStringLiteral(" and press Ok again."));
+      return;
+    }
+  }
 
   context.savegameOpened = true;
   // Until all three builds succeed, commands that read an index refuse to run.
   context.indexesBuilt = false;
-  context.setFiles(fb::savegameFiles(dlb_Cm2->directory().toStdString(), slot));
+  context.setFiles(files);
   if (rg_CMVersion->itemIndex() >= 0) context.version = rg_CMVersion->selectedText().toStdString();
 
   GaugeForm->startBuild();
   const fb::Release release = context.release();
-  fb::buildPlayerIndex(context.playerDataPath, context.playerIndexPath, GaugeForm->playerProgress());
-  fb::buildManagerIndex(context.managerDataPath, context.managerIndexPath, release, GaugeForm->managerProgress());
-  fb::buildTeamIndex(context.teamDataPath, context.teamIndexPath, release, GaugeForm->teamProgress());
+  try {
+    fb::buildSavegameIndexes(context, release, [](fb::IndexKind kind) -> fb::Progress& {
+      return kind == fb::IndexKind::Player    ? GaugeForm->playerProgress()
+             : kind == fb::IndexKind::Manager ? GaugeForm->managerProgress()
+                                              : GaugeForm->teamProgress();
+    });
+  } catch (const fb::WriteRefused& refused) {
+    fb::platform::showMessage(QString::fromStdString(refused.what()));
+    return;
+  }
   context.indexesBuilt = true;
 
   GaugeForm->hide();

@@ -3,6 +3,7 @@
 #include "savegame/SavegameContext.h"
 #include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/WriteGuard.h"
 #include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/NameList.h"
@@ -117,8 +118,12 @@ void TPSwapForm::Button2Click() {
   const auto teamB = ComboBox2->selectedRecordNumber();
   if (!teamA || !teamB) return;
 
-  fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
-                  {*teamB, static_cast<std::size_t>(j)});
+  const auto& context = fb::savegameContext();
+  const bool swapped = fb::platform::guardedWrite(context, {context.teamDataPath, context.playerDataPath}, [&] {
+    fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
+                    {*teamB, static_cast<std::size_t>(j)});
+  });
+  if (!swapped) return;
 
   // Each list shows its team's squad as it now is. With one team on both
   // sides both lists show that squad, and both places change in each.

@@ -2,6 +2,7 @@
 
 #include "savegame/SavegameContext.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/WriteGuard.h"
 #include "platform/Messages.h"
 #include "utilities/PlayerAdd.h"
 
@@ -38,8 +39,11 @@ TPaddForm::TPaddForm(QWidget* parent) : fb::platform::Form(parent) {
 void TPaddForm::pb_addClick() {
   const auto& context = fb::savegameContext();
   try {
-    fb::addPlayer({context.generalDataPath, context.playerIndexPath, context.playerDataPath},
-                  eb_fname->text().toStdString(), eb_lname->text().toStdString());
+    const bool added = fb::platform::guardedWrite(context, {context.playerDataPath}, [&] {
+      fb::addPlayer({context.generalDataPath, context.playerIndexPath, context.playerDataPath},
+                    eb_fname->text().toStdString(), eb_lname->text().toStdString());
+    });
+    if (!added) return;
   } catch (const fb::PlayerAddRefused& refusal) {
     // Nothing was written; the window stays open so the name can be mended.
     fb::platform::showMessage(QString::fromUtf8(refusal.what()));

@@ -6,6 +6,8 @@
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/GameText.h"
+#include "platform/WriteGuard.h"
+#include "savegame/RecordCheck.h"
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
 #include "platform/NameList.h"
@@ -307,7 +309,11 @@ void TTeamEditForm::Button1Click() {
     return;
   }
   const auto& context = fb::savegameContext();
-  fb::saveTeam(context.teamDataPath, chosenTeamPosition(), context.release(), shownValues());
+  fb::platform::guardedWrite(context, {context.teamDataPath}, [&] {
+    const std::uint32_t position =
+        fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen);
+    fb::saveTeam(context.teamDataPath, position, context.release(), shownValues());
+  });
 }
 
 void TTeamEditForm::sb_equalClick() { se_sit->setValue(se_std->value()); }

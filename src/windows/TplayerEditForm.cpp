@@ -6,6 +6,9 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Messages.h"
+#include "platform/WriteGuard.h"
+#include "savegame/RecordCheck.h"
 #include "platform/GameText.h"
 #include "platform/IndexLists.h"
 #include "platform/NameList.h"
@@ -227,16 +230,25 @@ void TplayerEditForm::btn_loadClick() {
   const auto number = lbx_players->selectedRecordNumber();
   if (!number) return;
   const auto& context = fb::savegameContext();
+  loadFailed_ = true;
   const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
   showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, record.recordPosition));
+  loadFailed_ = false;
 }
 
 void TplayerEditForm::btn_saveClick() {
   const auto number = lbx_players->selectedRecordNumber();
   if (!number) return;
+  if (loadFailed_) {
+    fb::platform::showMessage(
+        QStringLiteral("This player could not be loaded, so it is not saved. Load it again."));
+    return;
+  }
   const auto& context = fb::savegameContext();
-  const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
-  fb::savePlayer(context.playerDataPath, record.recordPosition, shownValues());
+  fb::platform::guardedWrite(context, {context.playerDataPath}, [&] {
+    const std::uint32_t position = fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number);
+    fb::savePlayer(context.playerDataPath, position, shownValues());
+  });
 }
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {

@@ -85,6 +85,10 @@ private:
   fb::platform::SpinEdit* wages = nullptr;
   /// CheckBox2 … CheckBox11: bytes 83..92.
   std::array<QCheckBox*, 10> contractChecks{};
+
+  /// Set while the last Load failed part-way: the controls then hold a mix of
+  /// two players, and Save writes nothing until a Load succeeds.
+  bool loadFailed_ = false;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

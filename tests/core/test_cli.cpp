@@ -798,13 +798,15 @@ TEST(CliErrors, IoErrorsExitOneWithTheRunTimeMessage) {
   EXPECT_EQ(cli::runCli({empty.path().string(), "2", "open"}, out, err), 1);
   EXPECT_NE(err.str().find("pldata2.svg: File not found"), std::string::npos) << err.str();
 
-  // A write that fails part-way: the run-time message, and what was written stays.
+  // A write that fails part-way: the run-time message, and what was written
+  // before it is put back.
+  const std::string capsBefore = slot.show("player", 3).at("caps");
   rt::fault_injection::failNthWrite(2);
   const Result failed = slot.run({"set", "player", "3", "caps=201", "goals=202"});
   rt::fault_injection::clear();
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find("Disk full"), std::string::npos) << failed.err;
-  EXPECT_EQ(slot.show("player", 3).at("caps"), "201");
+  EXPECT_EQ(slot.show("player", 3).at("caps"), capsBefore);
   EXPECT_NE(slot.show("player", 3).at("goals"), "202");
 }
 

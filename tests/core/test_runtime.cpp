@@ -108,6 +108,7 @@ TEST(ByteFile, BatchedWritesReachTheFileWhenTheWindowMovesOnAndAtClose) {
     file.seek(5000);
     EXPECT_EQ(file.readU8(), expected[5000]) << "a held write is read back";
     file.seek(length);  // outside the window: goes through at once, after what is held
+    file.allowGrowth();
     file.writeU8(0xEE);
     expected.push_back(0xEE);
     file.seek(length - 1000);

@@ -475,6 +475,10 @@ private slots:
     QCOMPARE(spin("se_Caps")->value(), 12);
     QCOMPARE(spin("SpinEdit1")->value(), 50);
     QCOMPARE(file(), before);
+    // The controls still show the other player: Save must not write them here.
+    save();
+    QCOMPARE(recorder_.messages, QStringList{"This player could not be loaded, so it is not saved. Load it again."});
+    QCOMPARE(file(), before);
   }
 
   void aMissingFileShowsFileNotFound() {
@@ -482,7 +486,8 @@ private slots:
     std::filesystem::remove(slot_.playerData);
     load();
     save();
-    QCOMPARE(recorder.errors, (QStringList{"File not found", "File not found"}));
+    QCOMPARE(recorder.errors, QStringList{"File not found"});
+    QCOMPARE(recorder.messages, QStringList{"This player could not be loaded, so it is not saved. Load it again."});
     QCOMPARE(spin("se_Caps")->value(), 0);
   }
 

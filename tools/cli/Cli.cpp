@@ -6,6 +6,7 @@
 #include "cli/RecordFields.h"
 #include "cli/RecordOutput.h"
 #include "cli/SlotAccess.h"
+#include "cli/SlotCommands.h"
 #include "cli/UsageError.h"
 #include "editors/ManagerEdit.h"
 #include "editors/ManagerLinks.h"
@@ -15,10 +16,13 @@
 #include "savegame/FileSet.h"
 #include "savegame/IndexCheck.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/OpenSavegame.h"
+#include "savegame/RecordCheck.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
 #include "savegame/TeamFile.h"
 #include "savegame/TeamLayout.h"
+#include "savegame/WriteSession.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/PlayerAdd.h"
 #include "utilities/PlayerSwap.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -47,6 +52,10 @@ const char* const usageText =
     "  diff --from DIR [--json]                changed fields since a copy of the slot\n"
     "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
+    "  backups                                 the slot's backups, newest first\n"
+    "  restore [NAME]                          put a backup back (the newest by default)\n"
+    "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
+    "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
     "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
 
 namespace {
@@ -58,7 +67,7 @@ constexpr const char* programName = "fieldbook-cli";
 
 struct Invocation {
   std::vector<std::string> words;  ///< DIR SLOT COMMAND ARGS…
-  std::string release = "v2.00";
+  std::optional<std::string> release;  ///< as given; absent: told by the files
   bool csv = false;
   bool help = false;
   bool version = false;
@@ -136,6 +145,15 @@ IndexKind indexKind(RecordKind kind) {
   return IndexKind::Player;
 }
 
+/// Whether a command places fields by the release: the index build, and
+/// everything that reads or writes team or manager records.
+bool commandNeedsRelease(const std::string& command, const std::vector<std::string>& args) {
+  if (command == "open" || command == "swap" || command == "fill-stadiums" || command == "diff") return true;
+  if (command == "show" || command == "set" || command == "export" || command == "import")
+    return args.empty() || (args[0] != "player" && args[0] != "players");
+  return false;
+}
+
 std::string plural(RecordKind kind) { return std::string(kindName(kind)) + "s"; }
 
 std::string fileName(const std::string& path) {
@@ -177,6 +195,11 @@ private:
   void exportAll(RecordKind kind, bool csv);
   void swap(const std::vector<std::string>& args);
   void addPlayer(const std::string& firstName, const std::string& secondName);
+  /// Runs @p write as one writing operation on the slot, writing @p written.
+  void write(const std::vector<std::string>& written, const std::function<void()>& write) const;
+  /// The record position of record @p number from its index, checked against
+  /// the data file before a write (RecordCheck.h).
+  std::uint32_t checkedPosition(RecordKind kind, std::uint32_t number) const;
 
   // Index files
   void requireIndexes();
@@ -205,6 +228,8 @@ private:
   std::ostream& out_;
   std::ostream& err_;
   Environment environment_;
+  /// Set for the run on a scratch copy: its writes are not backed up.
+  bool onScratch_ = false;
   std::array<std::uint32_t, 3> counts_{};
   std::array<std::vector<FieldDescription>, 3> descriptions_;
 };
@@ -290,11 +315,28 @@ RecordValues Run::readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t 
 
 // ---------------------------------------------------------------------------
 
+void Run::write(const std::vector<std::string>& written, const std::function<void()>& write) const {
+  runWrite(files_, written, write, onScratch_ ? Writes::ScratchCopy : Writes::GameFiles);
+}
+
+std::uint32_t Run::checkedPosition(RecordKind kind, std::uint32_t number) const {
+  switch (kind) {
+    case RecordKind::Player: return checkedPlayerPosition(files_.playerIndexPath, files_.playerDataPath, number);
+    case RecordKind::Team: return checkedTeamPosition(files_.teamIndexPath, files_.teamDataPath, release_, number);
+    case RecordKind::Manager:
+      return checkedManagerPosition(files_.managerIndexPath, files_.managerDataPath, release_, number);
+  }
+  return 0;
+}
+
 void Run::open() {
   // The order of the Open dialog: players, managers, teams.
-  buildPlayerIndex(files_.playerDataPath, files_.playerIndexPath, *progress("Player data"));
-  buildManagerIndex(files_.managerDataPath, files_.managerIndexPath, release_, *progress("Manager data"));
-  buildTeamIndex(files_.teamDataPath, files_.teamIndexPath, release_, *progress("Team data"));
+  std::unique_ptr<Progress> bar;
+  buildSavegameIndexes(files_, release_, [&](IndexKind kind) -> Progress& {
+    bar.reset();  // ends the line of the build before
+    bar = progress(kind == IndexKind::Player ? "Player data" : kind == IndexKind::Manager ? "Manager data" : "Team data");
+    return *bar;
+  });
 }
 
 void Run::list(RecordKind kind) {
@@ -372,14 +414,18 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
 
 void Run::writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) {
   if (edits.empty()) return;
-  const std::uint32_t position = indexed(kind, number).second;
   if (kind == RecordKind::Manager) {
-    setManager(static_cast<std::uint16_t>(number), position, edits);
+    write({files_.managerDataPath, files_.teamDataPath}, [&] {
+      setManager(static_cast<std::uint16_t>(number), checkedPosition(kind, number), edits);
+    });
     return;
   }
-  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::ReadWrite);
-  for (const Edit& edit : edits) writeEdit(file, position, edit);
-  file.close();
+  write({dataPath(kind)}, [&] {
+    const std::uint32_t position = checkedPosition(kind, number);
+    rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::ReadWrite);
+    for (const Edit& edit : edits) writeEdit(file, position, edit);
+    file.close();
+  });
 }
 
 TeamLink teamLink(const Edit& edit) {
@@ -475,8 +521,10 @@ void Run::swap(const std::vector<std::string>& args) {
   }
   teams.close();
   try {
-    swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath}, release_,
-                sides[0], sides[1]);
+    write({files_.teamDataPath, files_.playerDataPath}, [&] {
+      swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath},
+                  release_, sides[0], sides[1]);
+    });
   } catch (const PlayerSwapRefused& refused) {
     throw UsageError(refused.what());
   }
@@ -486,8 +534,11 @@ void Run::addPlayer(const std::string& firstName, const std::string& secondName)
   refuseControlCharacters("the first name", firstName);
   refuseControlCharacters("the second name", secondName);
   try {
-    const std::uint16_t added =
-        fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName, secondName);
+    std::uint16_t added = 0;
+    write({files_.playerDataPath}, [&] {
+      added = fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName,
+                            secondName);
+    });
     out_ << added << '\n';
   } catch (const PlayerAddRefused& refused) {
     throw UsageError(refused.what());
@@ -502,6 +553,7 @@ void Run::onScratchCopy(const std::function<void(SlotAccess&)>& work) {
     scratch.copyIn(*path);
   std::ostringstream discarded;
   Run copy(savegameFiles(scratch.path(), slot_), slot_, release_, discarded, discarded, Environment{});
+  copy.onScratch_ = true;
   copy.requireIndexes();
   work(copy);
 }
@@ -511,8 +563,9 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
   };
-  static const std::vector<std::string> commands{"open", "list", "show", "set", "swap", "add-player",
-                                                 "fix-caps", "fill-stadiums", "export", "import", "diff"};
+  static const std::vector<std::string> commands{"open",   "list",   "show",    "set",     "swap",
+                                                 "add-player", "fix-caps", "fill-stadiums", "export", "import",
+                                                 "diff",   "backups", "restore"};
   if (std::find(commands.begin(), commands.end(), command) == commands.end())
     throw UsageError("unknown command '" + command + "'");
   if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export and import");
@@ -522,6 +575,16 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   if (command == "open") {
     expectArgs(0, "open");
     open();
+    return 0;
+  }
+  if (command == "backups") {
+    expectArgs(0, "backups");
+    listSlotBackups(slotOf(files_).directory, slotOf(files_).slot, out_);
+    return 0;
+  }
+  if (command == "restore") {
+    if (args.size() > 1) throw UsageError(std::string("usage: ") + programName + " DIR SLOT restore [NAME]");
+    restoreSlotBackup(files_, args.empty() ? std::string() : args[0], out_);
     return 0;
   }
   // diff walks the data files themselves: it needs no index.
@@ -546,10 +609,10 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     addPlayer(args[0], args[1]);
   } else if (command == "fix-caps") {
     expectArgs(0, "fix-caps");
-    fixCapsBug(files_.playerDataPath, *progress("Fix caps bug"));
+    write({files_.playerDataPath}, [&] { fixCapsBug(files_.playerDataPath, *progress("Fix caps bug")); });
   } else if (command == "fill-stadiums") {
     expectArgs(0, "fill-stadiums");
-    fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller"));
+    write({files_.teamDataPath}, [&] { fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller")); });
   } else if (command == "export") {
     expectArgs(1, "export players|teams|managers [--csv]");
     exportAll(parseKind(args[0]), csv);
@@ -583,9 +646,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       out << (words.size() == 1 ? std::string(usageText) : commandHelp(words[1]));
       return 0;
     }
-    const auto release = releaseFromText(invocation.release);
-    if (!release) throw UsageError("unknown release '" + invocation.release + "': v1.56, v2.00 or Italian");
     if (!words.empty() && words[0] == "fields" && words.size() == 2) {
+      // No files to tell the release: the one given, else v2.00.
+      const std::string text = invocation.release.value_or("v2.00");
+      const auto release = releaseFromText(text);
+      if (!release) throw UsageError("unknown release '" + text + "': v1.56, v2.00 or Italian");
       const RecordKind kind = parseKind(words[1]);
       printFields(out, kind, fieldDescriptions(kind, *release));
       return 0;
@@ -595,8 +660,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return 2;
     }
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
-    Run run(savegameFiles(invocation.words[0], slot), slot, *release, out, err, environment);
+    const SavegameFiles files = savegameFiles(invocation.words[0], slot);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
+    const Release release =
+        chooseRelease(files, invocation.release, commandNeedsRelease(invocation.words[2], commandArgs));
+    Run run(files, slot, release, out, err, environment);
     return run.execute(invocation.words[2], commandArgs, invocation);
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';
@@ -610,6 +678,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       err << " (" << error.systemText() << ')';
     }
     err << '\n';
+    return 1;
+  } catch (const WriteRefused& refused) {
+    err << programName << ": " << refused.what() << '\n';
     return 1;
   }
 }

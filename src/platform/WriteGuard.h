@@ -1,0 +1,22 @@
+#pragma once
+/// @file
+/// The windows' way into fb::runWrite: a write refused before it began (the
+/// slot is busy, no backup could be made, the savegame has changed) is shown
+/// as a plain message; an I/O error goes on to the error boundary after the
+/// bytes already written are put back.
+
+#include "savegame/FileSet.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fb::platform {
+
+/// Runs @p write as one writing operation on the slot of @p files, which
+/// writes the files @p written (see fb::runWrite). Returns false, having
+/// shown the refusal, when nothing was written.
+bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
+                  const std::function<void()>& write);
+
+}  // namespace fb::platform

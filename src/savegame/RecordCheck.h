@@ -1,0 +1,36 @@
+#pragma once
+/// @file
+/// The record positions a write may trust: taken from an index file and
+/// checked against the data file as it is now, because the game (or an open
+/// of another slot) may have changed the data file since the index was built.
+
+#include "savegame/Release.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fb {
+
+/// The record position of player @p k from "pldata.idx", checked:
+/// - k is below the data file's record count;
+/// - records lie end to end, so record k starts where record k−1's fixed
+///   block ends (at offset 2 for record 0), and its two name parts, walked
+///   from there, end exactly at the indexed position;
+/// - those name parts build the indexed name;
+/// - the whole fixed block lies inside the file.
+/// Throws WriteRefused (savegameChangedMessage) when the record is not the one
+/// the index names, and rt::IoError "Read beyond end of file" when the record
+/// runs past the end of the data file; nothing is written either way.
+std::uint32_t checkedPlayerPosition(const std::string& playerIndexPath, const std::string& playerDataPath,
+                                    std::uint32_t k);
+
+/// The same for manager @p k ("mgdata.idx"; block of 39 or 38 bytes).
+std::uint32_t checkedManagerPosition(const std::string& managerIndexPath, const std::string& managerDataPath,
+                                     Release release, std::uint32_t k);
+
+/// The same for team @p k ("tmdata.idx"): four name parts, the record start
+/// the index holds, and the position P, the byte before the fixed block.
+std::uint32_t checkedTeamPosition(const std::string& teamIndexPath, const std::string& teamDataPath, Release release,
+                                  std::uint32_t k);
+
+}  // namespace fb

@@ -1,0 +1,59 @@
+#include "savegame/ReleaseDetect.h"
+
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/RecordWalk.h"
+#include "savegame/TeamLayout.h"
+
+namespace fb {
+
+namespace {
+
+/// True when @p count records of @p nameParts name parts and a block of
+/// @p blockLength bytes each end exactly at the end of @p file.
+bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {
+  try {
+    const std::uint16_t count = readRecordCount(file);
+    const std::uint64_t length = file.size();
+    std::uint64_t next = file.position();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (next >= length) return false;
+      file.seek(next);
+      for (int part = 0; part < nameParts; ++part) skipNamePart(file);
+      next = file.position() + blockLength;
+    }
+    return next == length;
+  } catch (const rt::IoError&) {
+    return false;
+  }
+}
+
+bool fits(const std::string& path, int nameParts, std::uint32_t blockLength) {
+  try {
+    rt::ByteFile file(path, rt::ByteFile::Mode::Read);
+    return walksToEnd(file, nameParts, blockLength);
+  } catch (const rt::IoError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::vector<Release> fittingReleases(const std::string& teamDataPath, const std::string& managerDataPath) {
+  std::vector<Release> releases;
+  for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
+    if (fits(teamDataPath, 4, team::teamBlockLength(release)) &&
+        fits(managerDataPath, 2, manager::blockLength(release)))
+      releases.push_back(release);
+  }
+  return releases;
+}
+
+std::optional<Release> detectRelease(const std::string& teamDataPath, const std::string& managerDataPath) {
+  const std::vector<Release> releases = fittingReleases(teamDataPath, managerDataPath);
+  if (releases.size() != 1) return std::nullopt;
+  return releases.front();
+}
+
+}  // namespace fb

@@ -1,0 +1,173 @@
+#include "savegame/WriteSession.h"
+
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
+#include "savegame/Backups.h"
+#include "savegame/SlotLock.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace fb {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The undo journal
+
+/// Every write of the running operation with the bytes it replaced, and the
+/// length each file had before its first write.
+class Journal : public rt::WriteObserver {
+public:
+  void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
+                   std::uint64_t oldLength) override {
+    lengths_.try_emplace(path, oldLength);
+    entries_.push_back({path, offset, std::vector<std::uint8_t>(oldBytes.begin(), oldBytes.end())});
+  }
+
+  bool empty() const { return entries_.empty(); }
+
+  /// Puts every replaced byte back, newest first, then gives each file its
+  /// old length. Throws rt::IoError when a file cannot be put back.
+  /// A file that cannot be put back does not keep the others from it; the
+  /// first such failure is thrown at the end.
+  void playBack() const {
+    std::optional<rt::IoError> failure;
+    for (const auto& [path, length] : lengths_) {
+      try {
+        rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
+        file.allowGrowth();  // a truncation is undone by writing the cut bytes back
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+          if (it->path != path || it->oldBytes.empty()) continue;
+          file.seek(it->offset);
+          file.write(it->oldBytes);
+        }
+        if (file.size() != length) file.truncate(length);
+        file.close();
+      } catch (const rt::IoError& error) {
+        if (!failure) failure = error;
+      }
+    }
+    if (failure) throw *failure;
+  }
+
+private:
+  struct Entry {
+    std::string path;
+    std::uint64_t offset;
+    std::vector<std::uint8_t> oldBytes;
+  };
+  std::vector<Entry> entries_;
+  std::map<std::string, std::uint64_t> lengths_;
+};
+
+bool g_sessionRunning = false;
+
+std::set<std::pair<std::string, int>>& slotsBackedUp() {
+  static std::set<std::pair<std::string, int>> slots;
+  return slots;
+}
+
+/// The key of a slot for "backed up in this run": its directory as the
+/// system resolves it, so two spellings of one directory are one slot.
+std::pair<std::string, int> slotKey(const SlotId& id) {
+  std::error_code ec;
+  const std::filesystem::path dir(std::u8string(id.directory.begin(), id.directory.end()));
+  const auto canonical = std::filesystem::weakly_canonical(dir, ec);
+  const auto text = (ec ? dir : canonical).u8string();
+  return {std::string(text.begin(), text.end()), id.slot};
+}
+
+void backUpOnce(const SlotId& id) {
+  const auto key = slotKey(id);
+  if (slotsBackedUp().count(key)) return;
+  const std::string root = writeSettings().backupRoot.empty() ? defaultBackupRoot() : writeSettings().backupRoot;
+  try {
+    makeBackup(root, id.directory, id.slot);
+  } catch (const BackupFailed& failed) {
+    throw WriteRefused("No backup of savegame " + std::to_string(id.slot) + " could be made in " + root + " (" +
+                       failed.what() + "). Nothing was written.");
+  }
+  slotsBackedUp().insert(key);
+}
+
+/// Clears the running flag and the observer however the operation ends.
+class SessionScope {
+public:
+  explicit SessionScope(Journal& journal) : previous_(rt::setWriteObserver(&journal)) { g_sessionRunning = true; }
+  ~SessionScope() {
+    rt::setWriteObserver(previous_);
+    g_sessionRunning = false;
+  }
+  SessionScope(const SessionScope&) = delete;
+  SessionScope& operator=(const SessionScope&) = delete;
+
+  void detach() { rt::setWriteObserver(previous_); }
+
+private:
+  rt::WriteObserver* previous_;
+};
+
+}  // namespace
+
+WriteSettings& writeSettings() {
+  static WriteSettings settings;
+  return settings;
+}
+
+void forgetBackupsOfThisRun() { slotsBackedUp().clear(); }
+
+SlotId slotOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  SlotId id;
+  id.directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  // "pldata" N ".svg", "tmdata" N ".svg", …
+  if (name.size() > 10) {
+    const std::string digits = name.substr(6, name.size() - 10);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      id.slot = std::stoi(digits);
+  }
+  return id;
+}
+
+void runWrite(const SavegameFiles& files, const std::vector<std::string>& written, const std::function<void()>& write,
+              Writes writes) {
+  if (g_sessionRunning) {
+    write();
+    return;
+  }
+  const SlotId id = written.empty() ? slotOf(files) : slotOf(written.front());
+  const SlotLock lock(id.directory, id.slot, writeSettings().lockWait);
+  for (const std::string& path : written) {
+    rt::ByteFile probe(path, rt::ByteFile::Mode::ReadWrite);
+    probe.close();
+  }
+  if (writes == Writes::IndexFiles) {
+    write();
+    return;
+  }
+  if (writes == Writes::GameFiles) backUpOnce(id);
+
+  Journal journal;
+  SessionScope scope(journal);
+  try {
+    write();
+  } catch (...) {
+    scope.detach();
+    try {
+      journal.playBack();
+    } catch (const rt::IoError&) {
+      // The operation's own error is the one to report; the backup holds the
+      // files as they were before this run's first write.
+    }
+    throw;
+  }
+}
+
+}  // namespace fb

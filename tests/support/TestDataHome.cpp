@@ -1,0 +1,46 @@
+// Every test program writes its backups into a data directory of its own,
+// never into the user's: XDG_DATA_HOME (APPDATA on Windows) points into a
+// fresh temporary directory from before main() until the program ends. Child
+// processes (the command-line tool) inherit it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+class TestDataHome {
+public:
+  TestDataHome() {
+#ifdef _WIN32
+    const std::string id = std::to_string(std::rand());
+#else
+    const std::string id = std::to_string(::getpid());
+#endif
+    path_ = std::filesystem::temp_directory_path() / ("fieldbook-test-data-" + id);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_, ec);
+#ifdef _WIN32
+    _putenv_s("APPDATA", path_.string().c_str());
+#else
+    setenv("XDG_DATA_HOME", path_.c_str(), 1);
+#endif
+  }
+  ~TestDataHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+
+private:
+  std::filesystem::path path_;
+};
+
+const TestDataHome testDataHome;
+
+}  // namespace

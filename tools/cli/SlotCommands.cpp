@@ -1,0 +1,96 @@
+#include "cli/SlotCommands.h"
+
+#include "cli/UsageError.h"
+#include "runtime/ByteFile.h"
+#include "savegame/Backups.h"
+#include "savegame/ReleaseDetect.h"
+#include "savegame/WriteSession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace fb::cli {
+
+namespace {
+
+std::string releaseList(const std::vector<Release>& releases) {
+  std::string text;
+  for (const Release release : releases) {
+    if (!text.empty()) text += ", ";
+    text += releaseText(release);
+  }
+  return text;
+}
+
+bool isFile(const std::string& path) {
+  const std::string existing = rt::matchFileNameCase(path);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
+}
+
+std::string utcText(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+#ifdef _WIN32
+  gmtime_s(&parts, &t);
+#else
+  gmtime_r(&t, &parts);
+#endif
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return text;
+}
+
+std::string backupRoot() {
+  return writeSettings().backupRoot.empty() ? defaultBackupRoot() : writeSettings().backupRoot;
+}
+
+}  // namespace
+
+Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease) {
+  const std::vector<Release> fitting = fittingReleases(files.teamDataPath, files.managerDataPath);
+  if (given) {
+    const auto release = releaseFromText(*given);
+    if (!release) throw UsageError("unknown release '" + *given + "': v1.56, v2.00 or Italian");
+    if (!fitting.empty() && std::find(fitting.begin(), fitting.end(), *release) == fitting.end())
+      throw UsageError("--release " + *given + " does not fit these files; they were written by " +
+                       releaseList(fitting) + ". Nothing was done.");
+    return *release;
+  }
+  if (fitting.size() == 1) return fitting.front();
+  const bool filesThere = isFile(files.teamDataPath) && isFile(files.managerDataPath);
+  if (needsRelease && filesThere) {
+    if (fitting.empty())
+      throw UsageError("the files do not tell which release wrote them: give --release v1.56, v2.00 or Italian");
+    throw UsageError("the files fit " + releaseList(fitting) + ": give --release");
+  }
+  return Release::v200;
+}
+
+void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostream& out) {
+  for (const BackupEntry& backup : listBackups(backupRoot(), savegameDirectory, slot))
+    out << backup.name << '\t' << utcText(backup.time) << '\t' << backup.bytes << '\n';
+}
+
+void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out) {
+  const SlotId id = slotOf(files);
+  // Chosen before the backup of the files as they are now becomes the newest.
+  const std::vector<BackupEntry> backups = listBackups(backupRoot(), id.directory, id.slot);
+  if (backups.empty()) throw UsageError("there is no backup of slot " + std::to_string(id.slot) + " in " + backupRoot());
+  const auto chosen = name.empty() ? std::optional(backups.front()) : findBackup(backups, name);
+  if (!chosen) throw UsageError("there is no backup '" + name + "' of slot " + std::to_string(id.slot) +
+                                "; 'backups' lists them");
+  runWrite(files, {}, [&] {
+    try {
+      restoreBackup(*chosen, id.directory, id.slot);
+    } catch (const BackupFailed& failed) {
+      throw WriteRefused(std::string(failed.what()) + ". Nothing was restored.");
+    }
+  });
+  out << "restored " << chosen->name << "; run 'open' for this slot again\n";
+}
+
+}  // namespace fb::cli
