@@ -856,6 +856,7 @@ TEST(CliErrors, AWriteFailingAtAnyStepIsReportedAndNothingOutsideTheCommandsByte
       }
       EXPECT_EQ(result.status, 1) << "write " << n;
       EXPECT_NE(result.err.find("Disk full"), std::string::npos) << result.err;
+      EXPECT_TRUE(slot.changes(before).empty()) << "write " << n << ": what was written is put back";
     }
   }
 }

@@ -105,6 +105,23 @@ private slots:
     QCOMPARE(fb::savegameContext().indexesBuilt, true);
   }
 
+  void aReleaseTheFilesContradictIsRefusedAndNamed() {
+    // Slot 5 was written by the Italian release; only its walks end at the files' ends.
+    storeSettings(gameDir.string(), "v1.56");
+    bool stillOpen = false;
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(5);
+      OpenForm->Button1->click();
+      stillOpen = OpenForm->isVisible();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(app->recorder.messages,
+             QStringList{"These savegame files were written by CM2 Italian, not v1.56. Choose Italian and press Ok again."});
+    QVERIFY(app->recorder.errors.isEmpty());
+    QVERIFY(!fb::savegameContext().savegameOpened);
+    QVERIFY(!fs::exists(gameDir / "pldata.idx"));
+  }
+
   void enterPressesOk() {
     storeSettings(gameDir.string(), "v2.00");
     bool focused = false;
@@ -160,6 +177,8 @@ private slots:
     QCOMPARE(app->recorder.errors, QStringList{"Read beyond end of file"});
     QVERIFY(!fb::savegameContext().indexesBuilt);
     QCOMPARE(fb::indexRecordCount((broken / "pldata.idx").string(), fb::IndexKind::Player), 200u);
+    // The team index the build did not finish is emptied, not left half-made.
+    QCOMPARE(fs::file_size(broken / "tmdata.idx"), std::uintmax_t{0});
     QCOMPARE(GaugeForm->GG_player->value(), 100);
     QCOMPARE(GaugeForm->GG_manager->value(), 50);
 

@@ -2,6 +2,7 @@
 // "Save" writes exactly the fields of the window, and nothing else.
 
 #include "savegame/SavegameContext.h"
+#include "savegame/WriteRefused.h"
 #include "windows/TTeamEditForm.h"
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
@@ -183,6 +184,23 @@ private slots:
 
     control<QToolButton>("sb_equal")->click();
     QCOMPARE(spin("se_sit")->value(), 16000000);
+  }
+
+  void saveAfterTheGameRewroteItsFileWritesNothing() {
+    Savegame savegame(fb::Release::v200);
+    choose("athletic");
+    // The game rewrites its file meanwhile: the first team's name one letter
+    // longer, so every later team starts a byte further on than indexed.
+    Bytes rewritten = savegame.teams.bytes;
+    const std::size_t nameLength = rewritten[2];
+    rewritten[2] = static_cast<std::uint8_t>(nameLength + 1);
+    rewritten.insert(rewritten.begin() + static_cast<std::ptrdiff_t>(4 + nameLength), 'x');
+    fb::test::writeFile(savegame.dataPath, rewritten);
+    spin("se_pop")->setValue(5);
+    clickSave();
+    QCOMPARE(recorder.messages, QStringList{QString(fb::savegameChangedMessage)});
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(savegame.file(), rewritten);
   }
 
   void saveRightAfterLoadKeepsTheFile_data() {
