@@ -77,7 +77,8 @@ inline constexpr const char* loadBeforeSavingMessage = "Load the manager before 
 /// reputation (P + 26); formation (P + 29); style (P + 30).
 /// Returns false, having written nothing and said loadBeforeSavingMessage,
 /// when @p loadedManager is not @p managerNumber. Throws rt::IoError at the
-/// failing step; what was written before stays written.
+/// failing step; run under runWrite (WriteSession.h), as the editor and the
+/// command line do, what was written before is put back.
 bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::optional<std::uint16_t> loadedManager,
                  const ManagerEdits& edits, const MessageSink& say);
 

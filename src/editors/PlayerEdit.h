@@ -94,7 +94,8 @@ PlayerEditValues loadPlayer(const std::string& playerDataPath, const std::string
 /// - Flags are written 1 or 0.
 ///
 /// Writes no byte outside the fields loadPlayer reads. A failure stops at its
-/// field; the fields written before it stay written.
+/// field; under runWrite (WriteSession.h) the fields written before it are
+/// put back.
 /// Throws rt::IoError.
 void savePlayer(const std::string& playerDataPath, std::uint32_t recordPosition, const PlayerEditValues& values);
 

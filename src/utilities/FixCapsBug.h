@@ -14,7 +14,9 @@ namespace fb {
 /// by the progress rule, once per progress step.
 ///
 /// Throws rt::IoError. A failure ends the walk at that step: the records
-/// repaired before it keep their 1, the others are unchanged.
+/// repaired before it keep their 1 (under runWrite, WriteSession.h, they are
+/// put back), the others are unchanged. A record cut short by the end of the
+/// file fails with "Read beyond end of file"; the file never grows.
 void fixCapsBug(const std::string& playerDataPath, Progress& progress);
 
 }  // namespace fb

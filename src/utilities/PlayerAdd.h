@@ -59,6 +59,8 @@ std::string gameNameBytes(std::string_view utf8, std::string_view whichName);
 /// typed) to the player data file and raises its record count by one.
 /// Returns the new player's number (the old count).
 ///
+/// The template, player 0, is found through the index and checked against
+/// the data file (WriteRefused when the index no longer describes it).
 /// Refuses (PlayerAddRefused, nothing written) a name with a character that
 /// Windows-1252 cannot hold and a file that already holds 65,535 players.
 /// Throws rt::IoError when a file cannot be read or written; whatever step

@@ -52,7 +52,9 @@ std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release re
 ///
 /// Everything that can fail short of a write is resolved first: both teams'
 /// record positions, both squad entries, both players' record positions, and
-/// both club fields read back from the player data file. So a team or player
+/// both club fields read back from the player data file; every record
+/// position is checked against its data file (RecordCheck.h), so a stale
+/// index refuses with WriteRefused. So a team or player
 /// number past the end of its index, or a player record past the end of the
 /// player data file, fails ("Read beyond end of file") with nothing written.
 /// A squad place past the 33 a team record holds (only a damaged squad count

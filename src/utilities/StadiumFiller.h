@@ -19,7 +19,9 @@ inline constexpr std::uint8_t filledStadiumSupporters = 126;
 /// progress rule.
 ///
 /// Throws rt::IoError. A failure ends the walk at that step; the teams passed
-/// before it keep the new value.
+/// before it keep the new value (under runWrite, WriteSession.h, they are put
+/// back). A team cut short by the end of the file fails with "Read beyond end
+/// of file"; the file never grows.
 void fillStadiums(const std::string& teamDataPath, Release release, Progress& progress);
 
 }  // namespace fb
