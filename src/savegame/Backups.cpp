@@ -57,14 +57,17 @@ std::int64_t secondsSinceEpoch(std::tm parts) {
 #endif
 }
 
-/// "YYYYMMDD-HHMMSS" in UTC.
-std::string stamp(std::time_t now) {
-  const std::tm t = utcTime(now);
+/// @p t in UTC, written by @p format from year, month, day, hour, minute, second.
+std::string formatUtc(std::time_t t, const char* format) {
+  const std::tm parts = utcTime(t);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(text, sizeof text, format, parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                parts.tm_min, parts.tm_sec);
   return text;
 }
+
+/// "YYYYMMDD-HHMMSS" in UTC.
+std::string stamp(std::time_t now) { return formatUtc(now, "%04d%02d%02d-%02d%02d%02d"); }
 
 bool allDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -116,6 +119,10 @@ std::string defaultBackupRoot() {
   if (!dataHome.empty() && dataHome.front() == '/') return toUtf8(toPath(dataHome) / "fieldbook" / "backups");
   return toUtf8(toPath(environment("HOME")) / ".local" / "share" / "fieldbook" / "backups");
 #endif
+}
+
+std::string utcTimeText(std::int64_t seconds) {
+  return formatUtc(static_cast<std::time_t>(seconds), "%04d-%02d-%02d %02d:%02d:%02d");
 }
 
 std::vector<std::string> slotGameFileNames(int slot) {

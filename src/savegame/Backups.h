@@ -62,6 +62,9 @@ BackupEntry makeBackup(const std::string& backupRoot, const std::string& savegam
 /// Throws BackupFailed.
 void restoreBackup(const BackupEntry& backup, const std::string& savegameDirectory, int slot);
 
+/// @p seconds since the epoch as "YYYY-MM-DD HH:MM:SS", in UTC.
+std::string utcTimeText(std::int64_t seconds);
+
 /// The backup of @p backups named @p name, if there is one.
 std::optional<BackupEntry> findBackup(const std::vector<BackupEntry>& backups, const std::string& name);
 

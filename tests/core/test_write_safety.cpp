@@ -99,7 +99,6 @@ public:
   Bytes read(const std::string& path) const { return test::readFile(path); }
   void write(const std::string& path, const Bytes& bytes) const { test::writeFile(path, bytes); }
   const test::TempDir& dir() const { return dir_; }
-  Release release() const { return release_; }
   ManagerFiles managerFiles() const {
     return {files.managerDataPath, files.managerIndexPath, files.teamDataPath, files.teamIndexPath, release_};
   }
@@ -134,6 +133,20 @@ Bytes withLongerPlayerName(const Bytes& players, const std::string& indexPath, s
   out[start] = static_cast<std::uint8_t>(length + 3);
   out.insert(out.begin() + static_cast<std::ptrdiff_t>(start + 2 + length), {'x', 'y', 'z'});
   return out;
+}
+
+/// The player file cut five bytes into the last player's fixed block.
+void cutLastPlayer(Savegame& s) {
+  Bytes players = s.read(s.files.playerDataPath);
+  players.resize(readPlayerIndexRecord(s.files.playerIndexPath, 149).recordPosition + 5);
+  s.write(s.files.playerDataPath, players);
+}
+
+/// The team file cut 30 bytes after the last team's record position.
+void cutLastTeam(Savegame& s) {
+  Bytes teams = s.read(s.files.teamDataPath);
+  teams.resize(readTeamIndexRecord(s.files.teamIndexPath, 599).recordPosition + 30);
+  s.write(s.files.teamDataPath, teams);
 }
 
 // ---------------------------------------------------------------------------
@@ -189,34 +202,10 @@ TEST(WriteSafety, DamagingWritesAreRefusedAndLeaveEveryFileOfTheSlotAsItWas) {
        {"swap", "3", "0", "5", "0"}, 1, changed},
       {"a --release the files contradict", [](Savegame&) {},
        {"--release", "Italian", "set", "team", "3", "popularity=5"}, 2, "does not fit these files"},
-      {"player file cut in its last record",
-       [](Savegame& s) {
-         Bytes players = s.read(s.files.playerDataPath);
-         players.resize(readPlayerIndexRecord(s.files.playerIndexPath, 149).recordPosition + 5);
-         s.write(s.files.playerDataPath, players);
-       },
-       {"set", "player", "149", "caps=9"}, 1, "Read beyond end of file"},
-      {"team file cut in its last record: set",
-       [](Savegame& s) {
-         Bytes teams = s.read(s.files.teamDataPath);
-         teams.resize(readTeamIndexRecord(s.files.teamIndexPath, 599).recordPosition + 30);
-         s.write(s.files.teamDataPath, teams);
-       },
-       {"--release", "v2.00", "set", "team", "599", "supporters=9"}, 1, "Read beyond end of file"},
-      {"team file cut in its last record: StadiumFiller",
-       [](Savegame& s) {
-         Bytes teams = s.read(s.files.teamDataPath);
-         teams.resize(readTeamIndexRecord(s.files.teamIndexPath, 599).recordPosition + 30);
-         s.write(s.files.teamDataPath, teams);
-       },
-       {"--release", "v2.00", "fill-stadiums"}, 1, "Read beyond end of file"},
-      {"player file cut in its last record: Fix caps bug",
-       [](Savegame& s) {
-         Bytes players = s.read(s.files.playerDataPath);
-         players.resize(readPlayerIndexRecord(s.files.playerIndexPath, 149).recordPosition + 5);
-         s.write(s.files.playerDataPath, players);
-       },
-       {"fix-caps"}, 1, "Read beyond end of file"},
+      {"player file cut in its last record", cutLastPlayer, {"set", "player", "149", "caps=9"}, 1, "Read beyond end of file"},
+      {"team file cut in its last record: set", cutLastTeam, {"--release", "v2.00", "set", "team", "599", "supporters=9"}, 1, "Read beyond end of file"},
+      {"team file cut in its last record: StadiumFiller", cutLastTeam, {"--release", "v2.00", "fill-stadiums"}, 1, "Read beyond end of file"},
+      {"player file cut in its last record: Fix caps bug", cutLastPlayer, {"fix-caps"}, 1, "Read beyond end of file"},
       {"a FIFO in place of the team file",
        [](Savegame& s) {
          fs::remove(s.files.teamDataPath);

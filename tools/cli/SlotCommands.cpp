@@ -7,8 +7,6 @@
 #include "savegame/WriteSession.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 namespace fb::cli {
@@ -28,20 +26,6 @@ bool isFile(const std::string& path) {
   const std::string existing = rt::matchFileNameCase(path);
   std::error_code ec;
   return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
-}
-
-std::string utcText(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &t);
-#else
-  gmtime_r(&t, &parts);
-#endif
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
-                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-  return text;
 }
 
 std::string backupRoot() {
@@ -72,7 +56,7 @@ Release chooseRelease(const SavegameFiles& files, const std::optional<std::strin
 
 void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostream& out) {
   for (const BackupEntry& backup : listBackups(backupRoot(), savegameDirectory, slot))
-    out << backup.name << '\t' << utcText(backup.time) << '\t' << backup.bytes << '\n';
+    out << backup.name << '\t' << utcTimeText(backup.time) << '\t' << backup.bytes << '\n';
 }
 
 void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out) {
