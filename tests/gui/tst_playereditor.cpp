@@ -477,7 +477,7 @@ private slots:
     QCOMPARE(file(), before);
     // The controls still show the other player: Save must not write them here.
     save();
-    QCOMPARE(recorder_.messages, QStringList{"This player could not be loaded, so it is not saved. Load it again."});
+    QCOMPARE(recorder.messages, QStringList{"This player could not be loaded, so it is not saved. Load it again."});
     QCOMPARE(file(), before);
   }
 
