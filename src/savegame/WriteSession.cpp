@@ -125,7 +125,8 @@ void forgetBackupsOfThisRun() { slotsBackedUp().clear(); }
 SlotId slotOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
   SlotId id;
-  id.directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  // A bare file name lies in the current directory.
+  id.directory = cut == std::string::npos ? std::string(".") + directorySeparator() : path.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
   // "pldata" N ".svg", "tmdata" N ".svg", …
   if (name.size() > 10) {
