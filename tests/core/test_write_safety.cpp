@@ -425,6 +425,39 @@ TEST(WriteSafety, LinkMovesFailingAtAnyWritePutBackTheWritesBeforeThem) {
   }
 }
 
+TEST(WriteSafety, AnImportFailingAtAnyWritePutsBackTheRowsBeforeIt) {
+  Savegame savegame;
+  const Result exported = savegame.run({"export", "players"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  // Two rows with new caps, far apart in the file.
+  std::istringstream in(exported.out);
+  std::string rows;
+  int n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n != 3 && n != 120) continue;
+    const std::size_t at = line.find("\"caps\":") + 7;
+    line.replace(at, line.find(',', at) - at, "201");
+    rows += line + "\n";
+  }
+  test::TempDir elsewhere;
+  test::writeFile(elsewhere.file("players.jsonl"), Bytes(rows.begin(), rows.end()));
+  const auto before = savegame.snapshot();
+  for (int fail = 1;; ++fail) {
+    ASSERT_LT(fail, 100);
+    rt::fault_injection::failNthWrite(fail);
+    const Result result = savegame.run({"import", "players", elsewhere.file("players.jsonl")});
+    const bool fired = rt::fault_injection::writesSeen() >= fail;
+    rt::fault_injection::clear();
+    if (!fired) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      break;
+    }
+    EXPECT_EQ(result.status, 1) << "write " << fail;
+    EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{}) << "write " << fail;
+  }
+  EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{"pldata3.svg"});
+}
+
 TEST(WriteSafety, AFileThatCannotBeWrittenFailsBeforeTheFirstWrite) {
   Savegame savegame;
   const auto before = savegame.snapshot();

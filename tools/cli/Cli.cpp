@@ -409,6 +409,10 @@ std::vector<Edit> Run::checkedEdits(RecordKind kind, const RecordValues& present
 }
 
 void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::string>& assignments) {
+  requireRecord(kind, number);
+  // Before the present values are read from where the index points: a stale
+  // index is told as such, not as whatever reading there gives.
+  checkedPosition(kind, number);
   writeEdits(kind, number, checkedEdits(kind, record(kind, number), assignments));
 }
 
@@ -618,7 +622,16 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     exportAll(parseKind(args[0]), csv);
   } else if (command == "import") {
     expectArgs(2, "import players|teams|managers FILE [--csv] [--dry-run]");
-    importRecords(*this, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
+    const auto import = [&] {
+      importRecords(*this, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
+    };
+    if (invocation.dryRun) {
+      import();
+    } else {
+      // One writing operation for the whole file: one lock, one backup, and
+      // a write failing at any row puts back the rows before it.
+      write({files_.playerDataPath, files_.teamDataPath, files_.managerDataPath}, import);
+    }
   } else if (command == "diff") {
     if (!args.empty()) throw UsageError(std::string("usage: ") + programName + " DIR SLOT diff --from DIR [--json]");
     if (!invocation.from) throw UsageError("diff needs --from DIR, a folder that holds a copy of the slot's four files");

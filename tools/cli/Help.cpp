@@ -23,7 +23,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 13> commandHelps{{
+constexpr std::array<CommandHelp, 15> commandHelps{{
     {"open", "DIR SLOT open",
      "Builds the three index files pldata.idx, tmdata.idx and mgdata.idx in DIR for the slot.\n"
      "Every other command needs them; run open again after add-player or a change of slot.\n"},
@@ -53,6 +53,12 @@ constexpr std::array<CommandHelp, 13> commandHelps{{
      "The changes from a copy of the slot's four files in BACKUP_DIR to the slot as it is: one line\n"
      "per changed field (player 17 caps: 3 → 9), records added at the end included. --json prints\n"
      "one JSON object per change.\n"},
+    {"backups", "DIR SLOT backups",
+     "The slot's backups, newest first: name, time (UTC) and size in bytes, tab-separated. A backup\n"
+     "of the four game files is made before the first write of each run to a slot; ten are kept.\n"},
+    {"restore", "DIR SLOT restore [NAME]",
+     "Puts the four game files of backup NAME (the newest by default) back, all or none, after a\n"
+     "backup of the files as they are. Run open after it.\n"},
     {"fields", "fields player|team|manager [--release R]",
      "Every field of a record: its name, what set takes, what it means.\n"},
     {"help", "help [COMMAND]", "The usage, or the help of one command.\n"},
