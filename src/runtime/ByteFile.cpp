@@ -110,6 +110,7 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
   batched_ = mode == Mode::ReadWriteBatched;
   growthAllowed_ = mode == Mode::Create;
+  created_ = mode == Mode::Create;
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
@@ -147,6 +148,7 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       streamPosition_(std::exchange(other.streamPosition_, unknownStreamPosition)),
       batched_(other.batched_),
       growthAllowed_(other.growthAllowed_),
+      created_(other.created_),
       heldStart_(std::exchange(other.heldStart_, 0)),
       heldEnd_(std::exchange(other.heldEnd_, 0)) {}
 
@@ -162,6 +164,7 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     streamPosition_ = std::exchange(other.streamPosition_, unknownStreamPosition);
     batched_ = other.batched_;
     growthAllowed_ = other.growthAllowed_;
+    created_ = other.created_;
     heldStart_ = std::exchange(other.heldStart_, 0);
     heldEnd_ = std::exchange(other.heldEnd_, 0);
   }
@@ -332,7 +335,7 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   const bool held = batched_ && inBuffer(position_, bytes.size());
   if (!held && !growthAllowed_ && position_ + bytes.size() > size())
     throw IoError(io_code::readBeyondEnd, path_, position_);
-  if (g_observer) {
+  if (g_observer && !created_) {
     // A held window is this file's only truth; elsewhere every write has
     // reached the OS, so the file itself holds the bytes being replaced.
     if (held) {
@@ -371,7 +374,7 @@ void ByteFile::writeU16(std::uint16_t value) {
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
   flush();
-  if (g_observer) {
+  if (g_observer && !created_) {
     const std::uint64_t oldLength = size();
     const std::size_t cut = length < oldLength ? static_cast<std::size_t>(oldLength - length) : 0;
     g_observer->beforeWrite(path_, length, bytesOnDisk(length, cut), oldLength);

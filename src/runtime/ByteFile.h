@@ -154,6 +154,9 @@ private:
   std::uint64_t streamPosition_ = unknownStreamPosition;
   bool batched_ = false;
   bool growthAllowed_ = false;
+  /// Opened with Mode::Create: a file made anew, whose writes no observer
+  /// sees (there is nothing of it to put back).
+  bool created_ = false;
   /// The changed span of the read-ahead window not yet written, as offsets
   /// into buffer_; empty when heldEnd_ is 0.
   std::size_t heldStart_ = 0;
@@ -164,8 +167,9 @@ private:
 /// component only). Returns @p path unchanged when it exists or has no match.
 std::string matchFileNameCase(const std::string& path);
 
-/// Sees every write and truncation of a file before it happens, with the
-/// bytes it replaces: the undo journal of a writing operation.
+/// Sees every write and truncation of an existing file (one not opened with
+/// Mode::Create) before it happens, with the bytes it replaces: the undo
+/// journal of a writing operation.
 class WriteObserver {
 public:
   virtual ~WriteObserver() = default;

@@ -99,10 +99,11 @@ void backUpOnce(const SlotId& id) {
 /// Clears the running flag and the observer however the operation ends.
 class SessionScope {
 public:
-  explicit SessionScope(Journal& journal) : previous_(rt::setWriteObserver(&journal)) { g_sessionRunning = true; }
+  explicit SessionScope(Journal& journal)
+      : previous_(rt::setWriteObserver(&journal)), wasRunning_(std::exchange(g_sessionRunning, true)) {}
   ~SessionScope() {
     rt::setWriteObserver(previous_);
-    g_sessionRunning = false;
+    g_sessionRunning = wasRunning_;
   }
   SessionScope(const SessionScope&) = delete;
   SessionScope& operator=(const SessionScope&) = delete;
@@ -111,6 +112,7 @@ public:
 
 private:
   rt::WriteObserver* previous_;
+  bool wasRunning_;
 };
 
 }  // namespace
@@ -139,7 +141,9 @@ SlotId slotOf(const std::string& path) {
 
 void runWrite(const SavegameFiles& files, const std::vector<std::string>& written, const std::function<void()>& write,
               Writes writes) {
-  if (g_sessionRunning) {
+  // A scratch copy inside another operation keeps a journal of its own: its
+  // files are thrown away before the outer operation could need them back.
+  if (g_sessionRunning && writes != Writes::ScratchCopy) {
     write();
     return;
   }
@@ -154,18 +158,21 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
     return;
   }
   if (writes == Writes::GameFiles) backUpOnce(id);
+  // (A scratch copy has no backup; its files are thrown away anyway.)
 
   Journal journal;
   SessionScope scope(journal);
   try {
     write();
-  } catch (...) {
+  } catch (const std::exception& failure) {
     scope.detach();
     try {
       journal.playBack();
-    } catch (const rt::IoError&) {
-      // The operation's own error is the one to report; the backup holds the
-      // files as they were before this run's first write.
+    } catch (const rt::IoError& notPutBack) {
+      throw WriteIncomplete(std::string(failure.what()) + ". The bytes written before could not be put back (" +
+                            notPutBack.path() + ": " + notPutBack.what() +
+                            "); the backup made before this run's first write holds savegame " +
+                            std::to_string(id.slot) + " as it was.");
     }
     throw;
   }

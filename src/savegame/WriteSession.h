@@ -47,10 +47,12 @@ enum class Writes {
 ///    (WriteRefused saying why when it fails, nothing written);
 /// 4. runs @p write; every byte it writes is journaled with the byte it
 ///    replaces, and when @p write throws, the journal is played back (the
-///    files get their old bytes and lengths) before the error goes on.
+///    files get their old bytes and lengths) before the error goes on; when
+///    a file cannot be put back, WriteIncomplete is thrown instead, naming
+///    the error and the backup to restore.
 /// With Writes::IndexFiles only steps 1 and 2 are taken. The lock is
 /// released when the call returns. A call inside another runs
-/// as part of the outer one. Throws what @p write throws, rt::IoError,
+/// as part of the outer one, except for a scratch copy. Throws what @p write throws, rt::IoError,
 /// WriteRefused.
 void runWrite(const SavegameFiles& files, const std::vector<std::string>& written, const std::function<void()>& write,
               Writes writes = Writes::GameFiles);

@@ -393,7 +393,7 @@ TEST(CliImport, ALinkMoveRefusedAfterEarlierRowsWritesNothing) {
     std::vector<std::string> args{"import", "managers", bad, "--csv"};
     if (dryRun) args.push_back("--dry-run");
     const Result result = slot.run(args);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("bad.csv line 3: club: team " + theirNationalTeam + " is led by manager"),
               std::string::npos)

@@ -458,6 +458,28 @@ TEST(WriteSafety, AnImportFailingAtAnyWritePutsBackTheRowsBeforeIt) {
   EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{"pldata3.svg"});
 }
 
+TEST(WriteSafety, AWriteThatCannotBePutBackSaysSoAndNamesTheBackup) {
+  Savegame savegame;
+  const std::string path = savegame.files.playerDataPath;
+  try {
+    runWrite(savegame.files, {path}, [&] {
+      rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
+      file.seek(2);
+      file.writeU8(0x55);
+      file.close();
+      // The file goes away under the operation, which then fails.
+      fs::rename(path, path + ".away");
+      fs::create_directory(path);
+      throw rt::IoError(rt::io_code::diskFull, path);
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const WriteIncomplete& incomplete) {
+    const std::string text = incomplete.what();
+    EXPECT_EQ(text.rfind("Disk full. The bytes written before could not be put back", 0), 0u) << text;
+    EXPECT_NE(text.find("the backup made before this run's first write"), std::string::npos) << text;
+  }
+}
+
 TEST(WriteSafety, AFileThatCannotBeWrittenFailsBeforeTheFirstWrite) {
   Savegame savegame;
   const auto before = savegame.snapshot();

@@ -695,6 +695,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   } catch (const WriteRefused& refused) {
     err << programName << ": " << refused.what() << '\n';
     return 1;
+  } catch (const WriteIncomplete& incomplete) {
+    err << programName << ": " << incomplete.what() << '\n';
+    return 1;
   }
 }
 
