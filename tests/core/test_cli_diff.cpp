@@ -5,6 +5,7 @@
 #include "savegame/IndexFiles.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/SlotDiff.h"
+#include "savegame/WriteSession.h"
 #include "support/CliSlot.h"
 
 #include <gtest/gtest.h>
@@ -145,12 +146,35 @@ TEST(CliDiff, PrintsOneLinePerChangeOrOneJsonObject) {
                           "}\n{\"kind\":\"player\",\"number\":150,\"added\":\"Jo\xC3\xA3o Lee\"}\n");
 }
 
-TEST(CliDiff, NeedsAFolderThatHoldsTheSlot) {
+TEST(CliDiff, ComparesWithTheNewestBackupUnlessTold) {
+  forgetBackupsOfThisRun();
   Slot slot;
-  const Result noFrom = slot.run({"diff"});
-  EXPECT_EQ(noFrom.status, 2);
-  EXPECT_NE(noFrom.err.find("diff needs --from DIR"), std::string::npos);
+  const Result noBackup = slot.run({"diff"});
+  EXPECT_EQ(noBackup.status, 2);
+  EXPECT_NE(noBackup.err.find("there is no backup of slot 3"), std::string::npos) << noBackup.err;
+
+  // The first write of the run backs the slot up: diff then shows that write.
+  const std::string caps = slot.show("player", 17).at("caps");
+  const std::string newCaps = caps == "9" ? "10" : "9";
+  ASSERT_EQ(slot.run({"set", "player", "17", "caps=" + newCaps}).status, 0);
+  const std::string expected = "player 17 caps: " + caps + " → " + newCaps + "\n";
+  const Result newest = slot.run({"diff"});
+  EXPECT_EQ(newest.status, 0) << newest.err;
+  EXPECT_EQ(newest.out, expected);
+
+  const Result listed = slot.run({"backups"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::string name = listed.out.substr(0, listed.out.find('\t'));
+  const Result named = slot.run({"diff", name});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, expected);
+  EXPECT_EQ(slot.run({"diff", "no-such-backup"}).status, 2);
+}
+
+TEST(CliDiff, RefusesWhatItCannotCompare) {
+  Slot slot;
   EXPECT_EQ(slot.run({"diff", "backup-name", "--from", slot.dir().file("x")}).status, 2);
+  EXPECT_EQ(slot.run({"diff", "one", "two"}).status, 2);
   test::TempDir empty;
   const Result missing = slot.run({"diff", "--from", empty.path().string()});
   EXPECT_EQ(missing.status, 1);

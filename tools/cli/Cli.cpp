@@ -49,7 +49,7 @@ const char* const usageText =
     "  fill-stadiums                           StadiumFiller\n"
     "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
     "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
-    "  diff --from DIR [--json]                changed fields since a copy of the slot\n"
+    "  diff [BACKUP | --from DIR] [--json]     changed fields since a backup (the newest)\n"
     "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
     "  backups                                 the slot's backups, newest first\n"
@@ -633,9 +633,11 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
       write({files_.playerDataPath, files_.teamDataPath, files_.managerDataPath}, import);
     }
   } else if (command == "diff") {
-    if (!args.empty()) throw UsageError(std::string("usage: ") + programName + " DIR SLOT diff --from DIR [--json]");
-    if (!invocation.from) throw UsageError("diff needs --from DIR, a folder that holds a copy of the slot's four files");
-    printSlotDiff(*invocation.from, slot_, files_, release_, invocation.json, out_);
+    const std::string usage = std::string("usage: ") + programName + " DIR SLOT diff [BACKUP | --from DIR] [--json]";
+    if (args.size() > 1 || (invocation.from && !args.empty())) throw UsageError(usage);
+    const std::string before =
+        invocation.from ? *invocation.from : chooseBackup(files_, args.empty() ? std::string() : args[0]).directory;
+    printSlotDiff(before, slot_, files_, release_, invocation.json, out_);
   } else {
     throw UsageError("unknown command '" + command + "'");
   }

@@ -49,8 +49,9 @@ constexpr std::array<CommandHelp, 15> commandHelps{{
      "differs from the record's, as set would, row by row. Every row is checked\n"
      "before anything is written: one faulty row and nothing is written. --dry-run prints each\n"
      "change (player 17 caps: 3 → 9) and writes nothing.\n"},
-    {"diff", "DIR SLOT diff --from BACKUP_DIR [--json]",
-     "The changes from a copy of the slot's four files in BACKUP_DIR to the slot as it is: one line\n"
+    {"diff", "DIR SLOT diff [BACKUP | --from DIR] [--json]",
+     "The changes from backup BACKUP of the slot (the newest by default; 'backups' lists them), or\n"
+     "from a copy of the slot's four files in DIR, to the slot as it is: one line\n"
      "per changed field (player 17 caps: 3 → 9), records added at the end included. --json prints\n"
      "one JSON object per change.\n"},
     {"backups", "DIR SLOT backups",

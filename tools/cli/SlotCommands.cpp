@@ -59,14 +59,20 @@ void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostrea
     out << backup.name << '\t' << utcTimeText(backup.time) << '\t' << backup.bytes << '\n';
 }
 
-void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out) {
+BackupEntry chooseBackup(const SavegameFiles& files, const std::string& name) {
   const SlotId id = slotOf(files);
-  // Chosen before the backup of the files as they are now becomes the newest.
   const std::vector<BackupEntry> backups = listBackups(backupRoot(), id.directory, id.slot);
   if (backups.empty()) throw UsageError("there is no backup of slot " + std::to_string(id.slot) + " in " + backupRoot());
   const auto chosen = name.empty() ? std::optional(backups.front()) : findBackup(backups, name);
   if (!chosen) throw UsageError("there is no backup '" + name + "' of slot " + std::to_string(id.slot) +
                                 "; 'backups' lists them");
+  return *chosen;
+}
+
+void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out) {
+  const SlotId id = slotOf(files);
+  // Chosen before the backup of the files as they are now becomes the newest.
+  const std::optional<BackupEntry> chosen = chooseBackup(files, name);
   runWrite(files, {}, [&] {
     try {
       restoreBackup(*chosen, id.directory, id.slot);

@@ -3,6 +3,7 @@
 /// The parts of fieldbook-cli that concern a slot as a whole: which release
 /// its files were written by, and its backups.
 
+#include "savegame/Backups.h"
 #include "savegame/FileSet.h"
 #include "savegame/Release.h"
 
@@ -24,6 +25,10 @@ Release chooseRelease(const SavegameFiles& files, const std::optional<std::strin
 /// `backups`: one line per backup of the slot, newest first:
 /// NAME TAB YYYY-MM-DD HH:MM:SS (UTC) TAB BYTES.
 void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostream& out);
+
+/// The backup of the slot named @p name, the newest when empty.
+/// Throws UsageError when there is none of that name, or none at all.
+BackupEntry chooseBackup(const SavegameFiles& files, const std::string& name);
 
 /// `restore [NAME]`: puts the slot's files back from backup @p name (the
 /// newest when empty), all or none, under the slot's lock and after a backup
