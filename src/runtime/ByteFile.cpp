@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::size_t kRefillAlignment = 4096;
 static_assert(ByteFile::readAheadLength > kRefillAlignment);
+static_assert(ByteFile::readAheadLength % kRefillAlignment == 0);
+/// The first fill of a file reads two pages, not a whole window: most handles
+/// read one record or a record count and close again. Two pages hold any
+/// view() from where a fill starts. A walk's later refills read whole windows.
+constexpr std::size_t kFirstFillLength = 2 * kRefillAlignment;
+static_assert(ByteFile::readAheadLength >= kFirstFillLength);
+constexpr std::align_val_t kWindowAlignment{kRefillAlignment};
 
 // ---------------------------------------------------------------------------
 // Fault injection
@@ -128,6 +135,10 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
 
 ByteFile::~ByteFile() { closeSilently(); }
 
+void ByteFile::WindowDelete::operator()(std::uint8_t* bytes) const noexcept {
+  ::operator delete[](bytes, kWindowAlignment);
+}
+
 void ByteFile::closeSilently() noexcept {
   if (!stream_) return;
   try {
@@ -199,8 +210,12 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   const std::uint64_t oldEnd = bufferStart_ + bufferLength_;
   const bool goesOn = bufferLength_ > 0 && start >= bufferStart_ && start < oldEnd;
   const std::size_t kept = goesOn ? static_cast<std::size_t>(oldEnd - start) : 0;
-  if (goesOn) std::memmove(buffer_.data(), buffer_.data() + (start - bufferStart_), kept);
-  buffer_.resize(readAheadLength);
+  const bool firstFill = !buffer_;
+  if (firstFill) {
+    buffer_.reset(static_cast<std::uint8_t*>(::operator new[](readAheadLength, kWindowAlignment)));
+  }
+  if (goesOn) std::memmove(buffer_.get(), buffer_.get() + (start - bufferStart_), kept);
+  const std::size_t fillLength = firstFill ? kFirstFillLength : readAheadLength;
   bufferStart_ = start;
   bufferLength_ = kept;
   const std::uint64_t readFrom = start + kept;
@@ -212,7 +227,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
       fail(errno);
     }
   }
-  const std::size_t n = std::fread(buffer_.data() + kept, 1, buffer_.size() - kept, stream_);
+  const std::size_t n = std::fread(buffer_.get() + kept, 1, fillLength - kept, stream_);
   if (std::ferror(stream_)) {
     std::clearerr(stream_);
     bufferLength_ = 0;
@@ -235,7 +250,7 @@ std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
     }
     const std::size_t from = static_cast<std::size_t>(position_ - bufferStart_);
     const std::size_t n = std::min(out.size() - done, bufferLength_ - from);
-    std::memcpy(out.data() + done, buffer_.data() + from, n);
+    std::memcpy(out.data() + done, buffer_.get() + from, n);
     done += n;
     position_ += n;
   }
@@ -258,7 +273,7 @@ std::span<const std::uint8_t> ByteFile::viewSlow(std::size_t n) {
     position_ = std::max(position_, bufferStart_ + bufferLength_);  // as read() leaves it
     throw IoError(io_code::readBeyondEnd, path_, start);
   }
-  const std::span<const std::uint8_t> bytes(buffer_.data() + (position_ - bufferStart_), n);
+  const std::span<const std::uint8_t> bytes(buffer_.get() + (position_ - bufferStart_), n);
   position_ += n;
   return bytes;
 }
@@ -300,7 +315,7 @@ void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> byte
 bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
   if (position_ < bufferStart_ || position_ + bytes.size() > bufferStart_ + bufferLength_) return false;
   const auto from = static_cast<std::size_t>(position_ - bufferStart_);
-  std::memcpy(buffer_.data() + from, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + from, bytes.data(), bytes.size());
   const std::size_t to = from + bytes.size();
   heldStart_ = heldEnd_ == 0 ? from : std::min(heldStart_, from);
   heldEnd_ = std::max(heldEnd_, to);
@@ -312,7 +327,7 @@ void ByteFile::flush() {
   requireOpen();
   const std::size_t start = std::exchange(heldStart_, 0);
   const std::size_t end = std::exchange(heldEnd_, 0);
-  writeThrough(bufferStart_ + start, {buffer_.data() + start, end - start});
+  writeThrough(bufferStart_ + start, {buffer_.get() + start, end - start});
 }
 
 std::vector<std::uint8_t> ByteFile::bytesOnDisk(std::uint64_t at, std::size_t n) {
@@ -358,7 +373,7 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   if (position_ < bufferEnd && end > bufferStart_) {
     const std::uint64_t from = std::max(position_, bufferStart_);
     const std::uint64_t to = std::min(end, bufferEnd);
-    std::memcpy(buffer_.data() + (from - bufferStart_), bytes.data() + (from - position_), to - from);
+    std::memcpy(buffer_.get() + (from - bufferStart_), bytes.data() + (from - position_), to - from);
   }
   if (end > bufferEnd && position_ <= bufferEnd) bufferLength_ = 0;  // the file grew past the buffer
   position_ = end;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ public:
   std::uint32_t readU32();  ///< least significant byte first
   void read(std::span<std::uint8_t> out) {
     if (stream_ && !out.empty() && inBuffer(position_, out.size())) {
-      std::memcpy(out.data(), buffer_.data() + (position_ - bufferStart_), out.size());
+      std::memcpy(out.data(), buffer_.get() + (position_ - bufferStart_), out.size());
       position_ += out.size();
       return;
     }
@@ -90,7 +91,7 @@ public:
   /// file.
   std::span<const std::uint8_t> view(std::size_t n) {
     if (stream_ && inBuffer(position_, n)) {
-      const std::span<const std::uint8_t> bytes(buffer_.data() + (position_ - bufferStart_), n);
+      const std::span<const std::uint8_t> bytes(buffer_.get() + (position_ - bufferStart_), n);
       position_ += n;
       return bytes;
     }
@@ -145,7 +146,13 @@ private:
   std::string path_;
   std::FILE* stream_ = nullptr;
   std::uint64_t position_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  struct WindowDelete {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+  /// The read-ahead window, readAheadLength bytes, page-aligned: the system
+  /// copies out of its file cache into a page-aligned address several times
+  /// faster. Allocated at the first read, never zeroed.
+  std::unique_ptr<std::uint8_t[], WindowDelete> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
   /// Where the stream stands after this object's last read or write of it,

@@ -1,5 +1,6 @@
 #include "runtime/Cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace fb::rt {
@@ -43,9 +44,19 @@ char32_t cp1252CodePoint(unsigned char byte) {
 
 std::string decodeCp1252(std::string_view bytes) {
   std::string out;
+  decodeCp1252(bytes, out);
+  return out;
+}
+
+void decodeCp1252(std::string_view bytes, std::string& out) {
+  // Most names are ASCII, which is the same in both.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(bytes);
+    return;
+  }
+  out.clear();
   out.reserve(bytes.size());
   for (const char c : bytes) appendUtf8(out, cp1252CodePoint(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::optional<std::string> encodeCp1252(std::string_view utf8) {

@@ -13,6 +13,9 @@ namespace fb::rt {
 /// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same
 /// number, so every byte string survives decode and encode unchanged.
 std::string decodeCp1252(std::string_view bytes);
+/// decodeCp1252 into @p out, replacing what it held (its room is kept: a
+/// walk over every name decodes into one string).
+void decodeCp1252(std::string_view bytes, std::string& out);
 
 /// The Unicode code point of one game byte (all below 0x10000), as
 /// decodeCp1252 maps it.

@@ -36,11 +36,13 @@ std::uint32_t get(const std::uint8_t* record, const IndexField& field) {
 
 /// The list name at the front of every index record. A length byte above 30
 /// cannot come from a build; it is cut to the field.
-std::string getName(const std::uint8_t* record) {
+std::string_view nameView(const std::uint8_t* record) {
   static_assert(player_index::name.offset == 0 && team_index::name.offset == 0 && manager_index::name.offset == 0);
   const std::size_t length = std::min<std::size_t>(record[0], indexNameLength);
-  return std::string(reinterpret_cast<const char*>(record + 1), length);
+  return std::string_view(reinterpret_cast<const char*>(record + 1), length);
 }
+
+std::string getName(const std::uint8_t* record) { return std::string(nameView(record)); }
 
 // ---------------------------------------------------------------------------
 // Reading the data files
@@ -62,25 +64,27 @@ public:
     field_[0] = static_cast<std::uint8_t>(length_);
   }
 
-  /// Reads a name part and appends its text, upper-cased when asked.
+  /// Reads a name part and appends its text.
   void appendNamePart(ByteFile& in) {
     const auto part = viewNamePart(in);
     const std::size_t kept = std::min(part.size(), indexNameLength - length_);
-    std::uint8_t* to = text() + length_;
-    if (upper_) {
-      std::size_t k = 0;
-      for (; k + 8 <= kept; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, part.data() + k, 8);
-        word = rt::upperAscii8(word);
-        std::memcpy(to + k, &word, 8);
-      }
-      for (; k < kept; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(part[k])));
-    } else {
-      std::memcpy(to, part.data(), kept);
-    }
+    std::memcpy(text() + length_, part.data(), kept);
     length_ += kept;
     field_[0] = static_cast<std::uint8_t>(length_);
+  }
+
+  /// Upper-cases the name when asked: the whole text field at once, eight
+  /// bytes at a time (the zeros after the name stay zeros, and the separating
+  /// blank is no letter), which costs less than a loop per part of each length.
+  void finish() {
+    if (!upper_) return;
+    static_assert(indexNameLength <= 32);
+    for (std::size_t k = 0; k < 32; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text() + k, 8);
+      word = rt::upperAscii8(word);
+      std::memcpy(text() + k, &word, 8);
+    }
   }
 
   bool empty() const { return length_ == 0; }
@@ -137,6 +141,7 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
                name.appendNamePart(data);
                if (!name.empty()) name.append(' ');
                name.appendNamePart(data);
+               name.finish();  // before the fields after the name are filled
                const std::uint32_t recordPosition = position32(data);
                put(record, player_index::sequenceNumber, i);
                put(record, player_index::recordPosition, recordPosition);
@@ -215,6 +220,15 @@ TeamIndexRecord readTeamIndexRecord(const std::string& indexPath, std::uint32_t 
 ManagerIndexRecord readManagerIndexRecord(const std::string& indexPath, std::uint32_t k) {
   const auto r = readRecordAt<managerIndexRecordSize>(indexPath, k);
   return {getName(r.data()), get(r.data(), manager_index::recordPosition)};
+}
+
+IndexedRecord decodeIndexedRecord(std::span<const std::uint8_t> record, IndexKind kind) {
+  switch (kind) {
+    case IndexKind::Player: return {nameView(record.data()), get(record.data(), player_index::recordPosition)};
+    case IndexKind::Team: return {nameView(record.data()), get(record.data(), team_index::recordPosition)};
+    case IndexKind::Manager: return {nameView(record.data()), get(record.data(), manager_index::recordPosition)};
+  }
+  return {};
 }
 
 void readIndexEntries(const std::string& indexPath, IndexKind kind,

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace fb {
 
@@ -76,6 +78,16 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
 PlayerIndexRecord readPlayerIndexRecord(const std::string& indexPath, std::uint32_t k);
 TeamIndexRecord readTeamIndexRecord(const std::string& indexPath, std::uint32_t k);
 ManagerIndexRecord readManagerIndexRecord(const std::string& indexPath, std::uint32_t k);
+
+/// The name (raw bytes, cut to 30) and the record position that the bytes
+/// of one index record of @p kind hold, as the readers above decode them: for
+/// a team the byte before its fixed block. For walks that read an index file
+/// in order themselves.
+struct IndexedRecord {
+  std::string_view name;
+  std::uint32_t recordPosition;
+};
+IndexedRecord decodeIndexedRecord(std::span<const std::uint8_t> record, IndexKind kind);
 
 /// One record of an index file, as the name lists need it.
 struct IndexEntry {

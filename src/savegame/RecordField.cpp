@@ -4,16 +4,6 @@ namespace fb {
 
 namespace {
 
-std::int64_t decode(const Field& field, std::uint32_t raw) {
-  switch (field.encoding) {
-    case Encoding::I32: return static_cast<std::int32_t>(raw);
-    case Encoding::Year1900: return 1900 + static_cast<std::int64_t>(raw);
-    case Encoding::Flag: return raw == 1 ? 1 : 0;
-    case Encoding::ColorCode: return static_cast<std::int64_t>(raw) - 127;
-    default: return raw;
-  }
-}
-
 /// The field's bytes as one number, least significant byte first; the caller
 /// keeps only the field's width of it.
 std::uint32_t encode(const Field& field, std::int64_t value) {
@@ -33,19 +23,13 @@ std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const F
   file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
   std::uint32_t raw = 0;
   for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
-  return decode(field, raw);
+  return decodeField(field, raw);
 }
 
 void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
   const std::uint32_t raw = encode(field, value);
   file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
   for (std::uint8_t i = 0; i < field.width(); ++i) file.writeU8(static_cast<std::uint8_t>(raw >> (8 * i)));
-}
-
-std::int64_t getField(std::span<const std::uint8_t> record, const Field& field) {
-  std::uint32_t raw = 0;
-  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
-  return decode(field, raw);
 }
 
 void putField(std::span<std::uint8_t> record, const Field& field, std::int64_t value) {

@@ -51,9 +51,64 @@ std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const F
 /// Throws rt::IoError.
 void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value);
 
+/// The value of a field whose bytes, least significant first, make @p raw.
+constexpr std::int64_t decodeField(const Field& field, std::uint32_t raw) {
+  switch (field.encoding) {
+    case Encoding::I32: return static_cast<std::int32_t>(raw);
+    case Encoding::Year1900: return 1900 + static_cast<std::int64_t>(raw);
+    case Encoding::Flag: return raw == 1 ? 1 : 0;
+    case Encoding::ColorCode: return static_cast<std::int64_t>(raw) - 127;
+    default: return raw;
+  }
+}
+
 /// The field's value in @p record, a record held in memory whose byte 0 is the
 /// record position; decoded as readField does. The field must lie inside it.
-std::int64_t getField(std::span<const std::uint8_t> record, const Field& field);
+/// Inline: the export decodes every field of every record this way.
+inline std::int64_t getField(std::span<const std::uint8_t> record, const Field& field) {
+  const std::uint8_t* at = record.data() + field.offset;
+  std::uint32_t raw = at[0];
+  switch (field.width()) {
+    case 4: raw |= static_cast<std::uint32_t>(at[3]) << 24; [[fallthrough]];
+    case 3: raw |= static_cast<std::uint32_t>(at[2]) << 16; [[fallthrough]];
+    case 2: raw |= static_cast<std::uint32_t>(at[1]) << 8; break;
+    default: break;
+  }
+  return decodeField(field, raw);
+}
+
+/// getField worked out once for one field: a load of four bytes, a mask and
+/// an offset, with no branch on the encoding, for walks that decode the same
+/// fields in every record. The record must hold four bytes from the field's
+/// offset on (pad a block by readPadding).
+class FieldDecoder {
+public:
+  static constexpr std::size_t readPadding = 3;
+
+  constexpr explicit FieldDecoder(const Field& field)
+      : offset_(field.offset),
+        mask_(field.width() == 4 ? 0xFFFFFFFFu : (1u << (8 * field.width())) - 1),
+        bias_(field.encoding == Encoding::Year1900 ? 1900 : field.encoding == Encoding::ColorCode ? -127 : 0),
+        signExtend_(field.encoding == Encoding::I32),
+        flag_(field.encoding == Encoding::Flag) {}
+
+  std::int64_t decode(const std::uint8_t* record) const {
+    const std::uint8_t* at = record + offset_;
+    const std::uint32_t raw = (static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                               static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24) &
+                              mask_;
+    const std::int64_t wide = signExtend_ ? static_cast<std::int64_t>(static_cast<std::int32_t>(raw)) : raw;
+    const std::int64_t asFlag = raw == 1 ? 1 : 0;
+    return flag_ ? asFlag : wide + bias_;
+  }
+
+private:
+  std::uint16_t offset_;
+  std::uint32_t mask_;
+  std::int64_t bias_;
+  bool signExtend_;
+  bool flag_;
+};
 
 /// Encodes @p value into the field's bytes of @p record (byte 0 = the record
 /// position) exactly as writeField writes them to a file.

@@ -11,12 +11,6 @@ std::uint16_t readRecordCount(rt::ByteFile& file) {
   return file.readU16();
 }
 
-std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file) {
-  const std::uint8_t length = file.readU8();
-  file.skip(1);
-  return file.view(length);
-}
-
 void skipNamePart(rt::ByteFile& file) {
   const std::uint8_t length = file.readU8();
   file.skip(1 + static_cast<std::int64_t>(length));

@@ -23,8 +23,13 @@ inline constexpr std::size_t maxNamePartLength = 255;
 
 /// Reads the name part at the position and hands back its text as a view into
 /// the file's read-ahead, valid until the next call on @p file. Throws
-/// rt::IoError when the file ends first.
-std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file);
+/// rt::IoError when the file ends first. Inline: the index builds call it for
+/// every name part.
+inline std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file) {
+  const std::uint8_t length = file.readU8();
+  file.skip(1);
+  return file.view(length);
+}
 
 /// Moves past the name part at the position without reading its text.
 void skipNamePart(rt::ByteFile& file);

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Commands.h"
+#include "cli/Export.h"
 #include "cli/OutputCheck.h"
 #include "cli/ProgressBar.h"
 #include "cli/RecordFields.h"
@@ -355,18 +356,7 @@ void Run::show(RecordKind kind, std::uint32_t number) {
 }
 
 void Run::exportAll(RecordKind kind, bool csv) {
-  const auto descriptions = fieldDescriptions(kind, release_);
-  rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
-  if (csv) writeCsvHeader(out_, descriptions);
-  for (std::uint32_t number = 0; number < recordCount(kind); ++number) {
-    const RecordValues record = readRecord(file, kind, number, descriptions);
-    if (csv) {
-      writeCsvRow(out_, descriptions, record);
-    } else {
-      writeJson(out_, descriptions, record);
-    }
-  }
-  file.close();
+  exportRecords(out_, {kind, indexKind(kind), dataPath(kind), indexPath(kind), recordCount(kind)}, release_, csv);
 }
 
 void Run::checkTeamReference(const Edit& edit) const {

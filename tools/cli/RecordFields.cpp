@@ -245,34 +245,61 @@ std::vector<std::string_view> elementNames(Shape shape) {
   return names;
 }
 
-Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const FieldDescription& description) {
+std::uint32_t valueExtent(const FieldDescription& description, Release release) {
   switch (description.shape) {
-    case Shape::Number: return Value::of(readField(file, at, description.field));
-    case Shape::Reference: {
-      const std::int64_t number = readField(file, at, description.field);
-      return number == team::none ? Value::none() : Value::of(number);
-    }
-    case Shape::Ratings: {
-      std::vector<std::int64_t> ratings;
-      std::array<std::uint8_t, 3> bytes{};
-      for (std::size_t b = 0; b < bytes.size(); ++b)
-        bytes[b] = static_cast<std::uint8_t>(readField(file, at, player::positionRatingBytes[b]));
-      for (const auto& slot : player::positionRatingSlots)
-        ratings.push_back(player::decodeRating(bytes[slot.byteIndex], slot.lowBit));
-      return Value::listOf(std::move(ratings));
-    }
-    case Shape::Skills: {
-      std::vector<std::int64_t> skills;
-      for (std::size_t i = 0; i < player::skillCount; ++i) skills.push_back(readField(file, at, player::skillField(i)));
-      return Value::listOf(std::move(skills));
-    }
+    case Shape::Number:
+    case Shape::Reference: return description.field.end();
+    case Shape::Ratings: return player::positionRatingBytes.back().end();
+    case Shape::Skills: return player::skillField(player::skillCount - 1).end();
+    case Shape::Squad:
+      return std::max(team::squadCountField(release).end(), team::squadEntryField(release, team::squadCapacity - 1).end());
+  }
+  return 0;
+}
+
+void decodeListValue(std::span<const std::uint8_t> record, rt::ByteFile& file, std::uint32_t at, Release release,
+                     const FieldDescription& description, Value& out) {
+  out.number = 0;
+  out.list.clear();
+  switch (description.shape) {
+    case Shape::Number:
+    case Shape::Reference: decodeValue(record, file, at, release, description, out); return;
+    case Shape::Ratings:
+      out.type = Value::Type::List;
+      out.list.resize(player::positionRatingCount);
+      for (std::size_t i = 0; i < player::positionRatingCount; ++i) {
+        const auto& slot = player::positionRatingSlots[i];
+        const auto byte = static_cast<std::uint8_t>(getField(record, player::positionRatingBytes[slot.byteIndex]));
+        out.list[i] = player::decodeRating(byte, slot.lowBit);
+      }
+      return;
+    case Shape::Skills:
+      out.type = Value::Type::List;
+      out.list.resize(player::skillCount);
+      for (std::size_t i = 0; i < player::skillCount; ++i) out.list[i] = getField(record, player::skillField(i));
+      return;
     case Shape::Squad: {
-      std::vector<std::int64_t> squad;
-      for (const std::uint16_t player : readSquad(file, at, release)) squad.push_back(player);
-      return Value::listOf(std::move(squad));
+      out.type = Value::Type::List;
+      const auto count = static_cast<std::size_t>(getField(record, team::squadCountField(release)));
+      if (count > 0 && team::squadEntryField(release, count - 1).end() > record.size()) {
+        // More entries than a squad has room for: read on past the block, as the file lies.
+        for (const std::uint16_t player : readSquad(file, at, release)) out.list.push_back(player);
+        return;
+      }
+      for (std::size_t i = 0; i < count; ++i) out.list.push_back(getField(record, team::squadEntryField(release, i)));
+      return;
     }
   }
-  return Value::none();
+  out.type = Value::Type::Null;
+}
+
+Value readValue(rt::ByteFile& file, std::uint32_t at, Release release, const FieldDescription& description) {
+  std::vector<std::uint8_t> record(valueExtent(description, release));
+  file.seek(at);
+  file.read(record);
+  Value value;
+  decodeValue(record, file, at, release, description, value);
+  return value;
 }
 
 std::string Edit::label() const {

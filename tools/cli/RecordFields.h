@@ -8,9 +8,11 @@
 #include "runtime/ByteFile.h"
 #include "savegame/RecordField.h"
 #include "savegame/Release.h"
+#include "savegame/TeamLayout.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,34 @@ std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release
 /// The value of the field @p description describes in the record at @p recordPosition of @p file.
 /// Throws rt::IoError.
 Value readValue(rt::ByteFile& file, std::uint32_t recordPosition, Release release, const FieldDescription& description);
+
+/// How many bytes from the record position the field @p description
+/// describes reaches (a squad: its count and its full capacity).
+std::uint32_t valueExtent(const FieldDescription& description, Release release);
+
+/// readValue from bytes already read (decodeListValue: for the lists): @p record holds the record's bytes from
+/// its record position on, at least valueExtent() of them. Fills @p out,
+/// reusing its list's room (the export decodes every record into one set of
+/// values). A squad whose count reaches past @p record is read from @p file,
+/// as readValue reads it. Throws rt::IoError only for that read.
+void decodeListValue(std::span<const std::uint8_t> record, rt::ByteFile& file, std::uint32_t recordPosition,
+                     Release release, const FieldDescription& description, Value& out);
+/// Inline for the plain numbers, most of a record's fields.
+inline void decodeValue(std::span<const std::uint8_t> record, rt::ByteFile& file, std::uint32_t recordPosition,
+                        Release release, const FieldDescription& description, Value& out) {
+  if (description.shape != Shape::Number && description.shape != Shape::Reference) {
+    decodeListValue(record, file, recordPosition, release, description, out);
+    return;
+  }
+  out.list.clear();
+  out.number = getField(record, description.field);
+  out.type = Value::Type::Number;
+  // A team or manager number of 0xFFFF is none.
+  if (description.shape == Shape::Reference && out.number == team::none) {
+    out.type = Value::Type::Null;
+    out.number = 0;
+  }
+}
 
 /// The names of the elements of a Ratings or Skills list, in list order.
 std::vector<std::string_view> elementNames(Shape shape);

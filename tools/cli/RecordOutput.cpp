@@ -1,27 +1,97 @@
 #include "cli/RecordOutput.h"
 
-#include <cstdio>
+#include "savegame/PlayerLayout.h"
+
+#include <charconv>
+#include <cstring>
 
 namespace fb::cli {
 
 namespace {
 
-std::string joined(const std::vector<std::int64_t>& list, char separator) {
-  std::string text;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) text += separator;
-    text += std::to_string(list[i]);
+/// Room for any 64-bit number in decimal, its sign included.
+constexpr std::size_t numberRoom = 20;
+/// Keys are copied in whole words; the text after a key is overwritten next.
+constexpr std::size_t keyCopyLength = 32;
+
+char* putNumber(char* at, std::int64_t value) {
+  // Most values are below 100: skills, ratings, days, flags.
+  if (static_cast<std::uint64_t>(value) < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
   }
-  return text;
+  if (static_cast<std::uint64_t>(value) < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+  }
+  return std::to_chars(at, at + numberRoom, value).ptr;
 }
 
-std::string jsonValue(const Value& value) {
-  switch (value.type) {
-    case Value::Type::Null: return "null";
-    case Value::Type::Number: return std::to_string(value.number);
-    case Value::Type::List: return "[" + joined(value.list, ',') + "]";
+char* putText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* putJoined(char* at, const std::vector<std::int64_t>& list, char separator) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) *at++ = separator;
+    at = putNumber(at, list[i]);
   }
-  return "null";
+  return at;
+}
+
+/// The most bytes putJsonString writes for @p text: six for a control character.
+std::size_t jsonStringBound(const std::string& text) { return 2 + 6 * text.size(); }
+
+char* putJsonString(char* at, const std::string& text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  *at++ = '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      *at++ = '\\';
+      *at++ = c;
+    } else if (byte < 0x20) {
+      at = putText(at, "\\u00");
+      *at++ = hex[byte >> 4];
+      *at++ = hex[byte & 0xF];
+    } else {
+      *at++ = c;
+    }
+  }
+  *at++ = '"';
+  return at;
+}
+
+bool needsCsvQuotes(const std::string& text) {
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+std::size_t csvCellBound(const std::string& text) { return 2 + 2 * text.size(); }
+
+char* putCsvCell(char* at, const std::string& text) {
+  if (!needsCsvQuotes(text)) return putText(at, text);
+  *at++ = '"';
+  for (const char c : text) {
+    if (c == '"') *at++ = '"';
+    *at++ = c;
+  }
+  *at++ = '"';
+  return at;
+}
+
+/// The most numbers a value of @p shape holds (a squad count is one byte).
+std::size_t maxElements(Shape shape) {
+  switch (shape) {
+    case Shape::Ratings: return player::positionRatingCount;
+    case Shape::Skills: return player::skillCount;
+    case Shape::Squad: return 255;
+    default: return 1;
+  }
 }
 
 bool expandsInCsv(const FieldDescription& description) {
@@ -30,68 +100,123 @@ bool expandsInCsv(const FieldDescription& description) {
 
 }  // namespace
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
+RecordFormat::RecordFormat(const std::vector<FieldDescription>& descriptions) : descriptions_(descriptions) {
+  csvHeader_ = "number,name";
+  for (const FieldDescription& description : descriptions) {
+    jsonKeys_.push_back({keys_.size(), description.name.size() + 4});
+    expandsInCsv_.push_back(expandsInCsv(description));
+    ((keys_ += ",\"") += description.name) += "\":";
+    if (expandsInCsv(description)) {
+      for (const auto name : elementNames(description.shape)) (csvHeader_ += ',') += name;
     } else {
-      out += c;
+      (csvHeader_ += ',') += description.name;
     }
   }
-  return out + "\"";
+  csvHeader_ += csvLineEnd;
+  keys_.append(keyCopyLength, '\0');
+  // Every number with its separator, a list's brackets, or a null.
+  std::size_t numbers = 1;
+  for (const FieldDescription& description : descriptions) numbers += 2 + maxElements(description.shape);
+  fixedBound_ = keys_.size() + keyCopyLength + 64 + (numberRoom + 1) * numbers;
+}
+
+std::size_t RecordFormat::bound(const RecordValues& record) const {
+  return fixedBound_ + jsonStringBound(record.name);
+}
+
+char* RecordFormat::json(char* at, const RecordValues& record) const {
+  at = putText(at, "{\"number\":");
+  at = putNumber(at, record.number);
+  at = putText(at, ",\"name\":");
+  at = putJsonString(at, record.name);
+  for (std::size_t i = 0; i < descriptions_.size(); ++i) {
+    const Key key = jsonKeys_[i];
+    std::memcpy(at, keys_.data() + key.offset, keyCopyLength);
+    at += key.length;
+    const Value& value = record.values[i];
+    switch (value.type) {
+      case Value::Type::Number: at = putNumber(at, value.number); break;
+      case Value::Type::List:
+        *at++ = '[';
+        at = putJoined(at, value.list, ',');
+        *at++ = ']';
+        break;
+      case Value::Type::Null: at = putText(at, "null"); break;
+    }
+  }
+  return putText(at, "}\n");
+}
+
+char* RecordFormat::csvRow(char* at, const RecordValues& record) const {
+  at = putNumber(at, record.number);
+  *at++ = ',';
+  at = putCsvCell(at, record.name);
+  for (std::size_t i = 0; i < descriptions_.size(); ++i) {
+    const Value& value = record.values[i];
+    if (expandsInCsv_[i]) {
+      for (const std::int64_t element : value.list) {
+        *at++ = ',';
+        at = putNumber(at, element);
+      }
+    } else {
+      *at++ = ',';
+      if (value.type == Value::Type::List) {
+        at = putJoined(at, value.list, ' ');
+      } else if (value.type == Value::Type::Number) {
+        at = putNumber(at, value.number);
+      }
+    }
+  }
+  return putText(at, csvLineEnd);
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out(jsonStringBound(text), '\0');
+  out.resize(static_cast<std::size_t>(putJsonString(out.data(), text) - out.data()));
+  return out;
 }
 
 std::string csvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
+  std::string out(csvCellBound(text), '\0');
+  out.resize(static_cast<std::size_t>(putCsvCell(out.data(), text) - out.data()));
+  return out;
+}
+
+namespace {
+
+template <class Put>
+void appendFormatted(std::string& out, std::size_t bound, Put put) {
+  const std::size_t start = out.size();
+  out.resize(start + bound);
+  out.resize(static_cast<std::size_t>(put(out.data() + start) - out.data()));
+}
+
+}  // namespace
+
+void appendJson(std::string& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
+  const RecordFormat format(descriptions);
+  appendFormatted(out, format.bound(record), [&](char* at) { return format.json(at, record); });
 }
 
 void writeJson(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
-  out << "{\"number\":" << record.number << ",\"name\":" << jsonString(record.name);
-  for (std::size_t i = 0; i < descriptions.size(); ++i)
-    out << ",\"" << descriptions[i].name << "\":" << jsonValue(record.values[i]);
-  out << "}\n";
+  std::string line;
+  appendJson(line, descriptions, record);
+  out << line;
 }
 
 void writeCsvHeader(std::ostream& out, const std::vector<FieldDescription>& descriptions) {
-  out << "number,name";
-  for (const FieldDescription& description : descriptions) {
-    if (expandsInCsv(description)) {
-      for (const auto name : elementNames(description.shape)) out << ',' << name;
-    } else {
-      out << ',' << description.name;
-    }
-  }
-  out << '\n';
+  out << RecordFormat(descriptions).csvHeader();
+}
+
+void appendCsvRow(std::string& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
+  const RecordFormat format(descriptions);
+  appendFormatted(out, format.bound(record), [&](char* at) { return format.csvRow(at, record); });
 }
 
 void writeCsvRow(std::ostream& out, const std::vector<FieldDescription>& descriptions, const RecordValues& record) {
-  out << record.number << ',' << csvCell(record.name);
-  for (std::size_t i = 0; i < descriptions.size(); ++i) {
-    const Value& value = record.values[i];
-    if (expandsInCsv(descriptions[i])) {
-      for (const std::int64_t element : value.list) out << ',' << element;
-    } else if (value.type == Value::Type::List) {
-      out << ',' << joined(value.list, ' ');
-    } else if (value.type == Value::Type::Number) {
-      out << ',' << value.number;
-    } else {
-      out << ',';
-    }
-  }
-  out << '\n';
+  std::string line;
+  appendCsvRow(line, descriptions, record);
+  out << line;
 }
 
 }  // namespace fb::cli

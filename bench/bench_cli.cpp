@@ -1,0 +1,72 @@
+// fieldbook-cli as whole processes against `cat` of the files they read.
+//
+// One v2.00 sample of 65,535 players, 5,000 teams and 5,000 managers is
+// written once and stays in the page cache. Each iteration runs the floor and
+// the command one after the other, both as processes with their output to
+// /dev/null:
+//   BM_CliOpen           `fieldbook-cli DIR 1 open`            vs `cat` of the three data files
+//   BM_CliExportPlayers  `fieldbook-cli DIR 1 export players`  vs `cat` of the player file
+//   BM_CliExportPlayersCsv  the same with --csv
+// The counters give the medians, their ratio and the goal it must meet.
+
+#include "BenchSlot.h"
+#include "RatioTiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#ifndef FIELDBOOK_CLI_PATH
+#error "FIELDBOOK_CLI_PATH must name the fieldbook-cli program"
+#endif
+
+namespace {
+
+using namespace fb;
+
+const bench::BenchSlot& sampleSlot() {
+  static const bench::BenchSlot slot(65535, 5000, 5000);
+  return slot;
+}
+
+std::vector<std::string> cli(const std::vector<std::string>& words) {
+  std::vector<std::string> argv{FIELDBOOK_CLI_PATH, sampleSlot().dir.path().string(), "1"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  return argv;
+}
+
+void compareProcesses(benchmark::State& state, const std::vector<std::string>& floor,
+                      const std::vector<std::string>& operation, double goal) {
+  bench::runProcess(floor);  // warm the cache and the programs' pages
+  bench::runProcess(operation);
+  bench::RatioTimer timer;
+  for (auto _ : state) {
+    timer.floor([&] { bench::runProcess(floor); });
+    timer.operation([&] { bench::runProcess(operation); });
+  }
+  timer.report(state, goal);
+}
+
+void BM_CliOpen(benchmark::State& state) {
+  const auto& files = sampleSlot().files;
+  compareProcesses(state, {"cat", files.playerDataPath, files.teamDataPath, files.managerDataPath}, cli({"open"}),
+                   1.5);
+}
+BENCHMARK(BM_CliOpen)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_CliExportPlayers(benchmark::State& state) {
+  bench::runProcess(cli({"open"}));
+  compareProcesses(state, {"cat", sampleSlot().files.playerDataPath}, cli({"export", "players"}), 10);
+}
+BENCHMARK(BM_CliExportPlayers)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CliExportPlayersCsv(benchmark::State& state) {
+  bench::runProcess(cli({"open"}));
+  compareProcesses(state, {"cat", sampleSlot().files.playerDataPath}, cli({"export", "players", "--csv"}), 10);
+}
+BENCHMARK(BM_CliExportPlayersCsv)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
