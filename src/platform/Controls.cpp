@@ -100,6 +100,30 @@ Gauge::Gauge(QWidget* parent) : QProgressBar(parent) {
   setTextVisible(true);
   setFormat(QStringLiteral("%p%"));
   setAlignment(Qt::AlignCenter);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here; nothing behind it needs painting
+}
+
+void Gauge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect frame = rect();
+  const QRect inside = frame.adjusted(1, 1, -1, -1);
+  const int span = maximum() - minimum();
+  const int filledWidth = span > 0 ? inside.width() * (value() - minimum()) / span : 0;
+  const QRect filled(inside.left(), inside.top(), filledWidth, inside.height());
+  const QRect empty(inside.left() + filledWidth, inside.top(), inside.width() - filledWidth, inside.height());
+  const QPalette& colors = palette();
+  painter.setPen(colors.color(QPalette::Mid));
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.fillRect(filled, colors.color(QPalette::Highlight));
+  painter.fillRect(empty, colors.color(QPalette::Base));
+  // The percentage in the colour that reads on each part.
+  const QString percent = text();
+  painter.setClipRect(filled);
+  painter.setPen(colors.color(QPalette::HighlightedText));
+  painter.drawText(inside, Qt::AlignCenter, percent);
+  painter.setClipRect(empty);
+  painter.setPen(colors.color(QPalette::Text));
+  painter.drawText(inside, Qt::AlignCenter, percent);
 }
 
 void Gauge::setProgress(int value) {

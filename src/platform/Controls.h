@@ -59,14 +59,19 @@ private:
 
 /// A horizontal progress gauge from 0 to 100 that shows its value as a
 /// percentage and repaints at once when the value changes.
+/// A progress bar that paints itself: a flat fill and its percentage, with no
+/// style machinery, so the repaint at every step of an index build is cheap.
 class Gauge : public QProgressBar {
   Q_OBJECT
 public:
   explicit Gauge(QWidget* parent = nullptr);
-  /// Sets the value (values outside 0..100 are ignored) and repaints.
+  /// Sets the value (values outside 0..100 are ignored) and repaints at once.
   void setProgress(int value);
   /// One point up; beyond 100 nothing happens.
   void advance();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 /// Hands the progress of a core walk to a gauge.
