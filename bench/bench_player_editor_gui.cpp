@@ -5,9 +5,9 @@
 // FormShow fills the nationality list and the player list from the index
 // files) and lets it paint; BM_ReadIndexesAndSortNames reads the same two
 // index files whole, takes the names (nations only from the team index) and
-// std::stable_sorts them. Showing should cost at most three times the floor;
-// the closing line gives the ratio of the two (of the fastest repetitions
-// with --benchmark_repetitions=N).
+// std::stable_sorts them. Showing should cost at most 1.5 times the floor;
+// the closing line gives the ratio of the two beside that goal (of the
+// fastest repetitions with --benchmark_repetitions=N).
 
 #include "BenchSlot.h"
 #include "savegame/SavegameContext.h"
@@ -101,6 +101,8 @@ BENCHMARK(BM_ShowPlayerEditor)->Unit(benchmark::kMillisecond)->ComputeStatistics
 /// The console report, and at the end the ratio of showing to the floor.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  static constexpr double goal = 1.5;
+
   void ReportRuns(const std::vector<Run>& runs) override {
     // One figure per benchmark: the fastest repetition when repeated, else the one run.
     for (const auto& run : runs) {
@@ -120,7 +122,8 @@ public:
     const auto floor = times_.find("BM_ReadIndexesAndSortNames");
     const auto show = times_.find("BM_ShowPlayerEditor");
     if (floor == times_.end() || show == times_.end() || floor->second <= 0) return;
-    std::printf("show / (read + stable_sort) = %.2f (at most 3)\n", show->second / floor->second);
+    const double ratio = show->second / floor->second;
+    std::printf("show / (read + stable_sort) = %.2f, goal at most %.1f: %s\n", ratio, goal, ratio <= goal ? "met" : "NOT met");
   }
 
 private:

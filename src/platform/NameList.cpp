@@ -1,9 +1,13 @@
 #include "platform/NameList.h"
 
+#include "runtime/Cp1252.h"
+
 #include <QItemSelectionModel>
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -18,37 +22,183 @@ void NameListModel::clear() {
   beginResetModel();
   entries_.clear();
   pending_.clear();
+  owners_ = std::make_shared<Owners>();
   endResetModel();
 }
 
 void NameListModel::append(const QString& text, std::shared_ptr<const TIndex> index) {
-  pending_.push_back(Entry{text, std::move(index)});
+  // One share per run of entries with the same owner: a fill hands in shares
+  // of one block, so the model keeps one.
+  Owners& owners = *owners_;
+  const bool sameOwner = !owners.empty() && !owners.back().owner_before(index) && !index.owner_before(owners.back());
+  if (!sameOwner) owners.push_back(index);
+  pending_.push_back(Entry{text, index.get(), index->recordNumber});
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Sort keys
+//
+// A sorted list orders its entries as a stable sort of their case-folded
+// texts compared as UTF-8 (the order of the folded characters). Names come
+// from Windows-1252, so each of their characters is one of 256: the table
+// below gives, per byte, the folded text as ranks (1, 2, … in the order of
+// the folded characters; 0 ends a key), so a key is a few bytes compared as
+// bytes, and its first eight make one number.
+
+constexpr std::size_t maxFoldedLength = 3;
+
+struct FoldTable {
+  std::array<std::array<std::uint8_t, maxFoldedLength>, 256> ranks{};
+  std::array<std::uint8_t, 256> lengths{};
+  /// The code points of the bytes 0x80..0x9F, for finding a character's byte.
+  std::array<char16_t, 32> highCodePoints{};
+  bool usable = false;
+};
+
+FoldTable makeFoldTable() {
+  FoldTable table;
+  std::array<QString, 256> folded;
+  std::vector<char16_t> units;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto codePoint = static_cast<char16_t>(rt::cp1252CodePoint(static_cast<unsigned char>(byte)));
+    if (byte >= 0x80 && byte < 0xA0) table.highCodePoints[static_cast<std::size_t>(byte - 0x80)] = codePoint;
+    folded[static_cast<std::size_t>(byte)] = QString(QChar(codePoint)).toCaseFolded();
+    for (const QChar unit : folded[static_cast<std::size_t>(byte)]) units.push_back(unit.unicode());
+  }
+  std::sort(units.begin(), units.end());
+  units.erase(std::unique(units.begin(), units.end()), units.end());
+  if (units.size() > 255) return table;  // ranks would not fit a byte
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const QString& text = folded[byte];
+    // A surrogate would make UTF-16 order differ from the characters' order.
+    if (text.size() > static_cast<qsizetype>(maxFoldedLength) ||
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); }))
+      return table;
+    table.lengths[byte] = static_cast<std::uint8_t>(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+      const auto at = std::lower_bound(units.begin(), units.end(), text[k].unicode());
+      table.ranks[byte][static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(at - units.begin() + 1);
+    }
+  }
+  table.usable = true;
+  return table;
+}
+
+const FoldTable& foldTable() {
+  static const FoldTable table = makeFoldTable();
+  return table;
+}
+
+/// The Windows-1252 byte that shows as @p unit, or -1.
+int gameByte(const FoldTable& table, char16_t unit) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
+  for (std::size_t i = 0; i < table.highCodePoints.size(); ++i) {
+    if (table.highCodePoints[i] == unit) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+/// Keys of every text, back to back, and where each starts; false when a
+/// text holds a character that no game byte shows.
+bool makeFoldedKeys(const std::vector<NameListModel::Entry>& entries, std::vector<std::uint8_t>& keys,
+                    std::vector<std::uint32_t>& starts) {
+  const FoldTable& table = foldTable();
+  if (!table.usable) return false;
+  starts.reserve(entries.size() + 1);
+  std::size_t characters = 0;
+  for (const auto& entry : entries) characters += static_cast<std::size_t>(entry.text.size());
+  keys.resize(characters * maxFoldedLength);
+  std::uint8_t* key = keys.data();
+  for (const auto& entry : entries) {
+    starts.push_back(static_cast<std::uint32_t>(key - keys.data()));
+    for (const QChar c : entry.text) {
+      const int byte = gameByte(table, c.unicode());
+      if (byte < 0) return false;
+      const auto& ranks = table.ranks[static_cast<std::size_t>(byte)];
+      std::memcpy(key, ranks.data(), maxFoldedLength);  // whole, as there is room; the length counts
+      key += table.lengths[static_cast<std::size_t>(byte)];
+    }
+  }
+  keys.resize(static_cast<std::size_t>(key - keys.data()));
+  starts.push_back(static_cast<std::uint32_t>(keys.size()));
+  return true;
+}
+
+/// The order of @p entries by their keys, equal keys in the order given.
+std::vector<std::uint32_t> foldedOrder(const std::vector<std::uint8_t>& keys, const std::vector<std::uint32_t>& starts) {
+  struct Item {
+    std::uint64_t prefix[2];  ///< the key's first sixteen ranks, the first in the top byte
+    std::uint32_t position;
+  };
+  constexpr std::uint32_t prefixLength = 16;
+  static_assert(prefixLength == 16, "two words of eight ranks");
+  const std::size_t count = starts.size() - 1;
+  std::vector<Item> items(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Item& item = items[i];
+    item = {{0, 0}, i};
+    const std::uint32_t length = std::min(starts[i + 1] - starts[i], prefixLength);
+    for (std::uint32_t k = 0; k < length; ++k)
+      item.prefix[k / 8] |= std::uint64_t{keys[starts[i] + k]} << (56 - 8 * (k % 8));
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+    // The same first sixteen ranks: the rest decides, then the order given.
+    const std::uint32_t aLength = starts[a.position + 1] - starts[a.position];
+    const std::uint32_t bLength = starts[b.position + 1] - starts[b.position];
+    if (aLength > prefixLength || bLength > prefixLength) {
+      const std::uint8_t* aKey = keys.data() + starts[a.position];
+      const std::uint8_t* bKey = keys.data() + starts[b.position];
+      const std::uint32_t common = std::min(aLength, bLength);
+      const int order = common > prefixLength ? std::memcmp(aKey + prefixLength, bKey + prefixLength, common - prefixLength) : 0;
+      if (order != 0) return order < 0;
+      if (aLength != bLength) return aLength < bLength;
+    }
+    return a.position < b.position;
+  });
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = items[i].position;
+  return order;
+}
+
+/// The same order for any text: keys are the folded texts as UTF-8.
+std::vector<std::uint32_t> utf8FoldedOrder(const std::vector<NameListModel::Entry>& entries) {
+  std::string keys;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset, length
+  spans.reserve(entries.size());
+  for (const auto& entry : entries) {
+    const QByteArray key = entry.text.toCaseFolded().toUtf8();
+    spans.emplace_back(keys.size(), static_cast<std::size_t>(key.size()));
+    keys.append(key.constData(), static_cast<std::size_t>(key.size()));
+  }
+  const auto keyOf = [&](std::uint32_t i) { return std::string_view(keys).substr(spans[i].first, spans[i].second); };
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
+  return order;
+}
+
+}  // namespace
+
+void NameListModel::sortPending() {
+  std::vector<std::uint8_t> keys;
+  std::vector<std::uint32_t> starts;
+  const std::vector<std::uint32_t> order =
+      makeFoldedKeys(entries_, keys, starts) ? foldedOrder(keys, starts) : utf8FoldedOrder(entries_);
+  std::vector<Entry> sortedEntries;
+  sortedEntries.reserve(entries_.size());
+  for (const std::uint32_t i : order) sortedEntries.push_back(std::move(entries_[i]));
+  entries_.swap(sortedEntries);
 }
 
 void NameListModel::finish() {
   beginResetModel();
   entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
   pending_.clear();
-  if (sorted_) {
-    // Sort keys: the case-folded text as UTF-8 (its byte order is the order of
-    // the characters), all in one buffer; far faster to compare than QStrings.
-    std::string keys;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset, length
-    spans.reserve(entries_.size());
-    for (const Entry& entry : entries_) {
-      const QByteArray key = entry.text.toCaseFolded().toUtf8();
-      spans.emplace_back(keys.size(), static_cast<std::size_t>(key.size()));
-      keys.append(key.constData(), static_cast<std::size_t>(key.size()));
-    }
-    const auto keyOf = [&](std::uint32_t i) { return std::string_view(keys).substr(spans[i].first, spans[i].second); };
-    std::vector<std::uint32_t> order(entries_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
-    std::vector<Entry> sortedEntries;
-    sortedEntries.reserve(entries_.size());
-    for (const std::uint32_t i : order) sortedEntries.push_back(std::move(entries_[i]));
-    entries_.swap(sortedEntries);
-  }
+  if (sorted_) sortPending();
   endResetModel();
 }
 

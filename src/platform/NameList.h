@@ -42,7 +42,8 @@ public:
 
   struct Entry {
     QString text;
-    std::shared_ptr<const TIndex> index;
+    const TIndex* index;          ///< kept alive by the model (see owners_)
+    std::uint16_t recordNumber;   ///< index->recordNumber, inline for the lists' lookups
   };
 
   void setSorted(bool sorted) { sorted_ = sorted; }
@@ -54,6 +55,8 @@ public:
 
   int count() const { return static_cast<int>(entries_.size()); }
   const Entry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+  /// The TIndex of @p row, shared with every other list filled with it.
+  std::shared_ptr<const TIndex> indexObject(int row) const { return {owners_, entry(row).index}; }
   /// The first row whose text equals @p name, letters A–Z compared without
   /// regard to case and every other character exactly; -1 when there is none.
   int findName(const QString& name) const;
@@ -62,8 +65,15 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+  using Owners = std::vector<std::shared_ptr<const void>>;
+  void sortPending();
+
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
+  /// What keeps the entries' TIndex objects alive: one share per run of
+  /// entries appended with the same owner (a whole fill shares one block).
+  /// Replaced, not emptied, by clear(), as indexObject() hands out shares of it.
+  std::shared_ptr<Owners> owners_ = std::make_shared<Owners>();
   bool sorted_ = false;
 };
 
@@ -84,8 +94,8 @@ public:
 
   int count() const { return model_.count(); }
   QString text(int row) const { return model_.entry(row).text; }
-  std::uint16_t recordNumber(int row) const { return model_.entry(row).index->recordNumber; }
-  std::shared_ptr<const TIndex> indexObject(int row) const { return model_.entry(row).index; }
+  std::uint16_t recordNumber(int row) const { return model_.entry(row).recordNumber; }
+  std::shared_ptr<const TIndex> indexObject(int row) const { return model_.indexObject(row); }
 
   /// The selected row, -1 for none.
   virtual int selectedRow() const = 0;
