@@ -1,14 +1,19 @@
-// Fix caps bug and StadiumFiller against a plain read of the same file.
+// Fix caps bug and StadiumFiller against reading and writing back every page
+// of the same file in place.
 //
 // One v2.00 sample of 65,535 players and 5,000 teams is written once and kept
 // as a pristine copy. Each utility run starts from that copy (put back over
 // the file outside the timing), so every run of Fix caps bug finds the
-// sample's unrepaired caps bytes (3 in 10 players) again. BM_Read* reads the
-// same file front to back in 64 KiB chunks: the floor any walk over it stands
-// on. Each utility should take at most twice its read; read_ratio says how
-// many reads it took, measured beside it in the same iterations.
+// sample's unrepaired caps bytes (3 in 10 players) again. The floor, timed
+// beside each run in the same iterations, is what
+// `dd if=F of=F bs=128K conv=notrunc` does: every 128 KiB of the file read
+// into a page-aligned buffer and written back where it was. The counters
+// ratio (medians, utility over floor) and goal: each utility should take at
+// most 1.2 times the floor. read_ratio is the utility over a plain read.
+// BM_Read* reads the file front to back in 64 KiB chunks.
 
 #include "BenchSlot.h"
+#include "RatioTiming.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
 
@@ -17,8 +22,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +75,25 @@ void readFrontToBack(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
+/// Reads every 128 KiB of @p path and writes it back in place, as
+/// `dd if=F of=F bs=128K conv=notrunc` does.
+void readAndWriteBack(const std::string& path) {
+  constexpr std::size_t block = 128 * 1024;
+  static const std::unique_ptr<unsigned char, void (*)(unsigned char*)> buffer(
+      static_cast<unsigned char*>(::operator new(block, std::align_val_t{4096})),
+      [](unsigned char* p) { ::operator delete(p, std::align_val_t{4096}); });
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) throw std::runtime_error("cannot open the sample file");
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.get(), block, at);
+    if (n <= 0) break;
+    if (::pwrite(fd, buffer.get(), static_cast<std::size_t>(n), at) != n) break;
+    at += n;
+  }
+  ::close(fd);
+}
+
 using Clock = std::chrono::steady_clock;
 
 /// Runs @p utility on @p path once per iteration, from the pristine bytes.
@@ -74,17 +103,20 @@ using Clock = std::chrono::steady_clock;
 template <class Utility>
 void runUtility(benchmark::State& state, const test::Bytes& pristine, const std::string& path, Utility utility) {
   Clock::duration utilityTime{}, readTime{};
+  bench::RatioTimer timer;
   for (auto _ : state) {
     state.PauseTiming();
     restore(pristine, path);
     const auto readStart = Clock::now();
     benchmark::DoNotOptimize(readOnce(path));
     readTime += Clock::now() - readStart;
+    timer.floor([&] { readAndWriteBack(path); });
     state.ResumeTiming();
     const auto start = Clock::now();
-    utility();
+    timer.operation(utility);
     utilityTime += Clock::now() - start;
   }
+  timer.report(state, 1.2);
   state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
                                  std::chrono::duration<double>(readTime).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pristine.size()));

@@ -325,8 +325,12 @@ bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
 void ByteFile::flush() {
   if (heldEnd_ == 0) return;
   requireOpen();
-  const std::size_t start = std::exchange(heldStart_, 0);
-  const std::size_t end = std::exchange(heldEnd_, 0);
+  // Widened to whole pages of the window (the bytes around the changes are
+  // as they were read, and no other handle writes this file): a copy between
+  // page-aligned addresses, of whole pages, is the fast one for the system.
+  const std::size_t start = std::exchange(heldStart_, 0) / kRefillAlignment * kRefillAlignment;
+  const std::size_t end =
+      std::min(bufferLength_, (std::exchange(heldEnd_, 0) + kRefillAlignment - 1) / kRefillAlignment * kRefillAlignment);
   writeThrough(bufferStart_ + start, {buffer_.get() + start, end - start});
 }
 

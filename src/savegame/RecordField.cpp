@@ -19,13 +19,6 @@ std::uint32_t encode(const Field& field, std::int64_t value) {
 
 }  // namespace
 
-std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field) {
-  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
-  std::uint32_t raw = 0;
-  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
-  return decodeField(field, raw);
-}
-
 void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
   const std::uint32_t raw = encode(field, value);
   file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);

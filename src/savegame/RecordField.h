@@ -40,10 +40,6 @@ struct Field {
   constexpr std::uint32_t end() const { return offset + width(); }
 };
 
-/// Reads @p field of the record at @p recordPosition and decodes it (a year as
-/// the full year, a flag as 0 or 1, a colour as its code −127..128).
-/// Throws rt::IoError ("Read beyond end of file", …).
-std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field);
 
 /// Encodes @p value and writes exactly the field's bytes, one at a time, low
 /// byte first. Values that do not fit are cut to the field's low bits (a year
@@ -60,6 +56,17 @@ constexpr std::int64_t decodeField(const Field& field, std::uint32_t raw) {
     case Encoding::ColorCode: return static_cast<std::int64_t>(raw) - 127;
     default: return raw;
   }
+}
+
+/// Reads @p field of the record at @p recordPosition and decodes it (a year as
+/// the full year, a flag as 0 or 1, a colour as its code −127..128).
+/// Throws rt::IoError ("Read beyond end of file", …). Inline: the repairs
+/// read a field of every record.
+inline std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field) {
+  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
+  std::uint32_t raw = 0;
+  for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
+  return decodeField(field, raw);
 }
 
 /// The field's value in @p record, a record held in memory whose byte 0 is the

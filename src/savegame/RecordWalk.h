@@ -5,8 +5,10 @@
 /// byte readers skip, L bytes of text) and ending with a fixed block.
 
 #include "runtime/ByteFile.h"
+#include "savegame/PlayerLayout.h"
 #include "savegame/Progress.h"
 #include "savegame/Release.h"
+#include "savegame/TeamLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,18 +34,51 @@ inline std::span<const std::uint8_t> viewNamePart(rt::ByteFile& file) {
 }
 
 /// Moves past the name part at the position without reading its text.
-void skipNamePart(rt::ByteFile& file);
+inline void skipNamePart(rt::ByteFile& file) {
+  const std::uint8_t length = file.readU8();
+  file.skip(1 + static_cast<std::int64_t>(length));
+}
+
 
 /// Called once per record with its number (from 0) and its record position.
 /// The visitor may read and write the file; the walk keeps its own place.
 using RecordVisitor = std::function<void(std::uint32_t recordNumber, std::uint32_t recordPosition)>;
 
+namespace detail {
+/// The walk both record kinds share: skip @p nameParts name parts, hand the
+/// fixed block's start (less @p positionBeforeBlock) to the visitor, jump over
+/// the block. A template, so that the visitor of a repair is inlined into it.
+template <class Visit>
+void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, std::uint32_t positionBeforeBlock,
+                 Progress& progress, Visit& visit) {
+  const std::uint16_t count = readRecordCount(file);
+  ProgressTicker ticker(progress, count);
+  std::uint64_t next = file.position();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ticker.beforeNextRecord();
+    file.seek(next);
+    for (int part = 0; part < nameParts; ++part) skipNamePart(file);
+    const std::uint64_t blockStart = file.position();
+    visit(i, static_cast<std::uint32_t>(blockStart - positionBeforeBlock));
+    next = blockStart + blockLength;
+  }
+}
+}  // namespace detail
+
 /// Walks every player record (two name parts, 337-byte block), applying the
 /// progress rule before each. The record position is the first block byte.
-void walkPlayerRecords(rt::ByteFile& file, Progress& progress, const RecordVisitor& visit);
+/// @p visit is called as a RecordVisitor.
+template <class Visit>
+void walkPlayerRecords(rt::ByteFile& file, Progress& progress, Visit&& visit) {
+  detail::walkRecords(file, 2, player::blockLength, 0, progress, visit);
+}
 
 /// Walks every team record (four name parts, release-sized block). The record
 /// position handed to @p visit is P, the byte before the fixed block.
-void walkTeamRecords(rt::ByteFile& file, Release release, Progress& progress, const RecordVisitor& visit);
+template <class Visit>
+void walkTeamRecords(rt::ByteFile& file, Release release, Progress& progress, Visit&& visit) {
+  // A team's record position is the byte before its fixed block.
+  detail::walkRecords(file, 4, team::teamBlockLength(release), 1, progress, visit);
+}
 
 }  // namespace fb
