@@ -10,6 +10,10 @@
 #include <system_error>
 #include <utility>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace fb::rt {
 
 namespace {
@@ -200,7 +204,6 @@ std::uint64_t ByteFile::size() {
 }
 
 void ByteFile::fillBuffer(std::uint64_t at) {
-  flush();  // the held span lives in the window about to be replaced
   // A refill starts on a page boundary at or before @p at, so the copy out of
   // the system's file cache is aligned (the index build measured a few per
   // cent faster than with refills from wherever the walk stood). When the walk
@@ -210,6 +213,20 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   const std::uint64_t oldEnd = bufferStart_ + bufferLength_;
   const bool goesOn = bufferLength_ > 0 && start >= bufferStart_ && start < oldEnd;
   const std::size_t kept = goesOn ? static_cast<std::size_t>(oldEnd - start) : 0;
+  // The held span lives in the window about to be replaced. Its part in the
+  // bytes kept stays held, to go out with the next window: a walk that writes
+  // on every page then writes each page once, not the kept one twice.
+  const std::size_t keptFrom = goesOn ? static_cast<std::size_t>(start - bufferStart_) : bufferLength_;
+  std::size_t carriedStart = 0;
+  std::size_t carriedEnd = 0;
+  if (goesOn && heldEnd_ > keptFrom) {
+    const std::size_t from = std::exchange(heldStart_, 0) / kRefillAlignment * kRefillAlignment;
+    carriedStart = std::max(from, keptFrom) - keptFrom;
+    carriedEnd = std::exchange(heldEnd_, 0) - keptFrom;
+    if (from < keptFrom) writeThrough(bufferStart_ + from, {buffer_.get() + from, keptFrom - from});
+  } else {
+    flush();
+  }
   const bool firstFill = !buffer_;
   if (firstFill) {
     buffer_.reset(static_cast<std::uint8_t*>(::operator new[](readAheadLength, kWindowAlignment)));
@@ -218,25 +235,36 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   const std::size_t fillLength = firstFill ? kFirstFillLength : readAheadLength;
   bufferStart_ = start;
   bufferLength_ = kept;
+  heldStart_ = carriedStart;
+  heldEnd_ = carriedEnd;
   const std::uint64_t readFrom = start + kept;
   errno = 0;
+#ifdef _WIN32
   if (streamPosition_ != readFrom) {
     streamPosition_ = unknownStreamPosition;
-    if (seekStream(stream_, readFrom) != 0) {
-      bufferLength_ = 0;
-      fail(errno);
-    }
+    if (seekStream(stream_, readFrom) != 0) fail(errno);  // the window keeps the bytes kept
   }
   const std::size_t n = std::fread(buffer_.get() + kept, 1, fillLength - kept, stream_);
   if (std::ferror(stream_)) {
     std::clearerr(stream_);
-    bufferLength_ = 0;
     streamPosition_ = unknownStreamPosition;
     fail(errno);
   }
   std::clearerr(stream_);
-  bufferLength_ = kept + n;
   streamPosition_ = readFrom + n;
+#else
+  // Positioned reads: no seek first, wherever the last read or write left off.
+  std::size_t n = 0;
+  while (n < fillLength - kept) {
+    const ssize_t got =
+        ::pread(fileno(stream_), buffer_.get() + kept + n, fillLength - kept - n, static_cast<off_t>(readFrom + n));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(errno);  // the window keeps the bytes kept
+    if (got == 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+#endif
+  bufferLength_ = kept + n;
 }
 
 std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
@@ -300,9 +328,24 @@ void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> byte
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
   streamPosition_ = unknownStreamPosition;
   errno = 0;
+#ifdef _WIN32
   if (seekStream(stream_, at) != 0) fail(errno);
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   const bool flushed = std::fflush(stream_) == 0;
+#else
+  // Positioned writes: no seek first (the stream holds no bytes of its own).
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::pwrite(fileno(stream_), bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(at + written));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  const bool flushed = true;
+#endif
   if (written != bytes.size() || !flushed) {
     const int err = errno;
     std::clearerr(stream_);
@@ -358,7 +401,7 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
     // A held window is this file's only truth; elsewhere every write has
     // reached the OS, so the file itself holds the bytes being replaced.
     if (held) {
-      g_observer->beforeWrite(path_, position_, {buffer_.data() + (position_ - bufferStart_), bytes.size()}, size());
+      g_observer->beforeWrite(path_, position_, {buffer_.get() + (position_ - bufferStart_), bytes.size()}, size());
     } else {
       flush();
       const std::uint64_t length = size();
@@ -382,6 +425,7 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   if (end > bufferEnd && position_ <= bufferEnd) bufferLength_ = 0;  // the file grew past the buffer
   position_ = end;
 }
+
 
 void ByteFile::writeU8(std::uint8_t value) { write({&value, 1}); }
 
