@@ -47,6 +47,30 @@ std::string getName(const std::uint8_t* record) { return std::string(nameView(re
 // ---------------------------------------------------------------------------
 // Reading the data files
 
+std::uint64_t loadWord(const std::uint8_t* at, std::size_t n) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, n);
+  return word;
+}
+
+void storeWord(std::uint8_t* at, std::uint64_t word, std::size_t n) { std::memcpy(at, &word, n); }
+
+/// @p n bytes from @p from to @p to, a..z upper-cased: in words read from the
+/// source (the last one overlapping the one before; upper-casing twice
+/// changes nothing), so no byte loop of each name's length and no wide read
+/// of bytes just stored in pieces.
+void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t k = 0; k + 8 <= n; k += 8) storeWord(to + k, rt::upperAscii8(loadWord(from + k, 8)), 8);
+    if (n % 8 != 0) storeWord(to + n - 8, rt::upperAscii8(loadWord(from + n - 8, 8)), 8);
+  } else if (n >= 4) {
+    storeWord(to, rt::upperAscii8(loadWord(from, 4)), 4);
+    storeWord(to + n - 4, rt::upperAscii8(loadWord(from + n - 4, 4)), 4);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(from[k])));
+  }
+}
+
 /// The name field of an index record (length byte, then up to 30 characters,
 /// zeros after them), built in place as name parts are read. A character that
 /// would make the name longer than 30 is dropped, so the field holds the first
@@ -64,27 +88,17 @@ public:
     field_[0] = static_cast<std::uint8_t>(length_);
   }
 
-  /// Reads a name part and appends its text.
+  /// Reads a name part and appends its text, upper-cased when asked.
   void appendNamePart(ByteFile& in) {
     const auto part = viewNamePart(in);
     const std::size_t kept = std::min(part.size(), indexNameLength - length_);
-    std::memcpy(text() + length_, part.data(), kept);
+    if (upper_) {
+      copyUpperAscii(text() + length_, part.data(), kept);
+    } else {
+      std::memcpy(text() + length_, part.data(), kept);
+    }
     length_ += kept;
     field_[0] = static_cast<std::uint8_t>(length_);
-  }
-
-  /// Upper-cases the name when asked: the whole text field at once, eight
-  /// bytes at a time (the zeros after the name stay zeros, and the separating
-  /// blank is no letter), which costs less than a loop per part of each length.
-  void finish() {
-    if (!upper_) return;
-    static_assert(indexNameLength <= 32);
-    for (std::size_t k = 0; k < 32; k += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text() + k, 8);
-      word = rt::upperAscii8(word);
-      std::memcpy(text() + k, &word, 8);
-    }
   }
 
   bool empty() const { return length_ == 0; }
@@ -141,7 +155,6 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
                name.appendNamePart(data);
                if (!name.empty()) name.append(' ');
                name.appendNamePart(data);
-               name.finish();  // before the fields after the name are filled
                const std::uint32_t recordPosition = position32(data);
                put(record, player_index::sequenceNumber, i);
                put(record, player_index::recordPosition, recordPosition);

@@ -158,6 +158,38 @@ TEST(PlayerIndex, NamesUpperCasedWithOneBlankAfterANonEmptyFirstNameCutAt30) {
   EXPECT_EQ(last.recordPosition, data.recordPositions[6]);
 }
 
+/// Every length of each name part, with the bytes either side of a..z and of
+/// A..Z and bytes past ASCII at every place: the names are upper-cased in
+/// pieces of 8 and 4 bytes, so each length takes its own path.
+TEST(PlayerIndex, EveryNameLengthIsUpperCasedByteForByte) {
+  const std::string alphabet = "a`z{A@Z[\xE0\xFFm\x7F";
+  const auto text = [&](std::size_t length, std::size_t shift) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += alphabet[(i + shift) % alphabet.size()];
+    return out;
+  };
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return s;
+  };
+  std::vector<std::pair<std::string, std::string>> names;
+  for (std::size_t length = 0; length <= 33; ++length) {
+    names.emplace_back(text(length, length), text(33 - length, 3));
+    names.emplace_back("", text(length, 5));
+  }
+  DataFile data(names.size());
+  for (const auto& [first, second] : names) data.player(first, second);
+  TempDir dir;
+  test::writeFile(dir.file("pldata1.svg"), data.bytes.bytes());
+  build(IndexKind::Player, dir.file("pldata1.svg"), dir.file("pldata.idx"));
+  const Bytes index = test::readFile(dir.file("pldata.idx"));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const auto& [first, second] = names[k];
+    const std::string listed = (upper(first) + (first.empty() ? "" : " ") + upper(second)).substr(0, indexNameLength);
+    expectIndexRecord(index, k, playerIndexBytes(listed, static_cast<std::uint16_t>(k + 1), data.recordPositions[k]));
+  }
+}
+
 TEST(ManagerIndex, NamesUnchangedWithAlwaysOneBlankForEveryRelease) {
   struct Row {
     std::string first, second, listed;
