@@ -41,11 +41,6 @@ struct Field {
 };
 
 
-/// Encodes @p value and writes exactly the field's bytes, one at a time, low
-/// byte first. Values that do not fit are cut to the field's low bits (a year
-/// as year − 1900); callers that must not cut clamp first.
-/// Throws rt::IoError.
-void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value);
 
 /// The value of a field whose bytes, least significant first, make @p raw.
 constexpr std::int64_t decodeField(const Field& field, std::uint32_t raw) {
@@ -67,6 +62,29 @@ inline std::int64_t readField(rt::ByteFile& file, std::uint32_t recordPosition, 
   std::uint32_t raw = 0;
   for (std::uint8_t i = 0; i < field.width(); ++i) raw |= static_cast<std::uint32_t>(file.readU8()) << (8 * i);
   return decodeField(field, raw);
+}
+
+/// The field's bytes for @p value as one number, least significant byte
+/// first; the caller keeps only the field's width of it.
+constexpr std::uint32_t encodeField(const Field& field, std::int64_t value) {
+  std::int64_t stored = value;
+  switch (field.encoding) {
+    case Encoding::Year1900: stored = value - 1900; break;
+    case Encoding::Flag: stored = value != 0 ? 1 : 0; break;
+    case Encoding::ColorCode: stored = value + 127; break;
+    default: break;
+  }
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(stored));
+}
+
+/// Encodes @p value and writes exactly the field's bytes, one at a time, low
+/// byte first. Values that do not fit are cut to the field's low bits (a year
+/// as year − 1900); callers that must not cut clamp first.
+/// Throws rt::IoError. Inline, as readField.
+inline void writeField(rt::ByteFile& file, std::uint32_t recordPosition, const Field& field, std::int64_t value) {
+  const std::uint32_t raw = encodeField(field, value);
+  file.seek(static_cast<std::uint64_t>(recordPosition) + field.offset);
+  for (std::uint8_t i = 0; i < field.width(); ++i) file.writeU8(static_cast<std::uint8_t>(raw >> (8 * i)));
 }
 
 /// The field's value in @p record, a record held in memory whose byte 0 is the
