@@ -97,24 +97,32 @@ void readAndWriteBack(const std::string& path) {
 using Clock = std::chrono::steady_clock;
 
 /// Runs @p utility on @p path once per iteration, from the pristine bytes.
-/// Untimed, each iteration also reads the file once more; the counter
-/// read_ratio is the utility's time over that read's, both taken side by side
-/// so that a machine busy with other work shifts both alike.
+/// Untimed by the benchmark, each iteration also reads the file once more
+/// (read_ratio: the utility's time over that read's) and reads and writes it
+/// back (the floor of ratio), side by side so that a machine busy with other
+/// work shifts them alike; the floor goes before the utility in one iteration
+/// and after it in the next, so neither always meets the pages the other
+/// just dirtied.
 template <class Utility>
 void runUtility(benchmark::State& state, const test::Bytes& pristine, const std::string& path, Utility utility) {
   Clock::duration utilityTime{}, readTime{};
   bench::RatioTimer timer;
+  bool floorFirst = true;
   for (auto _ : state) {
     state.PauseTiming();
     restore(pristine, path);
     const auto readStart = Clock::now();
     benchmark::DoNotOptimize(readOnce(path));
     readTime += Clock::now() - readStart;
-    timer.floor([&] { readAndWriteBack(path); });
+    if (floorFirst) timer.floor([&] { readAndWriteBack(path); });
     state.ResumeTiming();
     const auto start = Clock::now();
     timer.operation(utility);
     utilityTime += Clock::now() - start;
+    state.PauseTiming();
+    if (!floorFirst) timer.floor([&] { readAndWriteBack(path); });
+    floorFirst = !floorFirst;
+    state.ResumeTiming();
   }
   timer.report(state, 1.2);
   state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
