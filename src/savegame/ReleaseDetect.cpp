@@ -16,9 +16,13 @@ bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {
   try {
     const std::uint16_t count = readRecordCount(file);
     const std::uint64_t length = file.size();
+    // The shortest a record can be: empty name parts and the block. A walk
+    // whose records left cannot fit into the bytes left cannot end at the
+    // end; the walk of a wrong release finds that out early.
+    const std::uint64_t shortestRecord = 2 * static_cast<std::uint64_t>(nameParts) + blockLength;
     std::uint64_t next = file.position();
     for (std::uint32_t i = 0; i < count; ++i) {
-      if (next >= length) return false;
+      if (next + (count - i) * shortestRecord > length) return false;
       file.seek(next);
       for (int part = 0; part < nameParts; ++part) skipNamePart(file);
       next = file.position() + blockLength;
@@ -43,8 +47,9 @@ bool fits(const std::string& path, int nameParts, std::uint32_t blockLength) {
 std::vector<Release> fittingReleases(const std::string& teamDataPath, const std::string& managerDataPath) {
   std::vector<Release> releases;
   for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
-    if (fits(teamDataPath, 4, team::teamBlockLength(release)) &&
-        fits(managerDataPath, 2, manager::blockLength(release)))
+    // The small manager file first: a release it rules out needs no walk of the team file.
+    if (fits(managerDataPath, 2, manager::blockLength(release)) &&
+        fits(teamDataPath, 4, team::teamBlockLength(release)))
       releases.push_back(release);
   }
   return releases;
