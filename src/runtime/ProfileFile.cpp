@@ -33,6 +33,14 @@ bool equalNoCase(std::string_view a, std::string_view b) {
          });
 }
 
+/// The line end of a file that has none yet: the system's own, so Notepad
+/// and the profile functions of Windows read a new file as their own.
+#ifdef _WIN32
+constexpr const char* systemLineEnd = "\r\n";
+#else
+constexpr const char* systemLineEnd = "\n";
+#endif
+
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -75,7 +83,7 @@ std::string newlineOf(const std::vector<Line>& lines) {
   for (const auto& line : lines) {
     if (!line.ending.empty()) return line.ending;
   }
-  return "\n";
+  return systemLineEnd;
 }
 /// The section name of a "[name]" line.
 std::optional<std::string_view> sectionName(std::string_view line) {

@@ -23,9 +23,10 @@ std::optional<std::string> readProfileString(const std::string& filePath, const 
                                              const std::string& key);
 
 /// Sets @p key in @p section to @p value, creating the file, the section or the
-/// key line where missing (new lines end as the file's first line does). The
-/// new file keeps the old one's permissions; a symbolic link stays a link and
-/// its target is changed. Returns false, leaving the file as it was, when the
+/// key line where missing (new lines end as the file's first line does; in a
+/// new file as the system's text files do: "\r\n" on Windows, "\n" elsewhere).
+/// The new file keeps the old one's permissions; a symbolic link stays a link
+/// and its target is changed. Returns false, leaving the file as it was, when the
 /// file cannot be written or when the value holds a line break (it would add
 /// lines to the file).
 bool writeProfileString(const std::string& filePath, const std::string& section, const std::string& key,

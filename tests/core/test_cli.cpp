@@ -20,6 +20,7 @@
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
 #include "support/CliSlot.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fb {
 namespace {
@@ -900,22 +900,20 @@ TEST(CliProgram, RunsAsAProcessWithExitStatusAndNoProgressWhenStderrIsAFile) {
   const std::string dir = slot.dir().path().string();
   const std::string errFile = slot.dir().file("stderr.txt");
   const std::string outFile = slot.dir().file("stdout.txt");
-  const auto run = [&](const std::string& args) {
-    const std::string command =
-        std::string(FIELDBOOK_CLI_EXE) + " '" + dir + "' 3 " + args + " >'" + outFile + "' 2>'" + errFile + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {dir, "3"});
+    return test::runProgram(FIELDBOOK_CLI_EXE, args, outFile, errFile);
   };
-  EXPECT_EQ(run("open"), 0);
+  EXPECT_EQ(run({"open"}), 0);
   EXPECT_TRUE(test::readFile(errFile).empty());
-  EXPECT_EQ(run("show team 599"), 0);
+  EXPECT_EQ(run({"show", "team", "599"}), 0);
   const Bytes shown = test::readFile(outFile);
   EXPECT_EQ(jsonFields(std::string(shown.begin(), shown.end())).at("number"), "599");
-  EXPECT_EQ(run("set player 0 caps=300"), 2);
+  EXPECT_EQ(run({"set", "player", "0", "caps=300"}), 2);
   const Bytes message = test::readFile(errFile);
   EXPECT_NE(std::string(message.begin(), message.end()).find("out of range"), std::string::npos);
   std::filesystem::remove(slot.files.playerDataPath);
-  EXPECT_EQ(run("list players"), 1);
+  EXPECT_EQ(run({"list", "players"}), 1);
 }
 
 }  // namespace

@@ -200,7 +200,11 @@ TEST(ProfileFile, CreatesFileSectionAndKey) {
   ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/a"));
   ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Version", "Italian"));
   const auto bytes = test::readFile(path);
+#ifdef _WIN32
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[UBRA]\r\nPath=/a\r\nVersion=Italian\r\n");
+#else
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[UBRA]\nPath=/a\nVersion=Italian\n");
+#endif
 }
 
 TEST(ProfileFile, AValueCannotAddLines) {

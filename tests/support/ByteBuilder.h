@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fb::test {
 
@@ -99,13 +103,21 @@ inline std::string firstByteDifference(const Bytes& a, const Bytes& b) {
     QVERIFY2(difference_.empty(), difference_.c_str());                      \
   } while (false)
 
+inline long processId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
 /// A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
 public:
   TempDir() {
     static int counter = 0;
     path_ = std::filesystem::temp_directory_path() /
-            ("fieldbook-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("fieldbook-test-" + std::to_string(processId()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

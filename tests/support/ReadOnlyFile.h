@@ -3,16 +3,20 @@
 // root, as CI runs them. Root writes a file without write permission, so for
 // root the file also gets the file system's immutable flag (ext4, xfs, btrfs;
 // it takes CAP_LINUX_IMMUTABLE), which is taken off again at the end so the
-// directory can be removed.
+// directory can be removed. On Windows the read-only attribute stops every
+// user (Wine run by root ignores it, and the file then says so).
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -24,14 +28,11 @@ class ReadOnlyFile {
 public:
   explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_read);
+#ifndef _WIN32
     if (::geteuid() == 0) failure_ = setImmutable(true);
-    if (failure_.empty()) {
-      const int fd = ::open(path_.c_str(), O_WRONLY);
-      if (fd >= 0) {
-        ::close(fd);
-        failure_ = "the file stays writable for this process";
-      }
-    }
+#endif
+    if (failure_.empty() && std::fstream(path_, std::ios::in | std::ios::out | std::ios::binary).is_open())
+      failure_ = "the file stays writable for this process";
   }
   ~ReadOnlyFile() {
     if (immutable_) setImmutable(false);

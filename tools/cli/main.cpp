@@ -1,15 +1,12 @@
 // fieldbook-cli: forwards the command line to fb::cli::runCli.
 #include "cli/Cli.h"
+#include "cli/Console.h"
 
 #include <iostream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const fb::cli::ConsoleSession console;
   fb::cli::Environment environment;
-  environment.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
-  return fb::cli::runCli(args, std::cout, std::cerr, environment);
+  environment.stderrIsTerminal = fb::cli::stderrIsTerminal();
+  return fb::cli::runCli(fb::cli::commandLineArguments(argc, argv), std::cout, std::cerr, environment);
 }
