@@ -13,11 +13,12 @@ std::string overridden;
 std::string settingsFilePath() {
   if (!overridden.empty()) return overridden;
 #ifdef Q_OS_WIN
-  return "c:\\windows\\cm2.ini";
-#else
+  // Where the game's own system keeps it; a Windows without c:\windows keeps
+  // it in the user's configuration directory, as the other systems do.
+  if (QFileInfo(QStringLiteral("c:/windows")).isDir()) return "c:\\windows\\cm2.ini";
+#endif
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   return QDir::toNativeSeparators(dir + QStringLiteral("/cm2.ini")).toStdString();
-#endif
 }
 
 void setSettingsFilePath(const std::string& path) { overridden = path; }

@@ -1,8 +1,9 @@
 #pragma once
 /// @file
-/// Where the settings file "cm2.ini" lives: "c:\windows\cm2.ini" on Windows,
-/// elsewhere in the user's configuration directory ($XDG_CONFIG_HOME or
-/// ~/.config). Tests set their own path (QStandardPaths' test mode ignores
+/// Where the settings file "cm2.ini" lives: "c:\windows\cm2.ini" on Windows
+/// (where that directory exists), elsewhere in the user's configuration
+/// directory ($XDG_CONFIG_HOME or ~/.config; %LOCALAPPDATA% on Windows).
+/// Tests set their own path (QStandardPaths' test mode ignores
 /// XDG_CONFIG_HOME).
 
 #include <string>

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds the core, fieldbook-cli.exe, fieldbook-sample.exe and the core tests
+# for 64-bit Windows (preset windows-cross, MinGW-w64) and runs them under
+# Wine: first the core tests, then a short script of fieldbook-cli commands on
+# a generated sample, once with the Windows programs and once with the Linux
+# ones. Every file the two runs leave (game files, index files, printed output,
+# messages, exit statuses) must be the same byte for byte.
+#
+# Installs what is missing when run as root; otherwise it prints the apt-get
+# line to run. Wine keeps its prefix in build-windows/wineprefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$(date +%s)
+jobs=$(nproc)
+
+# --- What it needs -----------------------------------------------------------
+
+# The Linux side of the comparison is the ci build (the packages ./test.sh needs).
+./scripts/ensure-deps.sh
+# wine64 alone runs 64-bit programs: no i386 architecture, no 32-bit Wine.
+packages=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The Windows check needs these packages: ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# Debian's wine64 package puts the loader beside its libraries; the wine
+# package (not needed) would add /usr/bin/wine.
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "windows-check: no Wine loader found" >&2; exit 1; }
+
+# --- Build ---------------------------------------------------------------------
+
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j "$jobs"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs" --target fieldbook-cli fieldbook-sample
+
+# --- Wine ----------------------------------------------------------------------
+
+export WINEPREFIX="$root/build-windows/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko downloads when the prefix is made; these programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Arguments reach Wine as UTF-8 only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+unset DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "windows-check: creating the Wine prefix" >&2
+  "$wine" wineboot --init >/dev/null 2>&1
+fi
+
+# --- The core tests --------------------------------------------------------------
+
+ctest --preset windows-cross
+
+# --- The same fieldbook-cli script on Windows and on Linux ---------------------
+
+work="$root/build-windows/cli-check"
+rm -rf "$work"
+mkdir -p "$work/linux/game" "$work/windows/game"
+sample_options=(--slot 2 --release v1.56 --players 900 --teams 620 --managers 620 --seed 14)
+# Each side generates the sample with its own fieldbook-sample: the two must
+# agree before the CLIs are compared.
+build-ci/fieldbook-sample "$work/linux/game" "${sample_options[@]}"
+(cd "$work/windows" && "$wine" "$root/build-windows/fieldbook-sample.exe" game "${sample_options[@]}")
+for f in "$work"/linux/game/*; do
+  cmp "$f" "$work/windows/game/$(basename "$f")"
+done
+
+# Runs the script in the current directory with the CLI given as arguments;
+# each command's output, messages and exit status land in files beside "game".
+cli_script() {
+  local n=0
+  step() {
+    n=$((n + 1))
+    local status=0
+    "$@" >"out-$n.txt" 2>"err-$n.txt" || status=$?
+    echo "$n $status" >>statuses.txt
+  }
+  local cli=("$@") game=(game 2 --release v1.56)
+  step "${cli[@]}" "${game[@]}" open
+  step "${cli[@]}" "${game[@]}" show player 0
+  step "${cli[@]}" "${game[@]}" show team 600
+  step "${cli[@]}" "${game[@]}" set player 0 currentSkill=180 birthYear=1975 injury=12
+  step "${cli[@]}" "${game[@]}" set team 7 startingBalance=-250000 homeColor1=9 formation=4
+  step "${cli[@]}" "${game[@]}" set manager 3 reputation=200 yearsAsManager=11
+  step "${cli[@]}" "${game[@]}" set player 1 caps=300
+  step "${cli[@]}" "${game[@]}" add-player "João" "Gonçalves"
+  step "${cli[@]}" "${game[@]}" open
+  step "${cli[@]}" "${game[@]}" show player 900
+  step "${cli[@]}" "${game[@]}" list players
+  step "${cli[@]}" "${game[@]}" export players
+  step "${cli[@]}" "${game[@]}" export teams --csv
+  step "${cli[@]}" "${game[@]}" export managers
+}
+(cd "$work/linux" && cli_script "$root/build-ci/fieldbook-cli")
+(cd "$work/windows" && cli_script "$wine" "$root/build-windows/fieldbook-cli.exe")
+
+differ=0
+for f in $(cd "$work/linux" && find . -type f | sort); do
+  if ! cmp "$work/linux/$f" "$work/windows/$f"; then
+    differ=1
+  fi
+done
+[ "$(cd "$work/linux" && find . -type f | wc -l)" = "$(cd "$work/windows" && find . -type f | wc -l)" ] || differ=1
+if [ "$differ" -ne 0 ]; then
+  echo "windows-check: the Windows and Linux runs of fieldbook-cli differ (see $work)" >&2
+  exit 1
+fi
+if [ "$(awk '$2 != 0' "$work/linux/statuses.txt" | wc -l)" -ne 1 ]; then
+  echo "windows-check: a command of the script failed (see $work/linux/statuses.txt)" >&2
+  exit 1
+fi
+
+echo "windows-check: passed in $(($(date +%s) - started)) s"
