@@ -15,6 +15,9 @@ packages=(
 # scripts/package.sh: dpkg-shlibdeps for the .deb's dependencies, debootstrap
 # for installing it on a fresh system.
 [ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(dpkg-dev debootstrap)
+# The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone
+# runs 64-bit programs: no i386 architecture, no 32-bit Wine.
+[ "${FIELDBOOK_WITH_WINDOWS:-0}" = 1 ] && packages+=(g++-mingw-w64-x86-64-posix wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,25 +16,9 @@ jobs=$(nproc)
 
 # --- What it needs -----------------------------------------------------------
 
-# The Linux side of the comparison is the ci build (the packages ./test.sh needs).
-./scripts/ensure-deps.sh
-# wine64 alone runs 64-bit programs: no i386 architecture, no 32-bit Wine.
-packages=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "The Windows check needs these packages: ${missing[*]}" >&2
-    echo "Install them with:  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+# The packages ./test.sh needs (the Linux side of the comparison is the ci
+# build), the MinGW-w64 cross compiler and Wine.
+FIELDBOOK_WITH_WINDOWS=1 ./scripts/ensure-deps.sh
 
 # Debian's wine64 package puts the loader beside its libraries; the wine
 # package (not needed) would add /usr/bin/wine.
