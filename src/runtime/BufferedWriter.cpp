@@ -1,5 +1,7 @@
 #include "runtime/BufferedWriter.h"
 
+#include "runtime/Utf8Path.h"
+
 #include <filesystem>
 #include <utility>
 
@@ -10,7 +12,7 @@ namespace {
 ByteFile openForRewrite(std::string path) {
   const std::string existing = matchFileNameCase(path);
   std::error_code ec;
-  const bool exists = std::filesystem::exists(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
+  const bool exists = std::filesystem::exists(toFsPath(existing), ec);
   ByteFile file(std::move(path), exists ? ByteFile::Mode::ReadWrite : ByteFile::Mode::Create);
   file.allowGrowth();  // written anew, so longer than before as it may be
   return file;

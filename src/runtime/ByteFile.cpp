@@ -1,6 +1,7 @@
 #include "runtime/ByteFile.h"
 
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,10 +45,6 @@ bool injectedWriteFault() {
 
 // ---------------------------------------------------------------------------
 // Stream helpers that hide the platform's 64-bit calls
-
-std::filesystem::path toFsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::FILE* openStream(const std::string& path, const char* mode) {
 #ifdef _WIN32

@@ -1,5 +1,7 @@
 #include "runtime/ProfileFile.h"
 
+#include "runtime/Utf8Path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,10 +23,6 @@ namespace fb::rt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::filesystem::path toFsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : static_cast<char>(c); };

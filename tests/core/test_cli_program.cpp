@@ -1,5 +1,6 @@
 // fieldbook-cli started as a program, as a shell or a script starts it: names
-// beyond ASCII in its arguments and in its paths, and output that reaches a
+// beyond ASCII in its arguments and in its paths (the slot's, an import
+// file's, a copy's for diff, the scratch copy's), and output that reaches a
 // file byte for byte, on every system it is built for.
 
 #include "cli/Cli.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +99,37 @@ TEST(CliProgram, OutputReachesAFileByteForByteAsTheCommandPrintsIt) {
     EXPECT_TRUE(slot.err.empty()) << "no progress bar when stderr is a file: " << slot.err;
     EXPECT_EQ(slot.out, slot.runHere(command));
   }
+}
+
+TEST(CliProgram, ImportAndDiffFindTheirFilesBesideASlotBeyondAscii) {
+  ProgramSlot slot;
+  ASSERT_EQ(slot.run({"open"}), 0) << slot.err;
+  const std::string copy = slot.directory() + " c\xC3\xB3pia";
+  std::filesystem::copy(fsPath(slot.directory()), fsPath(copy));
+  // The export with the first club of a manager taken away: a link move, which
+  // the import tries on a scratch copy of the slot before it writes the slot.
+  ASSERT_EQ(slot.run({"export", "managers"}), 0) << slot.err;
+  std::string edited, changedManager;
+  std::istringstream lines(slot.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t club = line.find("\"club\":");
+    if (changedManager.empty() && club != std::string::npos && line[club + 7] != 'n') {
+      const std::size_t end = line.find_first_of(",}", club);
+      line.replace(club + 7, end - club - 7, "null");
+      const std::size_t number = line.find("\"number\":") + 9;
+      changedManager = line.substr(number, line.find(',', number) - number);
+    }
+    edited += line + '\n';
+  }
+  ASSERT_FALSE(changedManager.empty()) << "a manager with a club";
+  const std::string importFile = slot.directory() + "/managers \xC3\xB1.jsonl";
+  std::ofstream(fsPath(importFile), std::ios::binary) << edited;
+
+  ASSERT_EQ(slot.run({"import", "managers", importFile, "--dry-run"}), 0) << slot.err;
+  EXPECT_NE(slot.out.find("manager " + changedManager + " club: "), std::string::npos) << slot.out;
+  ASSERT_EQ(slot.run({"import", "managers", importFile}), 0) << slot.err;
+  ASSERT_EQ(slot.run({"diff", "--from", copy}), 0) << slot.err;
+  EXPECT_NE(slot.out.find("manager " + changedManager + " club: "), std::string::npos) << slot.out;
 }
 
 }  // namespace

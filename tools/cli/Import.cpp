@@ -3,6 +3,7 @@
 #include "cli/ImportRows.h"
 #include "cli/UsageError.h"
 #include "runtime/ByteFile.h"
+#include "runtime/Utf8Path.h"
 
 #include <charconv>
 #include <filesystem>
@@ -111,7 +112,7 @@ void writeChanges(SlotAccess& slot, RecordKind kind, const std::vector<RecordCha
 
 void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, const ImportOptions& options,
                    std::ostream& out) {
-  const std::string shownName = std::filesystem::path(path).filename().string();
+  const std::string shownName = rt::fromFsPath(rt::toFsPath(path).filename());
   std::vector<RecordChange> changes;
   try {
     const std::string text = fileText(path);

@@ -2,6 +2,7 @@
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,12 +20,12 @@ ScratchDirectory::ScratchDirectory() {
     const std::filesystem::path candidate = base / ("fieldbook-cli-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate.string();
+      path_ = rt::fromFsPath(candidate);
       return;
     }
     // Another directory of that name: try another name; anything else is a failure.
     if (error || attempt == 100)
-      throw rt::IoError(rt::ioCodeFromErrno(error ? error.value() : EEXIST), candidate.string());
+      throw rt::IoError(rt::ioCodeFromErrno(error ? error.value() : EEXIST), rt::fromFsPath(candidate));
   }
 }
 
@@ -38,10 +39,10 @@ void ScratchDirectory::copyIn(const std::string& source) const {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.size()));
   in.read(bytes);
   in.close();
-  std::string name = std::filesystem::path(source).filename().string();
+  std::string name = rt::fromFsPath(rt::toFsPath(source).filename());
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  rt::ByteFile out((std::filesystem::path(path_) / name).string(), rt::ByteFile::Mode::Create);
+  rt::ByteFile out(rt::fromFsPath(rt::toFsPath(path_) / rt::toFsPath(name)), rt::ByteFile::Mode::Create);
   out.write(bytes);
   out.close();
 }
