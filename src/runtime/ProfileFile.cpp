@@ -13,7 +13,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -130,7 +132,11 @@ bool replaceFile(const fs::path& target, const std::string& bytes, bool targetEx
   for (int attempt = 0; attempt < 100 && !out; ++attempt) {
     temporary = directory / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".tmp");
 #ifdef _WIN32
-    out = _wfopen(temporary.c_str(), L"wbx");
+    // _O_EXCL rather than fopen's "x": that mode is C11, and msvcrt.dll, the
+    // C run time MinGW links by default, is older.
+    const int fd = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    out = fd < 0 ? nullptr : _wfdopen(fd, L"wb");
+    if (fd >= 0 && !out) _close(fd);
 #else
     out = std::fopen(temporary.c_str(), "wbx");  // x: never an existing file
 #endif

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
+
+#ifdef __linux__
 #include <sys/wait.h>
+#endif
 
 namespace fb {
 namespace {
@@ -80,6 +83,10 @@ TEST(CliOutput, EveryPrintingCommandFailsOnAFullDisk) {
       EXPECT_EQ(run(command, "/dev/null"), 0) << command;
     }
   }
+}
+#else
+TEST(CliOutput, EveryPrintingCommandFailsOnAFullDisk) {
+  GTEST_SKIP() << "needs /dev/full, a device that always reports a full disk, which only Linux has";
 }
 #endif
 

@@ -76,7 +76,9 @@ TEST(ProfileFile, TheNewFileIsRenamedOverTheOldOne) {
   ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/a"));
   EXPECT_EQ(readText(path), "[UBRA]\nPath=/a\n");
   EXPECT_EQ(readText(oldName), "[UBRA]\nPath=x\n");
+#ifndef _WIN32  // Windows keeps no permission bits, only a read-only attribute
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   // Nothing left beside it.
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
@@ -88,7 +90,11 @@ TEST(ProfileFile, ALinkStaysALink) {
   const std::string real = dir.file("real.ini");
   const std::string link = dir.file("cm2.ini");
   writeText(real, "[UBRA]\nPath=x\n");
-  fs::create_symlink("real.ini", link);
+  std::error_code linkError;
+  fs::create_symlink("real.ini", link, linkError);
+  // Windows makes symbolic links only with developer mode or administrator
+  // rights, and Wine not at all.
+  if (linkError) GTEST_SKIP() << "no symbolic link can be made here: " << linkError.message();
   ASSERT_TRUE(rt::writeProfileString(link, "UBRA", "Path", "/a"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readText(real), "[UBRA]\nPath=/a\n");
@@ -116,6 +122,10 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileWhole) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);
+}
+#else
+TEST(ProfileFile, AFailedWriteLeavesTheOldFileWhole) {
+  GTEST_SKIP() << "needs a file-size limit (setrlimit) to stand in for a full disk";
 }
 #endif
 
