@@ -11,7 +11,13 @@
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -79,6 +85,18 @@ bool existsButIsNoRegularFile(const std::string& path) {
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
+/// False when @p stream is a device, not a file on a disk: on Windows the
+/// names "NUL", "CON", "COM1" and the like open a device in any directory,
+/// and the file system's status does not say so.
+bool isDiskFile(std::FILE* stream) {
+#ifdef _WIN32
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) == FILE_TYPE_DISK;
+#else
+  (void)stream;
+  return true;
+#endif
+}
+
 }  // namespace
 
 WriteObserver* setWriteObserver(WriteObserver* observer) noexcept { return std::exchange(g_observer, observer); }
@@ -126,8 +144,8 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
   // one in the C library would split each write in two and make every seek
   // read the bytes up to the next block boundary.
   std::setvbuf(stream_, nullptr, _IONBF, 0);
-  // Replaced between the check and the open: still no byte file.
-  if (existsButIsNoRegularFile(path_)) {
+  // Replaced between the check and the open, or a device: still no byte file.
+  if (existsButIsNoRegularFile(path_) || !isDiskFile(stream_)) {
     std::fclose(stream_);
     stream_ = nullptr;
     throw IoError(io_code::accessDenied, path_);

@@ -1,6 +1,7 @@
 #include "savegame/Backups.h"
 
 #include "runtime/ByteFile.h"
+#include "runtime/Utf8Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +14,6 @@ namespace fb {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path toPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string toUtf8(const fs::path& path) {
-  const auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -112,12 +106,12 @@ std::string failure(const std::string& what, const std::error_code& ec) { return
 std::string defaultBackupRoot() {
 #ifdef _WIN32
   const std::string base = environment("APPDATA");
-  return toUtf8(toPath(base.empty() ? std::string(".") : base) / "fieldbook" / "backups");
+  return rt::fromFsPath(rt::toFsPath(base.empty() ? std::string(".") : base) / "fieldbook" / "backups");
 #else
   const std::string dataHome = environment("XDG_DATA_HOME");
   // Relative values are to be ignored, as the base directory rules say.
-  if (!dataHome.empty() && dataHome.front() == '/') return toUtf8(toPath(dataHome) / "fieldbook" / "backups");
-  return toUtf8(toPath(environment("HOME")) / ".local" / "share" / "fieldbook" / "backups");
+  if (!dataHome.empty() && dataHome.front() == '/') return rt::fromFsPath(rt::toFsPath(dataHome) / "fieldbook" / "backups");
+  return rt::fromFsPath(rt::toFsPath(environment("HOME")) / ".local" / "share" / "fieldbook" / "backups");
 #endif
 }
 
@@ -138,14 +132,14 @@ std::vector<BackupEntry> listBackups(const std::string& backupRoot, const std::s
   };
   std::vector<Found> found;
   std::error_code ec;
-  for (fs::directory_iterator it(toPath(backupRoot), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(rt::toFsPath(backupRoot), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_directory(typeError)) continue;
-    const std::string name = toUtf8(it->path().filename());
+    const std::string name = rt::fromFsPath(it->path().filename());
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const auto parsed = parseStamp(name.substr(prefix.size()));
     if (!parsed) continue;
-    found.push_back({{name, toUtf8(it->path()), parsed->first, folderBytes(it->path())}, parsed->second});
+    found.push_back({{name, rt::fromFsPath(it->path()), parsed->first, folderBytes(it->path())}, parsed->second});
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.entry.time != b.entry.time ? a.entry.time > b.entry.time : a.sequence > b.sequence;
@@ -163,7 +157,7 @@ std::optional<BackupEntry> findBackup(const std::vector<BackupEntry>& backups, c
 
 BackupEntry makeBackup(const std::string& backupRoot, const std::string& savegameDirectory, int slot,
                        std::time_t now) {
-  const fs::path root = toPath(backupRoot);
+  const fs::path root = rt::toFsPath(backupRoot);
   std::error_code ec;
   fs::create_directories(root, ec);
   if (ec) throw BackupFailed(failure("cannot create " + backupRoot, ec));
@@ -171,12 +165,12 @@ BackupEntry makeBackup(const std::string& backupRoot, const std::string& savegam
   // A free name: two backups in one second get "-2", "-3", ….
   const std::string base = slotPrefix(savegameDirectory, slot) + stamp(now);
   std::string name = base;
-  for (int k = 2; fs::exists(root / toPath(name), ec); ++k) name = base + "-" + std::to_string(k);
+  for (int k = 2; fs::exists(root / rt::toFsPath(name), ec); ++k) name = base + "-" + std::to_string(k);
 
-  const fs::path temporary = root / toPath("." + name + ".partial");
+  const fs::path temporary = root / rt::toFsPath("." + name + ".partial");
   fs::remove_all(temporary, ec);
   fs::create_directory(temporary, ec);
-  if (ec) throw BackupFailed(failure("cannot create " + toUtf8(temporary), ec));
+  if (ec) throw BackupFailed(failure("cannot create " + rt::fromFsPath(temporary), ec));
   const auto giveUp = [&](const std::string& why) {
     std::error_code ignored;
     fs::remove_all(temporary, ignored);
@@ -188,26 +182,26 @@ BackupEntry makeBackup(const std::string& backupRoot, const std::string& savegam
   for (const std::string& fileName : slotGameFileNames(slot)) {
     const std::string source = rt::matchFileNameCase(directory + fileName);
     std::error_code statusError;
-    const auto status = fs::status(toPath(source), statusError);
+    const auto status = fs::status(rt::toFsPath(source), statusError);
     if (!fs::exists(status)) continue;  // a slot without this file: nothing to keep
     if (!fs::is_regular_file(status)) giveUp(source + " is not a regular file");
     std::error_code copyError;
-    fs::copy_file(toPath(source), temporary / toPath(fileName), fs::copy_options::overwrite_existing, copyError);
+    fs::copy_file(rt::toFsPath(source), temporary / rt::toFsPath(fileName), fs::copy_options::overwrite_existing, copyError);
     if (copyError) giveUp(failure("cannot copy " + source, copyError));
     ++copied;
   }
   if (copied == 0) giveUp("slot " + std::to_string(slot) + " has no game files in " + savegameDirectory);
 
-  const fs::path folder = root / toPath(name);
+  const fs::path folder = root / rt::toFsPath(name);
   fs::rename(temporary, folder, ec);
-  if (ec) giveUp(failure("cannot create " + toUtf8(folder), ec));
+  if (ec) giveUp(failure("cannot create " + rt::fromFsPath(folder), ec));
 
   const std::vector<BackupEntry> backups = listBackups(backupRoot, savegameDirectory, slot);
   for (std::size_t i = backupsKeptPerSlot; i < backups.size(); ++i) {
     std::error_code ignored;  // an old backup that stays is no reason to fail
-    fs::remove_all(toPath(backups[i].directory), ignored);
+    fs::remove_all(rt::toFsPath(backups[i].directory), ignored);
   }
-  return {name, toUtf8(folder), static_cast<std::int64_t>(now), folderBytes(folder)};
+  return {name, rt::fromFsPath(folder), static_cast<std::int64_t>(now), folderBytes(folder)};
 }
 
 void restoreBackup(const BackupEntry& backup, const std::string& savegameDirectory, int slot) {
@@ -235,19 +229,19 @@ void restoreBackup(const BackupEntry& backup, const std::string& savegameDirecto
 
   // 1. Copy every file beside its original under a temporary name.
   for (const std::string& fileName : slotGameFileNames(slot)) {
-    const fs::path source = toPath(backup.directory) / toPath(fileName);
+    const fs::path source = rt::toFsPath(backup.directory) / rt::toFsPath(fileName);
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) continue;
     Move m;
-    m.target = toPath(rt::matchFileNameCase(directory + fileName));
-    m.copy = toPath(toUtf8(m.target) + ".fieldbook-restore");
-    m.previous = toPath(toUtf8(m.target) + ".fieldbook-old");
+    m.target = rt::toFsPath(rt::matchFileNameCase(directory + fileName));
+    m.copy = rt::toFsPath(rt::fromFsPath(m.target) + ".fieldbook-restore");
+    m.previous = rt::toFsPath(rt::fromFsPath(m.target) + ".fieldbook-old");
     m.hadTarget = fs::exists(m.target, ec);
     moves.push_back(m);
     fs::copy_file(source, m.copy, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       cleanUp();
-      throw BackupFailed(failure("cannot copy " + toUtf8(source) + " to " + toUtf8(m.copy), ec));
+      throw BackupFailed(failure("cannot copy " + rt::fromFsPath(source) + " to " + rt::fromFsPath(m.copy), ec));
     }
   }
   if (moves.empty()) throw BackupFailed(backup.directory + " holds no game files of slot " + std::to_string(slot));
@@ -263,7 +257,7 @@ void restoreBackup(const BackupEntry& backup, const std::string& savegameDirecto
         fs::rename(m.previous, m.target, ignored);
       }
       cleanUp();
-      throw BackupFailed(failure("cannot replace " + toUtf8(m.target), ec));
+      throw BackupFailed(failure("cannot replace " + rt::fromFsPath(m.target), ec));
     }
     m.placed = true;
   }

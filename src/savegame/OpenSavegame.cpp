@@ -2,6 +2,7 @@
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/WriteSession.h"
 
@@ -16,7 +17,7 @@ namespace {
 void emptyIndexFile(const std::string& path) {
   const std::string existing = rt::matchFileNameCase(path);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec))
+  if (!std::filesystem::is_regular_file(rt::toFsPath(existing), ec))
     return;
   try {
     rt::ByteFile file(existing, rt::ByteFile::Mode::ReadWrite);

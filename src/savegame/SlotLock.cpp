@@ -1,6 +1,7 @@
 #include "savegame/SlotLock.h"
 
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/FileSet.h"
 #include "savegame/WriteRefused.h"
 
@@ -35,7 +36,7 @@ SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::
   const std::string path = lockFilePath(savegameDirectory, slot);
   const auto deadline = std::chrono::steady_clock::now() + wait;
 #ifdef _WIN32
-  const std::filesystem::path wide(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path wide = rt::toFsPath(path);
   handle_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) {

@@ -2,6 +2,7 @@
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/Backups.h"
 #include "savegame/SlotLock.h"
 
@@ -77,10 +78,9 @@ std::set<std::pair<std::string, int>>& slotsBackedUp() {
 /// system resolves it, so two spellings of one directory are one slot.
 std::pair<std::string, int> slotKey(const SlotId& id) {
   std::error_code ec;
-  const std::filesystem::path dir(std::u8string(id.directory.begin(), id.directory.end()));
+  const std::filesystem::path dir = rt::toFsPath(id.directory);
   const auto canonical = std::filesystem::weakly_canonical(dir, ec);
-  const auto text = (ec ? dir : canonical).u8string();
-  return {std::string(text.begin(), text.end()), id.slot};
+  return {rt::fromFsPath(ec ? dir : canonical), id.slot};
 }
 
 void backUpOnce(const SlotId& id) {

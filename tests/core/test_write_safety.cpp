@@ -37,9 +37,11 @@
 #include <set>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fb {
 namespace {
@@ -206,12 +208,14 @@ TEST(WriteSafety, DamagingWritesAreRefusedAndLeaveEveryFileOfTheSlotAsItWas) {
       {"team file cut in its last record: set", cutLastTeam, {"--release", "v2.00", "set", "team", "599", "supporters=9"}, 1, "Read beyond end of file"},
       {"team file cut in its last record: StadiumFiller", cutLastTeam, {"--release", "v2.00", "fill-stadiums"}, 1, "Read beyond end of file"},
       {"player file cut in its last record: Fix caps bug", cutLastPlayer, {"fix-caps"}, 1, "Read beyond end of file"},
+#ifndef _WIN32  // Windows has no FIFO in the file system
       {"a FIFO in place of the team file",
        [](Savegame& s) {
          fs::remove(s.files.teamDataPath);
          ASSERT_EQ(::mkfifo(s.files.teamDataPath.c_str(), 0600), 0);
        },
        {"--release", "v2.00", "set", "team", "3", "popularity=5"}, 1, "File access denied"},
+#endif
       {"a directory in place of the player file",
        [](Savegame& s) {
          fs::remove(s.files.playerDataPath);
@@ -317,6 +321,10 @@ TEST(WriteSafety, AWritePastTheEndFailsBeforeAByteIsWritten) {
 }
 
 TEST(WriteSafety, OnlyRegularFilesAreOpenedAndAFifoDoesNotBlock) {
+#ifdef _WIN32
+  const char* nullDevice = "NUL";  // Windows has no FIFO in the file system
+#else
+  const char* nullDevice = "/dev/null";
   test::TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pldata1.svg").c_str(), 0600), 0);
   for (const auto mode : {rt::ByteFile::Mode::Read, rt::ByteFile::Mode::ReadWrite, rt::ByteFile::Mode::Create}) {
@@ -328,8 +336,9 @@ TEST(WriteSafety, OnlyRegularFilesAreOpenedAndAFifoDoesNotBlock) {
       EXPECT_STREQ(error.what(), "File access denied");
     }
   }
+#endif
   try {
-    rt::ByteFile device("/dev/null", rt::ByteFile::Mode::Read);
+    rt::ByteFile device(nullDevice, rt::ByteFile::Mode::Read);
     ADD_FAILURE() << "opened";
   } catch (const rt::IoError& error) {
     EXPECT_STREQ(error.what(), "File access denied");
@@ -525,6 +534,11 @@ TEST(WriteSafety, ASecondWriterWaitsAMomentThenFailsWithAClearMessage) {
   EXPECT_EQ(savegame.run({"set", "player", "3", "caps=9"}, 4).status, 0);
 }
 
+#ifdef _WIN32
+TEST(WriteSafety, TwoProcessesAddingAndSettingAgainstFixCapsBugLoseNothing) {
+  GTEST_SKIP() << "forks the writers, and Windows has no fork; the slot lock between two handles is tested above";
+}
+#else
 TEST(WriteSafety, TwoProcessesAddingAndSettingAgainstFixCapsBugLoseNothing) {
   Savegame savegame;
   const SavegameFiles files = savegame.files;
@@ -588,6 +602,7 @@ TEST(WriteSafety, TwoProcessesAddingAndSettingAgainstFixCapsBugLoseNothing) {
   });
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(names.count("RACER NUMBER" + std::to_string(i))) << i;
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // Backups and restore

@@ -8,7 +8,9 @@
 #include <string>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -18,7 +20,7 @@ class TestDataHome {
 public:
   TestDataHome() {
 #ifdef _WIN32
-    const std::string id = std::to_string(std::rand());
+    const std::string id = std::to_string(_getpid());
 #else
     const std::string id = std::to_string(::getpid());
 #endif

@@ -2,6 +2,7 @@
 
 #include "cli/UsageError.h"
 #include "runtime/ByteFile.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/Backups.h"
 #include "savegame/ReleaseDetect.h"
 #include "savegame/WriteSession.h"
@@ -25,7 +26,7 @@ std::string releaseList(const std::vector<Release>& releases) {
 bool isFile(const std::string& path) {
   const std::string existing = rt::matchFileNameCase(path);
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(existing.begin(), existing.end())), ec);
+  return std::filesystem::is_regular_file(rt::toFsPath(existing), ec);
 }
 
 std::string backupRoot() {
