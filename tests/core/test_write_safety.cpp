@@ -90,13 +90,7 @@ public:
   }
 
   /// Every regular file of the directory by name (a FIFO is not read).
-  std::map<std::string, Bytes> snapshot() const {
-    std::map<std::string, Bytes> all;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      if (entry.is_regular_file()) all[entry.path().filename().string()] = test::readFile(entry.path());
-    }
-    return all;
-  }
+  std::map<std::string, Bytes> snapshot() const { return test::directoryFiles(dir_.path()); }
 
   Bytes read(const std::string& path) const { return test::readFile(path); }
   void write(const std::string& path, const Bytes& bytes) const { test::writeFile(path, bytes); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,16 @@ inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
 inline Bytes readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Every regular file of @p directory by name, with its bytes (a FIFO or a
+/// folder is not read).
+inline std::map<std::string, Bytes> directoryFiles(const std::filesystem::path& directory) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
 }
 
 /// Offsets at which two byte strings differ (a length difference counts from

@@ -94,12 +94,7 @@ public:
   }
 
   /// Every file of the directory by name.
-  std::map<std::string, Bytes> snapshot() const {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      files[entry.path().filename().string()] = test::readFile(entry.path());
-    return files;
-  }
+  std::map<std::string, Bytes> snapshot() const { return directoryFiles(dir_.path()); }
 
   /// Offsets that changed since @p before, per file name (files that did not change are left out).
   std::map<std::string, std::set<std::size_t>> changes(const std::map<std::string, Bytes>& before) const {
