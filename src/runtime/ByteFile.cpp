@@ -35,6 +35,27 @@ constexpr std::size_t kFirstFillLength = 2 * kRefillAlignment;
 static_assert(ByteFile::readAheadLength >= kFirstFillLength);
 constexpr std::align_val_t kWindowAlignment{kRefillAlignment};
 
+/// The window of the last file closed on this thread, kept for the next one:
+/// a fresh allocation of a window's size is new pages from the system, each
+/// faulted in by the first read into it, and given back again at the close.
+/// An open walks seven files one after the other.
+class SpareWindow {
+public:
+  ~SpareWindow() { ::operator delete[](window_, kWindowAlignment); }
+  std::uint8_t* take() {
+    if (std::uint8_t* window = std::exchange(window_, nullptr)) return window;
+    return static_cast<std::uint8_t*>(::operator new[](ByteFile::readAheadLength, kWindowAlignment));
+  }
+  void give(std::uint8_t* window) noexcept {
+    if (window_) ::operator delete[](window_, kWindowAlignment);
+    window_ = window;
+  }
+
+private:
+  std::uint8_t* window_ = nullptr;
+};
+thread_local SpareWindow t_spareWindow;
+
 // ---------------------------------------------------------------------------
 // Fault injection
 
@@ -155,7 +176,7 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
 ByteFile::~ByteFile() { closeSilently(); }
 
 void ByteFile::WindowDelete::operator()(std::uint8_t* bytes) const noexcept {
-  ::operator delete[](bytes, kWindowAlignment);
+  t_spareWindow.give(bytes);
 }
 
 void ByteFile::closeSilently() noexcept {
@@ -244,7 +265,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   }
   const bool firstFill = !buffer_;
   if (firstFill) {
-    buffer_.reset(static_cast<std::uint8_t*>(::operator new[](readAheadLength, kWindowAlignment)));
+    buffer_.reset(t_spareWindow.take());
   }
   if (goesOn) std::memmove(buffer_.get(), buffer_.get() + (start - bufferStart_), kept);
   const std::size_t fillLength = firstFill ? kFirstFillLength : readAheadLength;
@@ -409,7 +430,14 @@ std::vector<std::uint8_t> ByteFile::bytesOnDisk(std::uint64_t at, std::size_t n)
 void ByteFile::write(std::span<const std::uint8_t> bytes) {
   requireOpen();
   if (bytes.empty()) return;
-  const bool held = batched_ && inBuffer(position_, bytes.size());
+  bool held = batched_ && inBuffer(position_, bytes.size());
+  if (batched_ && !held && bytes.size() <= kRefillAlignment && bufferLength_ > 0) {
+    // A walk's write just past the window: the window moves on to it, as the
+    // walk's next read would make it, instead of writing through at once and
+    // reading the same page back with the next window.
+    fillBuffer(position_);
+    held = inBuffer(position_, bytes.size());
+  }
   if (!held && !growthAllowed_ && position_ + bytes.size() > size())
     throw IoError(io_code::readBeyondEnd, path_, position_);
   if (g_observer && !created_) {
