@@ -4,6 +4,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordWalk.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <span>
 
 namespace fb {
@@ -177,28 +180,103 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
              });
 }
 
+namespace {
+
+/// Walks one team record from the position, filling its zeroed index record.
+void walkTeamRecord(ByteFile& data, std::uint32_t blockLength, std::uint8_t* record) {
+  const std::uint32_t recordStart = position32(data);
+  ListName name(record, ListName::LetterCase::AsStored);
+  name.appendNamePart(data);
+  skipNamePart(data);
+  skipNamePart(data);
+  // The record position is the last byte of the fourth name part,
+  // its skipped byte when the part is empty.
+  const std::uint64_t fourthLengthAt = data.position();
+  const std::uint8_t fourthLength = data.readU8();
+  const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
+  data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
+  const std::uint8_t nationFlag = data.readU8();
+  put(record, team_index::recordStart, recordStart);
+  put(record, team_index::recordPosition, recordPosition);
+  put(record, team_index::nationFlag, nationFlag);
+  data.seek(static_cast<std::uint64_t>(recordPosition) + 1 + blockLength);
+}
+
+struct FileStamp {
+  std::uint64_t size;
+  std::filesystem::file_time_type changed;
+};
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path fsPath = rt::toFsPath(rt::matchFileNameCase(path));
+  const auto size = std::filesystem::file_size(fsPath, ec);
+  if (ec) return std::nullopt;
+  const auto changed = std::filesystem::last_write_time(fsPath, ec);
+  if (ec) return std::nullopt;
+  return FileStamp{size, changed};
+}
+
+}  // namespace
+
 void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
                     Progress& progress) {
   const std::uint32_t blockLength = team::teamBlockLength(release);
   buildIndex<teamIndexRecordSize>(dataPath, indexPath, progress,
              [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               const std::uint32_t recordStart = position32(data);
-               ListName name(record, ListName::LetterCase::AsStored);
-               name.appendNamePart(data);
-               skipNamePart(data);
-               skipNamePart(data);
-               // The record position is the last byte of the fourth name part,
-               // its skipped byte when the part is empty.
-               const std::uint64_t fourthLengthAt = data.position();
-               const std::uint8_t fourthLength = data.readU8();
-               const auto recordPosition = static_cast<std::uint32_t>(fourthLengthAt + 1 + fourthLength);
-               data.seek(static_cast<std::uint64_t>(recordPosition) + team::nationalTeamFlagOffset);
-               const std::uint8_t nationFlag = data.readU8();
-               put(record, team_index::recordStart, recordStart);
-               put(record, team_index::recordPosition, recordPosition);
-               put(record, team_index::nationFlag, nationFlag);
-               data.seek(static_cast<std::uint64_t>(recordPosition) + 1 + blockLength);
+               walkTeamRecord(data, blockLength, record);
              });
+}
+
+bool teamFileFits(const std::string& dataPath, Release release, std::optional<CheckedTeamIndex>* kept) {
+  try {
+    // Taken before the walk: a change while it runs makes the kept index stale.
+    const std::optional<FileStamp> stamp = fileStamp(dataPath);
+    ByteFile data(dataPath, ByteFile::Mode::Read);
+    const std::uint16_t count = readRecordCount(data);
+    const std::uint64_t length = data.size();
+    const std::uint32_t blockLength = team::teamBlockLength(release);
+    // The shortest a record can be: four empty name parts and the block. A
+    // walk whose records left cannot fit into the bytes left cannot end at
+    // the end; the walk of a wrong release finds that out early.
+    const std::uint64_t shortestRecord = 2 * 4 + blockLength;
+    const bool keep = kept && stamp && count <= maxCheckedTeams;
+    std::vector<std::uint8_t> records(keep ? std::size_t{count} * teamIndexRecordSize : teamIndexRecordSize);
+    std::uint8_t* record = records.data();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (data.position() + (count - i) * shortestRecord > length) return false;
+      walkTeamRecord(data, blockLength, record);
+      if (keep) {
+        record += teamIndexRecordSize;
+      } else {
+        std::fill_n(record, teamIndexRecordSize, 0);
+      }
+    }
+    if (data.position() != length) return false;
+    if (keep) *kept = CheckedTeamIndex{release, count, std::move(records), stamp->size, stamp->changed};
+    return true;
+  } catch (const rt::IoError&) {
+    return false;
+  }
+}
+
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                    Progress& progress, const CheckedTeamIndex* checked) {
+  const std::optional<FileStamp> stamp = checked ? fileStamp(dataPath) : std::nullopt;
+  if (!checked || checked->release != release || !stamp || stamp->size != checked->fileSize ||
+      stamp->changed != checked->fileChanged) {
+    buildTeamIndex(dataPath, indexPath, release, progress);
+    return;
+  }
+  ProgressTicker ticker(progress, checked->count);
+  rt::BufferedWriter index(indexPath);
+  const std::uint8_t* record = checked->records.data();
+  for (std::uint32_t i = 0; i < checked->count; ++i, record += teamIndexRecordSize) {
+    ticker.beforeNextRecord();
+    std::memcpy(index.prepare(teamIndexRecordSize).data(), record, teamIndexRecordSize);
+    index.commit(teamIndexRecordSize);
+  }
+  index.close();
 }
 
 // ---------------------------------------------------------------------------

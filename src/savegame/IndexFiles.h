@@ -11,10 +11,13 @@
 #include "savegame/Release.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fb {
 
@@ -69,6 +72,35 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
                        Progress& progress);
 void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
                     Progress& progress);
+
+/// The bytes of "tmdata.idx" for one release, built in memory by the walk
+/// that found the team file to fit that release, and the file's length and
+/// time of change then: an open that follows writes them instead of walking
+/// the file a second time, as long as the file is unchanged.
+struct CheckedTeamIndex {
+  Release release;
+  std::uint16_t count;
+  std::vector<std::uint8_t> records;  ///< count records of teamIndexRecordSize
+  std::uint64_t fileSize;
+  std::filesystem::file_time_type fileChanged;
+};
+
+/// True when the team walk of @p release (four name parts, then the block)
+/// ends exactly at the end of the file: each record is walked as
+/// buildTeamIndex walks it, a wrong release's walk ending as soon as the
+/// records left can no longer fit into the bytes left. When it fits and the
+/// file has at most maxCheckedTeams records, @p kept receives the index bytes
+/// the walk built. Only reads; a file that cannot be read fits no release.
+bool teamFileFits(const std::string& dataPath, Release release, std::optional<CheckedTeamIndex>* kept = nullptr);
+
+/// The most team records whose index a check keeps in memory (40 bytes each).
+inline constexpr std::uint32_t maxCheckedTeams = 16384;
+
+/// buildTeamIndex, writing @p checked (a check of @p release) instead of walking the data file
+/// when the file is still as it was checked; otherwise as buildTeamIndex.
+/// The progress is told as by a walk.
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
+                    Progress& progress, const CheckedTeamIndex* checked);
 
 // ---------------------------------------------------------------------------
 // Readers. Each opens the index file, reads, and closes it again.

@@ -30,7 +30,8 @@ void emptyIndexFile(const std::string& path) {
 
 }  // namespace
 
-void buildSavegameIndexes(const SavegameFiles& files, Release release, const IndexProgress& progressOf) {
+void buildSavegameIndexes(const SavegameFiles& files, Release release, const IndexProgress& progressOf,
+                          const CheckedTeamIndex* checkedTeams) {
   runWrite(
       files, {},
       [&] {
@@ -40,7 +41,7 @@ void buildSavegameIndexes(const SavegameFiles& files, Release release, const Ind
           ++finished;
           buildManagerIndex(files.managerDataPath, files.managerIndexPath, release, progressOf(IndexKind::Manager));
           ++finished;
-          buildTeamIndex(files.teamDataPath, files.teamIndexPath, release, progressOf(IndexKind::Team));
+          buildTeamIndex(files.teamDataPath, files.teamIndexPath, release, progressOf(IndexKind::Team), checkedTeams);
         } catch (const rt::IoError&) {
           const std::string inBuildOrder[] = {files.playerIndexPath, files.managerIndexPath, files.teamIndexPath};
           for (int i = finished; i < 3; ++i) emptyIndexFile(inBuildOrder[i]);

@@ -20,7 +20,10 @@ using IndexProgress = std::function<Progress&(IndexKind)>;
 /// index file this open did not finish (the one being built and those not yet
 /// reached) is emptied, so none of them can pass for an index of this slot or
 /// of the one opened before; then the error goes on. Throws rt::IoError,
-/// WriteRefused (another writer holds the slot).
-void buildSavegameIndexes(const SavegameFiles& files, Release release, const IndexProgress& progressOf);
+/// WriteRefused (another writer holds the slot). @p checkedTeams: the team
+/// index a release check just built for @p release (or nullptr), written
+/// instead of a second walk of the team file while that file is unchanged.
+void buildSavegameIndexes(const SavegameFiles& files, Release release, const IndexProgress& progressOf,
+                          const CheckedTeamIndex* checkedTeams = nullptr);
 
 }  // namespace fb

@@ -6,6 +6,9 @@
 #include "savegame/RecordWalk.h"
 #include "savegame/TeamLayout.h"
 
+#include <optional>
+#include <utility>
+
 namespace fb {
 
 namespace {
@@ -33,7 +36,7 @@ bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {
   }
 }
 
-bool fits(const std::string& path, int nameParts, std::uint32_t blockLength) {
+bool managerFileFits(const std::string& path, int nameParts, std::uint32_t blockLength) {
   try {
     rt::ByteFile file(path, rt::ByteFile::Mode::Read);
     return walksToEnd(file, nameParts, blockLength);
@@ -42,17 +45,38 @@ bool fits(const std::string& path, int nameParts, std::uint32_t blockLength) {
   }
 }
 
-}  // namespace
-
-std::vector<Release> fittingReleases(const std::string& teamDataPath, const std::string& managerDataPath) {
-  std::vector<Release> releases;
+ReleaseCheck checkFiles(const std::string& teamDataPath, const std::string& managerDataPath, bool keepTeamIndexes) {
+  ReleaseCheck result;
+  // Releases whose manager blocks have one length walk the manager file once.
+  std::optional<std::pair<std::uint32_t, bool>> lastManagerWalk;
   for (const Release release : {Release::v156, Release::v200, Release::Italian}) {
     // The small manager file first: a release it rules out needs no walk of the team file.
-    if (fits(managerDataPath, 2, manager::blockLength(release)) &&
-        fits(teamDataPath, 4, team::teamBlockLength(release)))
-      releases.push_back(release);
+    const std::uint32_t managerBlock = manager::blockLength(release);
+    if (!lastManagerWalk || lastManagerWalk->first != managerBlock)
+      lastManagerWalk = {managerBlock, managerFileFits(managerDataPath, 2, managerBlock)};
+    if (!lastManagerWalk->second) continue;
+    std::optional<CheckedTeamIndex> teamIndex;
+    if (!teamFileFits(teamDataPath, release, keepTeamIndexes ? &teamIndex : nullptr)) continue;
+    result.releases.push_back(release);
+    if (teamIndex) result.teamIndexes.push_back(std::move(*teamIndex));
   }
-  return releases;
+  return result;
+}
+
+}  // namespace
+
+ReleaseCheck checkReleases(const std::string& teamDataPath, const std::string& managerDataPath) {
+  return checkFiles(teamDataPath, managerDataPath, true);
+}
+
+const CheckedTeamIndex* ReleaseCheck::teamIndexOf(Release release) const {
+  for (const CheckedTeamIndex& index : teamIndexes)
+    if (index.release == release) return &index;
+  return nullptr;
+}
+
+std::vector<Release> fittingReleases(const std::string& teamDataPath, const std::string& managerDataPath) {
+  return checkFiles(teamDataPath, managerDataPath, false).releases;
 }
 
 std::optional<Release> detectRelease(const std::string& teamDataPath, const std::string& managerDataPath) {

@@ -11,6 +11,8 @@
 #include "savegame/WriteRefused.h"
 #include "windows/TGaugeForm.h"
 
+#include <optional>
+
 using fb::platform::named;
 
 TOpenForm* OpenForm = nullptr;
@@ -78,9 +80,13 @@ void TOpenForm::Button1Click() {
 
   // A release the files contradict would place every team and manager field
   // wrongly; when the files tell another one, say so and change nothing.
+  // The check's walk of the team file also builds the team index, written by
+  // the open below instead of a second walk.
+  fb::ReleaseCheck check;
   if (rg_CMVersion->itemIndex() >= 0) {
     const auto chosen = fb::releaseFromText(rg_CMVersion->selectedText().toStdString());
-    const auto detected = fb::detectRelease(files.teamDataPath, files.managerDataPath);
+    check = fb::checkReleases(files.teamDataPath, files.managerDataPath);
+    const auto detected = check.releases.size() == 1 ? std::optional(check.releases.front()) : std::nullopt;
     if (chosen && detected && *chosen != *detected) {
       const QString found = QString::fromUtf8(fb::releaseText(*detected).data());
       fb::platform::showMessage(QStringLiteral("These savegame files were written by CM2 ") + found +
@@ -103,7 +109,7 @@ void TOpenForm::Button1Click() {
       return kind == fb::IndexKind::Player    ? GaugeForm->playerProgress()
              : kind == fb::IndexKind::Manager ? GaugeForm->managerProgress()
                                               : GaugeForm->teamProgress();
-    });
+    }, check.teamIndexOf(release));
   } catch (const fb::WriteRefused& refused) {
     fb::platform::showMessage(QString::fromStdString(refused.what()));
     return;

@@ -176,6 +176,9 @@ public:
 
   int execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation);
 
+  /// The team index the release check built, for an open to write.
+  void useCheckedTeamIndex(CheckedTeamIndex teams) { checkedTeams_ = std::move(teams); }
+
   // SlotAccess
   const std::vector<FieldDescription>& descriptions(RecordKind kind) const override {
     return descriptions_[static_cast<std::size_t>(kind)];
@@ -231,6 +234,7 @@ private:
   Environment environment_;
   /// Set for the run on a scratch copy: its writes are not backed up.
   bool onScratch_ = false;
+  std::optional<CheckedTeamIndex> checkedTeams_;
   std::array<std::uint32_t, 3> counts_{};
   std::array<std::vector<FieldDescription>, 3> descriptions_;
 };
@@ -333,11 +337,16 @@ std::uint32_t Run::checkedPosition(RecordKind kind, std::uint32_t number) const 
 void Run::open() {
   // The order of the Open dialog: players, managers, teams.
   std::unique_ptr<Progress> bar;
-  buildSavegameIndexes(files_, release_, [&](IndexKind kind) -> Progress& {
-    bar.reset();  // ends the line of the build before
-    bar = progress(kind == IndexKind::Player ? "Player data" : kind == IndexKind::Manager ? "Manager data" : "Team data");
-    return *bar;
-  });
+  buildSavegameIndexes(
+      files_, release_,
+      [&](IndexKind kind) -> Progress& {
+        bar.reset();  // ends the line of the build before
+        bar = progress(kind == IndexKind::Player    ? "Player data"
+                       : kind == IndexKind::Manager ? "Manager data"
+                                                    : "Team data");
+        return *bar;
+      },
+      checkedTeams_ ? &*checkedTeams_ : nullptr);
 }
 
 void Run::list(RecordKind kind) {
@@ -667,9 +676,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
     const SavegameFiles files = savegameFiles(invocation.words[0], slot);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
+    ReleaseCheck check;
     const Release release =
-        chooseRelease(files, invocation.release, commandNeedsRelease(invocation.words[2], commandArgs));
+        chooseRelease(files, invocation.release, commandNeedsRelease(invocation.words[2], commandArgs), &check);
     Run run(files, slot, release, out, err, environment);
+    // An open writes the team index the release check built rather than walking the team file again.
+    if (const CheckedTeamIndex* teams = check.teamIndexOf(release)) run.useCheckedTeamIndex(*teams);
     return run.execute(invocation.words[2], commandArgs, invocation);
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';

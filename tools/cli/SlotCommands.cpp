@@ -35,8 +35,12 @@ std::string backupRoot() {
 
 }  // namespace
 
-Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease) {
-  const std::vector<Release> fitting = fittingReleases(files.teamDataPath, files.managerDataPath);
+Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,
+                      ReleaseCheck* check) {
+  ReleaseCheck local;
+  ReleaseCheck& checked = check ? *check : local;
+  checked = checkReleases(files.teamDataPath, files.managerDataPath);
+  const std::vector<Release>& fitting = checked.releases;
   if (given) {
     const auto release = releaseFromText(*given);
     if (!release) throw UsageError("unknown release '" + *given + "': v1.56, v2.00 or Italian");

@@ -6,6 +6,7 @@
 #include "savegame/Backups.h"
 #include "savegame/FileSet.h"
 #include "savegame/Release.h"
+#include "savegame/ReleaseDetect.h"
 
 #include <optional>
 #include <ostream>
@@ -19,8 +20,10 @@ namespace fb::cli {
 /// they fit). Without it: the one release the files fit; when none or several
 /// fit and @p needsRelease, a UsageError asking for --release; otherwise
 /// v2.00 (the command does not depend on it, or a file is missing and the
-/// command will say so). Throws UsageError.
-Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease);
+/// command will say so). @p check, when given, receives the check of the
+/// files (with the team index its walks built, for an open). Throws UsageError.
+Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,
+                      ReleaseCheck* check = nullptr);
 
 /// `backups`: one line per backup of the slot, newest first:
 /// NAME TAB YYYY-MM-DD HH:MM:SS (UTC) TAB BYTES.
