@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace fb {
 
@@ -22,13 +22,26 @@ namespace {
 // The undo journal
 
 /// Every write of the running operation with the bytes it replaced, and the
-/// length each file had before its first write.
+/// length each file had before its first write. The replaced bytes of all
+/// writes lie back to back in one buffer and each write is a fixed-size entry,
+/// so a write costs no allocation of its own; a write that goes on where the
+/// one before it in the same file ended extends that entry (a field written
+/// byte by byte is one entry).
 class Journal : public rt::WriteObserver {
 public:
   void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
                    std::uint64_t oldLength) override {
-    lengths_.try_emplace(path, oldLength);
-    entries_.push_back({path, offset, std::vector<std::uint8_t>(oldBytes.begin(), oldBytes.end())});
+    const std::uint32_t file = fileOf(path, oldLength);
+    if (!entries_.empty()) {
+      Entry& last = entries_.back();
+      if (last.file == file && last.offset + last.length == offset) {
+        last.length += oldBytes.size();
+        oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
+        return;
+      }
+    }
+    entries_.push_back({offset, oldBytes_.size(), oldBytes.size(), file});
+    oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
   }
 
   bool empty() const { return entries_.empty(); }
@@ -39,16 +52,20 @@ public:
   /// first such failure is thrown at the end.
   void playBack() const {
     std::optional<rt::IoError> failure;
-    for (const auto& [path, length] : lengths_) {
+    // In the order of the file names, as the files were put back before.
+    std::vector<std::uint32_t> order(files_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return files_[a].path < files_[b].path; });
+    for (const std::uint32_t f : order) {
       try {
-        rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
+        rt::ByteFile file(files_[f].path, rt::ByteFile::Mode::ReadWrite);
         file.allowGrowth();  // a truncation is undone by writing the cut bytes back
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-          if (it->path != path || it->oldBytes.empty()) continue;
+          if (it->file != f || it->length == 0) continue;
           file.seek(it->offset);
-          file.write(it->oldBytes);
+          file.write({oldBytes_.data() + it->oldBytesAt, static_cast<std::size_t>(it->length)});
         }
-        if (file.size() != length) file.truncate(length);
+        if (file.size() != files_[f].oldLength) file.truncate(files_[f].oldLength);
         file.close();
       } catch (const rt::IoError& error) {
         if (!failure) failure = error;
@@ -59,12 +76,29 @@ public:
 
 private:
   struct Entry {
-    std::string path;
     std::uint64_t offset;
-    std::vector<std::uint8_t> oldBytes;
+    std::uint64_t oldBytesAt;  ///< where its bytes start in oldBytes_
+    std::uint64_t length;
+    std::uint32_t file;  ///< index into files_
   };
+  struct File {
+    std::string path;
+    std::uint64_t oldLength;
+  };
+
+  /// The index of @p path in files_, added with @p oldLength at its first write.
+  std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) {
+    if (lastFile_ < files_.size() && files_[lastFile_].path == path) return lastFile_;
+    for (std::uint32_t i = 0; i < files_.size(); ++i)
+      if (files_[i].path == path) return lastFile_ = i;
+    files_.push_back({path, oldLength});
+    return lastFile_ = static_cast<std::uint32_t>(files_.size() - 1);
+  }
+
   std::vector<Entry> entries_;
-  std::map<std::string, std::uint64_t> lengths_;
+  std::vector<std::uint8_t> oldBytes_;
+  std::vector<File> files_;
+  std::uint32_t lastFile_ = 0;
 };
 
 bool g_sessionRunning = false;
