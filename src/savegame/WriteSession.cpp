@@ -7,6 +7,7 @@
 #include "savegame/SlotLock.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,19 +33,24 @@ public:
   void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
                    std::uint64_t oldLength) override {
     const std::uint32_t file = fileOf(path, oldLength);
+    if (oldBytes.empty()) return;  // nothing to put back; the old length is noted
     if (!entries_.empty()) {
       Entry& last = entries_.back();
-      if (last.file == file && last.offset + last.length == offset) {
-        last.length += oldBytes.size();
+      if (last.file == file && last.offset + last.length == offset && oldBytes.size() <= UINT32_MAX - last.length) {
+        last.length += static_cast<std::uint32_t>(oldBytes.size());
         oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
         return;
       }
     }
-    entries_.push_back({offset, oldBytes_.size(), oldBytes.size(), file});
-    oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
+    // A truncation can cut more than an entry's 32-bit length holds.
+    for (std::uint64_t done = 0; done < oldBytes.size();) {
+      const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(oldBytes.size() - done, UINT32_MAX));
+      entries_.push_back({offset + done, oldBytes_.size(), length, file});
+      oldBytes_.insert(oldBytes_.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(done),
+                       oldBytes.begin() + static_cast<std::ptrdiff_t>(done + length));
+      done += length;
+    }
   }
-
-  bool empty() const { return entries_.empty(); }
 
   /// Puts every replaced byte back, newest first, then gives each file its
   /// old length. Throws rt::IoError when a file cannot be put back.
@@ -61,9 +67,9 @@ public:
         rt::ByteFile file(files_[f].path, rt::ByteFile::Mode::ReadWrite);
         file.allowGrowth();  // a truncation is undone by writing the cut bytes back
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-          if (it->file != f || it->length == 0) continue;
+          if (it->file != f) continue;
           file.seek(it->offset);
-          file.write({oldBytes_.data() + it->oldBytesAt, static_cast<std::size_t>(it->length)});
+          file.write({oldBytes_.data() + it->oldBytesAt, it->length});
         }
         if (file.size() != files_[f].oldLength) file.truncate(files_[f].oldLength);
         file.close();
@@ -78,7 +84,7 @@ private:
   struct Entry {
     std::uint64_t offset;
     std::uint64_t oldBytesAt;  ///< where its bytes start in oldBytes_
-    std::uint64_t length;
+    std::uint32_t length;
     std::uint32_t file;  ///< index into files_
   };
   struct File {
