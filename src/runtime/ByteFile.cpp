@@ -44,7 +44,10 @@ public:
   ~SpareWindow() { ::operator delete[](window_, kWindowAlignment); }
   std::uint8_t* take() {
     if (std::uint8_t* window = std::exchange(window_, nullptr)) return window;
-    return static_cast<std::uint8_t*>(::operator new[](ByteFile::readAheadLength, kWindowAlignment));
+    auto* window = static_cast<std::uint8_t*>(
+        ::operator new[](ByteFile::readAheadLength + ByteFile::viewSlack, kWindowAlignment));
+    std::memset(window + ByteFile::readAheadLength, 0, ByteFile::viewSlack);
+    return window;
   }
   void give(std::uint8_t* window) noexcept {
     if (window_) ::operator delete[](window_, kWindowAlignment);

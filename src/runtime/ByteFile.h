@@ -24,6 +24,10 @@ public:
   /// The length of the read-ahead window: 128 KiB measured fastest for the
   /// whole-file walks here (64 KiB cost a tenth more, 256 KiB no less).
   static constexpr std::size_t readAheadLength = 128 * 1024;
+  /// The bytes just past a view() that may be read too (their values are
+  /// unspecified): the walks copy names in whole words, without a loop over
+  /// each name's length.
+  static constexpr std::size_t viewSlack = 32;
 
   enum class Mode {
     Read,       ///< existing file, reading only

@@ -58,58 +58,57 @@ std::uint64_t loadWord(const std::uint8_t* at, std::size_t n) {
 
 void storeWord(std::uint8_t* at, std::uint64_t word, std::size_t n) { std::memcpy(at, &word, n); }
 
-/// @p n bytes from @p from to @p to, a..z upper-cased: in words read from the
-/// source (the last one overlapping the one before; upper-casing twice
-/// changes nothing), so no byte loop of each name's length and no wide read
-/// of bytes just stored in pieces.
-void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
-  if (n >= 8) {
-    for (std::size_t k = 0; k + 8 <= n; k += 8) storeWord(to + k, rt::upperAscii8(loadWord(from + k, 8)), 8);
-    if (n % 8 != 0) storeWord(to + n - 8, rt::upperAscii8(loadWord(from + n - 8, 8)), 8);
-  } else if (n >= 4) {
-    storeWord(to, rt::upperAscii8(loadWord(from, 4)), 4);
-    storeWord(to + n - 4, rt::upperAscii8(loadWord(from + n - 4, 4)), 4);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) to[k] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(from[k])));
-  }
+/// The name part copy of the builds: a whole number of words, cut to the
+/// part's length afterwards, so no branch on each name's length.
+constexpr std::size_t kCopyLength = ByteFile::viewSlack;
+
+/// kCopyLength bytes from @p from to @p to, a..z upper-cased.
+void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from) {
+  for (std::size_t k = 0; k < kCopyLength; k += 8) storeWord(to + k, rt::upperAscii8(loadWord(from + k, 8)), 8);
 }
 
 /// The name field of an index record (length byte, then up to 30 characters,
-/// zeros after them), built in place as name parts are read. A character that
-/// would make the name longer than 30 is dropped, so the field holds the first
-/// 30 characters of the full text.
+/// zeros after them), built as name parts are read and written by finish(). A
+/// character that would make the name longer than 30 is dropped, so the field
+/// holds the first 30 characters of the full text.
 class ListName {
 public:
   enum class LetterCase { AsStored, UpperAscii };
 
-  /// @p field: the record's zeroed name field.
+  /// @p field: the record's name field.
   ListName(std::uint8_t* field, LetterCase letterCase)
       : field_(field), upper_(letterCase == LetterCase::UpperAscii) {}
 
   void append(char c) {
-    if (length_ < indexNameLength) text()[length_++] = static_cast<std::uint8_t>(c);
-    field_[0] = static_cast<std::uint8_t>(length_);
+    if (length_ < indexNameLength) text_[length_++] = static_cast<std::uint8_t>(c);
   }
 
-  /// Reads a name part and appends its text, upper-cased when asked.
+  /// Reads a name part and appends its text, upper-cased when asked. The
+  /// view's slack lets the copy read whole words past the part's end.
   void appendNamePart(ByteFile& in) {
     const auto part = viewNamePart(in);
-    const std::size_t kept = std::min(part.size(), indexNameLength - length_);
+    static_assert(indexNameLength <= kCopyLength);
     if (upper_) {
-      copyUpperAscii(text() + length_, part.data(), kept);
+      copyUpperAscii(text_ + length_, part.data());
     } else {
-      std::memcpy(text() + length_, part.data(), kept);
+      std::memcpy(text_ + length_, part.data(), kCopyLength);
     }
-    length_ += kept;
-    field_[0] = static_cast<std::uint8_t>(length_);
+    length_ += std::min(part.size(), indexNameLength - length_);
   }
 
   bool empty() const { return length_ == 0; }
 
-private:
-  std::uint8_t* text() { return field_ + 1; }
+  /// Writes the length byte and the text, zeros after it, into the field.
+  void finish() {
+    std::memset(text_ + length_, 0, kCopyLength);
+    field_[0] = static_cast<std::uint8_t>(length_);
+    std::memcpy(field_ + 1, text_, indexNameLength);
+  }
 
+private:
   std::uint8_t* field_;
+  /// Room for a copy that starts at the last character kept.
+  std::uint8_t text_[indexNameLength + kCopyLength];
   std::size_t length_ = 0;
   bool upper_;
 };
@@ -158,6 +157,7 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
                name.appendNamePart(data);
                if (!name.empty()) name.append(' ');
                name.appendNamePart(data);
+               name.finish();
                const std::uint32_t recordPosition = position32(data);
                put(record, player_index::sequenceNumber, i);
                put(record, player_index::recordPosition, recordPosition);
@@ -174,6 +174,7 @@ void buildManagerIndex(const std::string& dataPath, const std::string& indexPath
                name.appendNamePart(data);
                name.append(' ');
                name.appendNamePart(data);
+               name.finish();
                const std::uint32_t recordPosition = position32(data);
                put(record, manager_index::recordPosition, recordPosition);
                data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
@@ -187,6 +188,7 @@ void walkTeamRecord(ByteFile& data, std::uint32_t blockLength, std::uint8_t* rec
   const std::uint32_t recordStart = position32(data);
   ListName name(record, ListName::LetterCase::AsStored);
   name.appendNamePart(data);
+  name.finish();
   skipNamePart(data);
   skipNamePart(data);
   // The record position is the last byte of the fourth name part,
