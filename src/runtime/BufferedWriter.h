@@ -49,10 +49,13 @@ public:
   /// buffer, zeroed, for building the piece where it will be written from; it
   /// joins the file's bytes only with commit(n), so a piece whose building
   /// fails is never written. Throws IoError (writing out the buffer for room).
-  std::span<std::uint8_t> prepare(std::size_t n) {
+  std::span<std::uint8_t> prepare(std::size_t n) { return prepare(n, n); }
+  /// As prepare(n), zeroing only the first @p zeroed bytes: room for a
+  /// builder that may write past the piece it will commit.
+  std::span<std::uint8_t> prepare(std::size_t n, std::size_t zeroed) {
     if (n > buffer_.size() - used_) flush();
     std::uint8_t* piece = buffer_.data() + used_;
-    std::memset(piece, 0, n);
+    std::memset(piece, 0, zeroed);
     return {piece, n};
   }
   /// Takes the @p n bytes prepare(n) handed out into what is appended.

@@ -68,9 +68,11 @@ void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from) {
 }
 
 /// The name field of an index record (length byte, then up to 30 characters,
-/// zeros after them), built as name parts are read and written by finish(). A
-/// character that would make the name longer than 30 is dropped, so the field
-/// holds the first 30 characters of the full text.
+/// zeros after them), built in place as name parts are read; finish() cuts it.
+/// A character that would make the name longer than 30 is dropped, so the
+/// field holds the first 30 characters of the full text. The copies write up
+/// to kCopyLength bytes past the field: the builders write the fields after
+/// it once the name is finished, and leave room past the record.
 class ListName {
 public:
   enum class LetterCase { AsStored, UpperAscii };
@@ -80,7 +82,7 @@ public:
       : field_(field), upper_(letterCase == LetterCase::UpperAscii) {}
 
   void append(char c) {
-    if (length_ < indexNameLength) text_[length_++] = static_cast<std::uint8_t>(c);
+    if (length_ < indexNameLength) text()[length_++] = static_cast<std::uint8_t>(c);
   }
 
   /// Reads a name part and appends its text, upper-cased when asked. The
@@ -89,29 +91,31 @@ public:
     const auto part = viewNamePart(in);
     static_assert(indexNameLength <= kCopyLength);
     if (upper_) {
-      copyUpperAscii(text_ + length_, part.data());
+      copyUpperAscii(text() + length_, part.data());
     } else {
-      std::memcpy(text_ + length_, part.data(), kCopyLength);
+      std::memcpy(text() + length_, part.data(), kCopyLength);
     }
     length_ += std::min(part.size(), indexNameLength - length_);
   }
 
   bool empty() const { return length_ == 0; }
 
-  /// Writes the length byte and the text, zeros after it, into the field.
+  /// Writes the length byte and zeros after the text.
   void finish() {
-    std::memset(text_ + length_, 0, kCopyLength);
+    std::memset(text() + length_, 0, kCopyLength);
     field_[0] = static_cast<std::uint8_t>(length_);
-    std::memcpy(field_ + 1, text_, indexNameLength);
   }
 
 private:
+  std::uint8_t* text() { return field_ + 1; }
+
   std::uint8_t* field_;
-  /// Room for a copy that starts at the last character kept.
-  std::uint8_t text_[indexNameLength + kCopyLength];
   std::size_t length_ = 0;
   bool upper_;
 };
+
+/// The room a record's build may write past the record (see ListName).
+constexpr std::size_t kRecordSlack = 1 + indexNameLength + kCopyLength;
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
@@ -130,7 +134,7 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, Progr
     for (std::uint32_t i = 1; i <= count; ++i) {
       ticker.beforeNextRecord();
       // A record reaches the index only when its walk has succeeded.
-      walkOne(data, i, index.prepare(RecordSize).data());
+      walkOne(data, i, index.prepare(RecordSize + kRecordSlack, RecordSize).data());
       index.commit(RecordSize);
     }
   } catch (const rt::IoError&) {
@@ -243,18 +247,17 @@ bool teamFileFits(const std::string& dataPath, Release release, std::optional<Ch
     // the end; the walk of a wrong release finds that out early.
     const std::uint64_t shortestRecord = 2 * 4 + blockLength;
     const bool keep = kept && stamp && count <= maxCheckedTeams;
-    std::vector<std::uint8_t> records(keep ? std::size_t{count} * teamIndexRecordSize : teamIndexRecordSize);
+    // Every byte of a record is written by its walk; the slack takes what
+    // the walk writes past the last one.
+    std::vector<std::uint8_t> records((keep ? std::size_t{count} : 1) * teamIndexRecordSize + kRecordSlack);
     std::uint8_t* record = records.data();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (data.position() + (count - i) * shortestRecord > length) return false;
       walkTeamRecord(data, blockLength, record);
-      if (keep) {
-        record += teamIndexRecordSize;
-      } else {
-        std::fill_n(record, teamIndexRecordSize, 0);
-      }
+      if (keep) record += teamIndexRecordSize;
     }
     if (data.position() != length) return false;
+    records.resize(records.size() - kRecordSlack);
     if (keep) *kept = CheckedTeamIndex{release, count, std::move(records), stamp->size, stamp->changed};
     return true;
   } catch (const rt::IoError&) {
