@@ -101,6 +101,15 @@ public:
     }
     return viewSlow(n);
   }
+  /// The bytes of the read-ahead from the position on, without reading any
+  /// (empty when the position lies outside it); valid until the next call on
+  /// this file. For walks that take a record apart where it lies and then
+  /// skip() past it. viewSlack bytes past its end may be read too.
+  std::span<const std::uint8_t> buffered() const {
+    if (!stream_ || position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) return {};
+    const auto from = static_cast<std::size_t>(position_ - bufferStart_);
+    return {buffer_.get() + from, bufferLength_ - from};
+  }
   /// Reads up to out.size() bytes; returns how many there were. Never throws
   /// for the end of the file.
   std::size_t readSome(std::span<std::uint8_t> out);

@@ -87,15 +87,17 @@ public:
 
   /// Reads a name part and appends its text, upper-cased when asked. The
   /// view's slack lets the copy read whole words past the part's end.
-  void appendNamePart(ByteFile& in) {
-    const auto part = viewNamePart(in);
+  void appendNamePart(ByteFile& in) { appendText(viewNamePart(in)); }
+
+  /// Appends @p text, which may be read kCopyLength bytes from its start.
+  void appendText(std::span<const std::uint8_t> text) {
     static_assert(indexNameLength <= kCopyLength);
     if (upper_) {
-      copyUpperAscii(text() + length_, part.data());
+      copyUpperAscii(this->text() + length_, text.data());
     } else {
-      std::memcpy(text() + length_, part.data(), kCopyLength);
+      std::memcpy(this->text() + length_, text.data(), kCopyLength);
     }
-    length_ += std::min(part.size(), indexNameLength - length_);
+    length_ += std::min(text.size(), indexNameLength - length_);
   }
 
   bool empty() const { return length_ == 0; }
@@ -158,9 +160,21 @@ void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath,
   buildIndex<playerIndexRecordSize>(dataPath, indexPath, progress,
              [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
                ListName name(record, ListName::LetterCase::UpperAscii);
-               name.appendNamePart(data);
-               if (!name.empty()) name.append(' ');
-               name.appendNamePart(data);
+               // Where the read-ahead holds both name parts at their longest,
+               // they are taken apart in place.
+               const std::span<const std::uint8_t> ahead = data.buffered();
+               if (ahead.size() >= 2 * (2 + maxNamePartLength)) {
+                 const std::size_t firstLength = ahead[0];
+                 name.appendText(ahead.subspan(2, firstLength));
+                 if (!name.empty()) name.append(' ');
+                 const std::size_t secondLength = ahead[2 + firstLength];
+                 name.appendText(ahead.subspan(4 + firstLength, secondLength));
+                 data.skip(static_cast<std::int64_t>(4 + firstLength + secondLength));
+               } else {
+                 name.appendNamePart(data);
+                 if (!name.empty()) name.append(' ');
+                 name.appendNamePart(data);
+               }
                name.finish();
                const std::uint32_t recordPosition = position32(data);
                put(record, player_index::sequenceNumber, i);
