@@ -158,7 +158,7 @@ TEST(PlayerIndex, NamesUpperCasedWithOneBlankAfterANonEmptyFirstNameCutAt30) {
 
 /// Every length of each name part, with the bytes either side of a..z and of
 /// A..Z and bytes past ASCII at every place: the names are upper-cased in
-/// pieces of 8 and 4 bytes, so each length takes its own path.
+/// whole words and cut to their length afterwards.
 TEST(PlayerIndex, EveryNameLengthIsUpperCasedByteForByte) {
   const std::string alphabet = "a`z{A@Z[\xE0\xFFm\x7F";
   const auto text = [&](std::size_t length, std::size_t shift) {
@@ -171,9 +171,15 @@ TEST(PlayerIndex, EveryNameLengthIsUpperCasedByteForByte) {
     return s;
   };
   std::vector<std::pair<std::string, std::string>> names;
-  for (std::size_t length = 0; length <= 33; ++length) {
-    names.emplace_back(text(length, length), text(33 - length, 3));
-    names.emplace_back("", text(length, 5));
+  // Rounds enough to run over the first read-ahead window's end, with names
+  // at their longest: the parts are read in place or across a refill.
+  for (std::size_t round = 0; round < 6; ++round) {
+    for (std::size_t length = 0; length <= 33; ++length) {
+      names.emplace_back(text(length, length + round), text(33 - length, 3));
+      names.emplace_back("", text(length, 5));
+    }
+    names.emplace_back(text(255, round), text(255, 1));
+    names.emplace_back(text(round, 2), text(255 - round, 4));
   }
   DataFile data(names.size());
   for (const auto& [first, second] : names) data.player(first, second);
