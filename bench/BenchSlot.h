@@ -26,4 +26,11 @@ struct BenchSlot {
   }
 };
 
+/// The slot the figures are measured on: 65,535 players (the most a
+/// 16-bit count holds), 5,000 teams and 5,000 managers, written on first use.
+inline const BenchSlot& largestSlot() {
+  static const BenchSlot slot(65535, 5000, 5000);
+  return slot;
+}
+
 }  // namespace fb::bench

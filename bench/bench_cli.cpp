@@ -25,13 +25,8 @@ namespace {
 
 using namespace fb;
 
-const bench::BenchSlot& sampleSlot() {
-  static const bench::BenchSlot slot(65535, 5000, 5000);
-  return slot;
-}
-
 std::vector<std::string> cli(const std::vector<std::string>& words) {
-  std::vector<std::string> argv{FIELDBOOK_CLI_PATH, sampleSlot().dir.path().string(), "1"};
+  std::vector<std::string> argv{FIELDBOOK_CLI_PATH, bench::largestSlot().dir.path().string(), "1"};
   argv.insert(argv.end(), words.begin(), words.end());
   return argv;
 }
@@ -49,7 +44,7 @@ void compareProcesses(benchmark::State& state, const std::vector<std::string>& f
 }
 
 void BM_CliOpen(benchmark::State& state) {
-  const auto& files = sampleSlot().files;
+  const auto& files = bench::largestSlot().files;
   compareProcesses(state, {"cat", files.playerDataPath, files.teamDataPath, files.managerDataPath}, cli({"open"}),
                    1.5);
 }
@@ -57,13 +52,13 @@ BENCHMARK(BM_CliOpen)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_CliExportPlayers(benchmark::State& state) {
   bench::runProcess(cli({"open"}));
-  compareProcesses(state, {"cat", sampleSlot().files.playerDataPath}, cli({"export", "players"}), 10);
+  compareProcesses(state, {"cat", bench::largestSlot().files.playerDataPath}, cli({"export", "players"}), 10);
 }
 BENCHMARK(BM_CliExportPlayers)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CliExportPlayersCsv(benchmark::State& state) {
   bench::runProcess(cli({"open"}));
-  compareProcesses(state, {"cat", sampleSlot().files.playerDataPath}, cli({"export", "players", "--csv"}), 10);
+  compareProcesses(state, {"cat", bench::largestSlot().files.playerDataPath}, cli({"export", "players", "--csv"}), 10);
 }
 BENCHMARK(BM_CliExportPlayersCsv)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -28,13 +28,8 @@ namespace {
 
 using namespace fb;
 
-const bench::BenchSlot& sampleSlot() {
-  static const bench::BenchSlot slot(65535, 5000, 5000);
-  return slot;
-}
-
 void BM_OpenInWindow(benchmark::State& state) {
-  const bench::BenchSlot& slot = sampleSlot();
+  const bench::BenchSlot& slot = bench::largestSlot();
   const std::vector<std::string> cliOpen{FIELDBOOK_CLI_PATH, slot.dir.path().string(), "1", "open"};
   GaugeForm = new TGaugeForm;
   OpenForm = new TOpenForm;
