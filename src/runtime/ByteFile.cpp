@@ -140,17 +140,16 @@ std::string matchFileNameCase(const std::string& path) {
   if (std::filesystem::exists(fsPath, ec)) return path;
   auto parent = fsPath.parent_path();
   if (parent.empty()) parent = ".";
-  const auto u8name = fsPath.filename().u8string();
-  const std::string wanted(u8name.begin(), u8name.end());
+  const std::string wanted = fromFsPath(fsPath.filename());
   for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto candidate = it->path().filename().u8string();
-    const std::string name(candidate.begin(), candidate.end());
-    if (asciiEqualNoCase(name, wanted)) {
-      const auto full = it->path().u8string();
-      return std::string(full.begin(), full.end());
-    }
+    if (asciiEqualNoCase(fromFsPath(it->path().filename()), wanted)) return fromFsPath(it->path());
   }
   return path;
+}
+
+bool isRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(toFsPath(matchFileNameCase(path)), ec);
 }
 
 ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {

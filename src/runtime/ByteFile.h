@@ -187,6 +187,9 @@ private:
 /// component only). Returns @p path unchanged when it exists or has no match.
 std::string matchFileNameCase(const std::string& path);
 
+/// True when a regular file lies at @p path, whatever the letter case of its name.
+bool isRegularFile(const std::string& path);
+
 /// Sees every write and truncation of an existing file (one not opened with
 /// Mode::Create) before it happens, with the bytes it replaces: the undo
 /// journal of a writing operation.

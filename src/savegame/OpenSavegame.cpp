@@ -15,12 +15,9 @@ namespace {
 
 /// Cuts an existing index file to nothing; a missing one stays missing.
 void emptyIndexFile(const std::string& path) {
-  const std::string existing = rt::matchFileNameCase(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(rt::toFsPath(existing), ec))
-    return;
+  if (!rt::isRegularFile(path)) return;
   try {
-    rt::ByteFile file(existing, rt::ByteFile::Mode::ReadWrite);
+    rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
     file.truncate(0);
     file.close();
   } catch (const rt::IoError&) {

@@ -676,13 +676,14 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
     const SavegameFiles files = savegameFiles(invocation.words[0], slot);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
+    const std::string& command = invocation.words[2];
     ReleaseCheck check;
-    const Release release =
-        chooseRelease(files, invocation.release, commandNeedsRelease(invocation.words[2], commandArgs), &check);
+    const Release release = chooseRelease(files, invocation.release, commandNeedsRelease(command, commandArgs),
+                                          command == "open" ? &check : nullptr);
     Run run(files, slot, release, out, err, environment);
     // An open writes the team index the release check built rather than walking the team file again.
     if (const CheckedTeamIndex* teams = check.teamIndexOf(release)) run.useCheckedTeamIndex(*teams);
-    return run.execute(invocation.words[2], commandArgs, invocation);
+    return run.execute(command, commandArgs, invocation);
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';
     return 2;

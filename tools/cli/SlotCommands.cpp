@@ -23,12 +23,6 @@ std::string releaseList(const std::vector<Release>& releases) {
   return text;
 }
 
-bool isFile(const std::string& path) {
-  const std::string existing = rt::matchFileNameCase(path);
-  std::error_code ec;
-  return std::filesystem::is_regular_file(rt::toFsPath(existing), ec);
-}
-
 std::string backupRoot() {
   return writeSettings().backupRoot.empty() ? defaultBackupRoot() : writeSettings().backupRoot;
 }
@@ -37,10 +31,12 @@ std::string backupRoot() {
 
 Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,
                       ReleaseCheck* check) {
+  // Only an open uses the team index the check's walk can build: the other
+  // commands check the files without keeping one.
   ReleaseCheck local;
-  ReleaseCheck& checked = check ? *check : local;
-  checked = checkReleases(files.teamDataPath, files.managerDataPath);
-  const std::vector<Release>& fitting = checked.releases;
+  if (check) *check = checkReleases(files.teamDataPath, files.managerDataPath);
+  else local.releases = fittingReleases(files.teamDataPath, files.managerDataPath);
+  const std::vector<Release>& fitting = (check ? *check : local).releases;
   if (given) {
     const auto release = releaseFromText(*given);
     if (!release) throw UsageError("unknown release '" + *given + "': v1.56, v2.00 or Italian");
@@ -50,7 +46,7 @@ Release chooseRelease(const SavegameFiles& files, const std::optional<std::strin
     return *release;
   }
   if (fitting.size() == 1) return fitting.front();
-  const bool filesThere = isFile(files.teamDataPath) && isFile(files.managerDataPath);
+  const bool filesThere = rt::isRegularFile(files.teamDataPath) && rt::isRegularFile(files.managerDataPath);
   if (needsRelease && filesThere) {
     if (fitting.empty())
       throw UsageError("the files do not tell which release wrote them: give --release v1.56, v2.00 or Italian");

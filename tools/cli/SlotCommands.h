@@ -20,8 +20,8 @@ namespace fb::cli {
 /// they fit). Without it: the one release the files fit; when none or several
 /// fit and @p needsRelease, a UsageError asking for --release; otherwise
 /// v2.00 (the command does not depend on it, or a file is missing and the
-/// command will say so). @p check, when given, receives the check of the
-/// files (with the team index its walks built, for an open). Throws UsageError.
+/// command will say so). @p check, given by an open, receives the check of
+/// the files with the team index its walk built. Throws UsageError.
 Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,
                       ReleaseCheck* check = nullptr);
 
