@@ -91,7 +91,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("UBRA Main"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(programIconSet());
+  // The window icon is the application's (set at start-up, with the desktop file name).
   // The name of the minimised window and of the task list entry.
   setWindowIconText(QString::fromUtf8(applicationTitleText));
   createMenu();
