@@ -1,6 +1,12 @@
 // Fix caps bug and StadiumFiller against reading and writing back every page
 // of the same file in place.
 //
+// Each utility runs as the window and fieldbook-cli run it: as one writing
+// operation (the slot's lock, the check that the file can be written, the
+// journal of every byte it replaces). The backup that the first writing
+// operation of a program run makes is made once before the timings and shown
+// apart, as backup_ms.
+//
 // One v2.00 sample of 65,535 players and 5,000 teams is written once and kept
 // as a pristine copy. Each utility run starts from that copy (put back over
 // the file outside the timing), so every run of Fix caps bug finds the
@@ -14,6 +20,7 @@
 
 #include "BenchSlot.h"
 #include "RatioTiming.h"
+#include "savegame/WriteSession.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
 
@@ -37,10 +44,17 @@ using namespace fb;
 struct Sample : bench::BenchSlot {
   test::Bytes pristinePlayerBytes;
   test::Bytes pristineTeamBytes;
+  test::TempDir backups;
+  /// How long the run's backup took, made by the first writing operation.
+  double backupMilliseconds = 0;
 
   Sample() : BenchSlot(65535, 5000, 10) {
     pristinePlayerBytes = test::readFile(files.playerDataPath);
     pristineTeamBytes = test::readFile(files.teamDataPath);
+    writeSettings().backupRoot = backups.path().string();
+    const auto start = std::chrono::steady_clock::now();
+    runWrite(files, {files.playerDataPath}, [] {});
+    backupMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
 };
 
@@ -96,7 +110,8 @@ void readAndWriteBack(const std::string& path) {
 
 using Clock = std::chrono::steady_clock;
 
-/// Runs @p utility on @p path once per iteration, from the pristine bytes.
+/// Runs @p utility on @p path once per iteration, from the pristine bytes, as
+/// one writing operation on the slot of @p sample.
 /// Untimed by the benchmark, each iteration also reads the file once more
 /// (read_ratio: the utility's time over that read's) and reads and writes it
 /// back (the floor of ratio), side by side so that a machine busy with other
@@ -104,7 +119,8 @@ using Clock = std::chrono::steady_clock;
 /// and after it in the next, so neither always meets the pages the other
 /// just dirtied.
 template <class Utility>
-void runUtility(benchmark::State& state, const test::Bytes& pristine, const std::string& path, Utility utility) {
+void runUtility(benchmark::State& state, const Sample& sample, const test::Bytes& pristine, const std::string& path,
+                Utility utility) {
   Clock::duration utilityTime{}, readTime{};
   bench::RatioTimer timer;
   bool floorFirst = true;
@@ -117,7 +133,7 @@ void runUtility(benchmark::State& state, const test::Bytes& pristine, const std:
     if (floorFirst) timer.floor([&] { readAndWriteBack(path); });
     state.ResumeTiming();
     const auto start = Clock::now();
-    timer.operation(utility);
+    timer.operation([&] { runWrite(sample.files, {path}, utility); });
     utilityTime += Clock::now() - start;
     state.PauseTiming();
     if (!floorFirst) timer.floor([&] { readAndWriteBack(path); });
@@ -125,6 +141,7 @@ void runUtility(benchmark::State& state, const test::Bytes& pristine, const std:
     state.ResumeTiming();
   }
   timer.report(state, 1.2);
+  state.counters["backup_ms"] = sample.backupMilliseconds;
   state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
                                  std::chrono::duration<double>(readTime).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pristine.size()));
@@ -136,7 +153,7 @@ BENCHMARK(BM_ReadPlayerFile)->Unit(benchmark::kMillisecond);
 void BM_FixCapsBug(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  runUtility(state, s.pristinePlayerBytes, s.files.playerDataPath, [&] { fixCapsBug(s.files.playerDataPath, none); });
+  runUtility(state, s, s.pristinePlayerBytes, s.files.playerDataPath, [&] { fixCapsBug(s.files.playerDataPath, none); });
 }
 BENCHMARK(BM_FixCapsBug)->Unit(benchmark::kMillisecond);
 
@@ -150,14 +167,13 @@ void BM_FixCapsBugNothingLeft(benchmark::State& state) {
 }
 BENCHMARK(BM_FixCapsBugNothingLeft)->Unit(benchmark::kMillisecond);
 
-
 void BM_ReadTeamFile(benchmark::State& state) { readFrontToBack(state, sampleSlot().files.teamDataPath); }
 BENCHMARK(BM_ReadTeamFile)->Unit(benchmark::kMillisecond);
 
 void BM_StadiumFiller(benchmark::State& state) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  runUtility(state, s.pristineTeamBytes, s.files.teamDataPath,
+  runUtility(state, s, s.pristineTeamBytes, s.files.teamDataPath,
              [&] { fillStadiums(s.files.teamDataPath, bench::BenchSlot::release, none); });
 }
 BENCHMARK(BM_StadiumFiller)->Unit(benchmark::kMillisecond);

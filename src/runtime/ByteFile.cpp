@@ -20,6 +20,8 @@
 #else
 #include <unistd.h>
 #endif
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace fb::rt {
 
@@ -62,7 +64,6 @@ thread_local SpareWindow t_spareWindow;
 // ---------------------------------------------------------------------------
 // Fault injection
 
-WriteObserver* g_observer = nullptr;
 
 int g_failAt = 0;
 int g_writesSeen = 0;
@@ -121,9 +122,50 @@ bool isDiskFile(std::FILE* stream) {
 #endif
 }
 
+/// The length of the open file behind @p stream, or -1 with errno set: a
+/// status of the open file, not a second lookup of its path.
+std::int64_t streamLength(std::FILE* stream) {
+#ifdef _WIN32
+  struct _stat64 status;
+  if (_fstat64(_fileno(stream), &status) != 0) return -1;
+#else
+  struct stat status;
+  if (::fstat(fileno(stream), &status) != 0) return -1;
+#endif
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 }  // namespace
 
-WriteObserver* setWriteObserver(WriteObserver* observer) noexcept { return std::exchange(g_observer, observer); }
+WriteObserver* setWriteObserver(WriteObserver* observer) noexcept {
+  // Counted from 1 on, so that a handle knows when the number an observer
+  // gave it belongs to one no longer set.
+  ++detail::writeObserverGeneration;
+  return std::exchange(detail::writeObserver, observer);
+}
+
+void ByteFile::newObserver(std::uint64_t oldLength) {
+  // Noted bytes of an observer no longer set are for nobody: its operation
+  // has ended.
+  pendingCount_ = 0;
+  if (!pending_) pending_ = std::make_unique<ReplacedByte[]>(pendingCapacity);
+  observedFile_ = detail::writeObserver->fileOf(path_, oldLength);
+  observerGeneration_ = detail::writeObserverGeneration;
+}
+
+void ByteFile::showPending() {
+  if (pendingCount_ == 0) return;
+  // Forgotten only once seen: a held byte never reaches the OS unseen.
+  if (detail::writeObserver && observerGeneration_ == detail::writeObserverGeneration)
+    detail::writeObserver->beforeHeldWrites(observedFile_, {pending_.get(), pendingCount_});
+  pendingCount_ = 0;
+}
+
+void ByteFile::observeHeld(std::size_t from, std::size_t n) {
+  if (created_) return;
+  showPending();
+  detail::writeObserver->beforeWrite(observedFileOf(batchedLength_), bufferStart_ + from, {buffer_.get() + from, n});
+}
 
 namespace fault_injection {
 void failNthWrite(int n) {
@@ -173,6 +215,15 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
     stream_ = nullptr;
     throw IoError(io_code::accessDenied, path_);
   }
+  if (batched_) {
+    const std::int64_t length = streamLength(stream_);
+    if (length < 0) {
+      const int err = errno;
+      std::fclose(std::exchange(stream_, nullptr));
+      fail(err);
+    }
+    batchedLength_ = static_cast<std::uint64_t>(length);
+  }
 }
 
 ByteFile::~ByteFile() { closeSilently(); }
@@ -185,8 +236,9 @@ void ByteFile::closeSilently() noexcept {
   if (!stream_) return;
   try {
     flush();
-  } catch (const IoError&) {
-    // Silent by contract; close() is the call that reports.
+  } catch (...) {
+    // Silent by contract; close() is the call that reports. A held byte the
+    // observer could not be shown stays unwritten.
   }
   if (stream_) std::fclose(std::exchange(stream_, nullptr));
 }
@@ -202,8 +254,13 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       batched_(other.batched_),
       growthAllowed_(other.growthAllowed_),
       created_(other.created_),
-      heldStart_(std::exchange(other.heldStart_, 0)),
-      heldEnd_(std::exchange(other.heldEnd_, 0)) {}
+      batchedLength_(other.batchedLength_),
+      heldStart_(std::exchange(other.heldStart_, noHeldStart)),
+      heldEnd_(std::exchange(other.heldEnd_, 0)),
+      observerGeneration_(other.observerGeneration_),
+      observedFile_(other.observedFile_),
+      pending_(std::move(other.pending_)),
+      pendingCount_(std::exchange(other.pendingCount_, 0)) {}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
@@ -216,9 +273,14 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     bufferLength_ = std::exchange(other.bufferLength_, 0);
     streamPosition_ = std::exchange(other.streamPosition_, unknownStreamPosition);
     batched_ = other.batched_;
+    batchedLength_ = other.batchedLength_;
+    observerGeneration_ = other.observerGeneration_;
+    observedFile_ = other.observedFile_;
+    pending_ = std::move(other.pending_);
+    pendingCount_ = std::exchange(other.pendingCount_, 0);
     growthAllowed_ = other.growthAllowed_;
     created_ = other.created_;
-    heldStart_ = std::exchange(other.heldStart_, 0);
+    heldStart_ = std::exchange(other.heldStart_, noHeldStart);
     heldEnd_ = std::exchange(other.heldEnd_, 0);
   }
   return *this;
@@ -235,13 +297,15 @@ void ByteFile::fail(int errnoValue) const {
 
 std::uint64_t ByteFile::size() {
   requireOpen();
-  std::error_code ec;
-  const auto length = std::filesystem::file_size(toFsPath(path_), ec);
-  if (ec) fail(ec.value());
-  return length;
+  if (batched_) return batchedLength_;
+  errno = 0;
+  const std::int64_t length = streamLength(stream_);
+  if (length < 0) fail(errno);
+  return static_cast<std::uint64_t>(length);
 }
 
 void ByteFile::fillBuffer(std::uint64_t at) {
+  showPending();  // held bytes may go out below
   // A refill starts on a page boundary at or before @p at, so the copy out of
   // the system's file cache is aligned (the index build measured a few per
   // cent faster than with refills from wherever the walk stood). When the walk
@@ -255,10 +319,10 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   // bytes kept stays held, to go out with the next window: a walk that writes
   // on every page then writes each page once, not the kept one twice.
   const std::size_t keptFrom = goesOn ? static_cast<std::size_t>(start - bufferStart_) : bufferLength_;
-  std::size_t carriedStart = 0;
+  std::size_t carriedStart = noHeldStart;
   std::size_t carriedEnd = 0;
   if (goesOn && heldEnd_ > keptFrom) {
-    const std::size_t from = std::exchange(heldStart_, 0) / kRefillAlignment * kRefillAlignment;
+    const std::size_t from = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
     carriedStart = std::max(from, keptFrom) - keptFrom;
     carriedEnd = std::exchange(heldEnd_, 0) - keptFrom;
     if (from < keptFrom) writeThrough(bufferStart_ + from, {buffer_.get() + from, keptFrom - from});
@@ -270,7 +334,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
     buffer_.reset(t_spareWindow.take());
   }
   if (goesOn) std::memmove(buffer_.get(), buffer_.get() + (start - bufferStart_), kept);
-  const std::size_t fillLength = firstFill ? kFirstFillLength : readAheadLength;
+  const std::size_t fillLength = firstFill && !batched_ ? kFirstFillLength : readAheadLength;
   bufferStart_ = start;
   bufferLength_ = kept;
   heldStart_ = carriedStart;
@@ -391,6 +455,7 @@ void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> byte
     fail(err == 0 ? ENOSPC : err);
   }
   streamPosition_ = at + written;
+  if (batched_) batchedLength_ = std::max(batchedLength_, streamPosition_);
 }
 
 bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
@@ -398,18 +463,19 @@ bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
   const auto from = static_cast<std::size_t>(position_ - bufferStart_);
   std::memcpy(buffer_.get() + from, bytes.data(), bytes.size());
   const std::size_t to = from + bytes.size();
-  heldStart_ = heldEnd_ == 0 ? from : std::min(heldStart_, from);
+  heldStart_ = std::min(heldStart_, from);
   heldEnd_ = std::max(heldEnd_, to);
   return true;
 }
 
 void ByteFile::flush() {
+  showPending();
   if (heldEnd_ == 0) return;
   requireOpen();
   // Widened to whole pages of the window (the bytes around the changes are
   // as they were read, and no other handle writes this file): a copy between
   // page-aligned addresses, of whole pages, is the fast one for the system.
-  const std::size_t start = std::exchange(heldStart_, 0) / kRefillAlignment * kRefillAlignment;
+  const std::size_t start = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
   const std::size_t end =
       std::min(bufferLength_, (std::exchange(heldEnd_, 0) + kRefillAlignment - 1) / kRefillAlignment * kRefillAlignment);
   writeThrough(bufferStart_ + start, {buffer_.get() + start, end - start});
@@ -442,15 +508,15 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   }
   if (!held && !growthAllowed_ && position_ + bytes.size() > size())
     throw IoError(io_code::readBeyondEnd, path_, position_);
-  if (g_observer && !created_) {
+  if (detail::writeObserver && !created_) {
     // A held window is this file's only truth; elsewhere every write has
     // reached the OS, so the file itself holds the bytes being replaced.
     if (held) {
-      g_observer->beforeWrite(path_, position_, {buffer_.get() + (position_ - bufferStart_), bytes.size()}, size());
+      observeHeld(static_cast<std::size_t>(position_ - bufferStart_), bytes.size());
     } else {
       flush();
-      const std::uint64_t length = size();
-      g_observer->beforeWrite(path_, position_, bytesOnDisk(position_, bytes.size()), length);
+      const std::uint32_t file = observedFileOf(size());
+      detail::writeObserver->beforeWrite(file, position_, bytesOnDisk(position_, bytes.size()));
     }
   }
   if (held && holdWrite(bytes)) {
@@ -472,8 +538,6 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 
-void ByteFile::writeU8(std::uint8_t value) { write({&value, 1}); }
-
 void ByteFile::writeU16(std::uint16_t value) {
   writeU8(static_cast<std::uint8_t>(value & 0xFF));
   writeU8(static_cast<std::uint8_t>(value >> 8));
@@ -482,16 +546,17 @@ void ByteFile::writeU16(std::uint16_t value) {
 void ByteFile::truncate(std::uint64_t length) {
   requireOpen();
   flush();
-  if (g_observer && !created_) {
+  if (detail::writeObserver && !created_) {
     const std::uint64_t oldLength = size();
     const std::size_t cut = length < oldLength ? static_cast<std::size_t>(oldLength - length) : 0;
-    g_observer->beforeWrite(path_, length, bytesOnDisk(length, cut), oldLength);
+    detail::writeObserver->beforeWrite(observedFileOf(oldLength), length, bytesOnDisk(length, cut));
   }
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
   std::fflush(stream_);
   std::error_code ec;
   std::filesystem::resize_file(toFsPath(path_), length, ec);
   if (ec) fail(ec.value());
+  if (batched_) batchedLength_ = length;
   bufferLength_ = 0;
 }
 
@@ -499,7 +564,7 @@ void ByteFile::close() {
   if (!stream_) return;
   try {
     flush();
-  } catch (const IoError&) {
+  } catch (...) {
     std::fclose(std::exchange(stream_, nullptr));
     throw;
   }

@@ -8,6 +8,7 @@
 /// on one file happen and the later write must win. The one exception is a
 /// file opened as ReadWriteBatched by a whole-file walk that is its only user.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,21 @@
 #include <vector>
 
 namespace fb::rt {
+
+class WriteObserver;
+
+namespace detail {
+/// The process-wide observer of writes (setWriteObserver) and the count of
+/// its changes, here so that the inline write path sees them at once.
+inline WriteObserver* writeObserver = nullptr;
+inline std::uint64_t writeObserverGeneration = 0;
+}  // namespace detail
+
+/// A byte that a held write replaced: where it was and what it held.
+struct ReplacedByte {
+  std::uint64_t offset;
+  std::uint8_t old;
+};
 
 class ByteFile {
 public:
@@ -56,7 +72,8 @@ public:
   /// The path actually opened (after case matching).
   const std::string& path() const noexcept { return path_; }
   std::uint64_t position() const noexcept { return position_; }
-  /// Current length of the file in bytes.
+  /// Current length of the file in bytes (of the open file, not of whatever
+  /// its path names now).
   std::uint64_t size();
 
   /// Moves the read/write position. Seeking past the end is allowed; the next
@@ -118,9 +135,37 @@ public:
   /// A write that would reach past the end of the file fails with "Read
   /// beyond end of file" before a byte is written, unless allowGrowth() was
   /// called: only an append may make a file longer.
-  void writeU8(std::uint8_t value);
+  void writeU8(std::uint8_t value) {
+    // Fast path for the repairs, which replace one byte of many records.
+    if (batched_ && stream_ && inBuffer(position_, 1)) {
+      holdU8(value);
+      return;
+    }
+    write({&value, 1});
+  }
   void writeU16(std::uint16_t value);  ///< low byte, then high byte
   void write(std::span<const std::uint8_t> bytes);
+
+  /// For the repairs' walks over a ReadWriteBatched file: when the byte at
+  /// @p at lies in the read-ahead, raises it to @p atLeast where it is lower
+  /// (a held write, as writeU8 makes it, chosen without a branch on the byte:
+  /// the repairs meet such bytes at random) and returns true. Otherwise
+  /// changes nothing and returns false, and the caller reads and writes
+  /// through the ordinary calls. The position is left alone.
+  bool raiseHeldU8(std::uint64_t at, std::uint8_t atLeast) {
+    if (!batched_ || !stream_ || !inBuffer(at, 1)) return false;
+    const auto from = static_cast<std::size_t>(at - bufferStart_);
+    const std::uint8_t old = buffer_[from];
+    const bool raise = old < atLeast;
+    if (detail::writeObserver) notePending(at, old, raise);
+    buffer_[from] = raise ? atLeast : old;
+    // The held span takes this byte in only where it changed, by arithmetic
+    // rather than a branch: all ones where it did not change.
+    const std::size_t unchanged = static_cast<std::size_t>(raise) - 1;
+    heldStart_ = std::min(heldStart_, from | unchanged);
+    heldEnd_ = std::max(heldEnd_, (from + 1) & ~unchanged);
+    return true;
+  }
 
   /// Cuts or extends the file to @p length bytes.
   void truncate(std::uint64_t length);
@@ -149,6 +194,36 @@ private:
   std::vector<std::uint8_t> bytesOnDisk(std::uint64_t at, std::size_t n);
   void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
   bool holdWrite(std::span<const std::uint8_t> bytes);
+  /// A held write of one byte at the position, inside the window.
+  void holdU8(std::uint8_t value) {
+    const auto from = static_cast<std::size_t>(position_ - bufferStart_);
+    if (detail::writeObserver) notePending(position_, buffer_[from], true);
+    buffer_[from] = value;
+    heldStart_ = std::min(heldStart_, from);
+    heldEnd_ = std::max(heldEnd_, from + 1);
+    ++position_;
+  }
+  /// Shows the observer the @p n window bytes from @p from before a held
+  /// write replaces them.
+  void observeHeld(std::size_t from, std::size_t n);
+  /// Notes the byte a held one-byte write at @p at replaces (when
+  /// @p replaced: the note is made either way, so that the caller need not
+  /// branch), for the observer to see before the byte reaches the OS.
+  void notePending(std::uint64_t at, std::uint8_t old, bool replaced) {
+    observedFileOf(batchedLength_);
+    pending_[pendingCount_] = {at, old};
+    pendingCount_ += replaced ? 1 : 0;
+    if (pendingCount_ == pendingCapacity) showPending();
+  }
+  /// Shows the observer the bytes noted so far. Called before any held byte
+  /// reaches the OS and before the observer sees any other write of this
+  /// file, so that it sees every write in order.
+  void showPending();
+  std::uint32_t observedFileOf(std::uint64_t oldLength) {
+    if (observerGeneration_ != detail::writeObserverGeneration) newObserver(oldLength);
+    return observedFile_;
+  }
+  void newObserver(std::uint64_t oldLength);
   [[noreturn]] void fail(int errnoValue) const;
   [[noreturn]] void failNotOpen() const;
   [[noreturn]] void failSkipBeforeStart() const;
@@ -177,10 +252,26 @@ private:
   /// Opened with Mode::Create: a file made anew, whose writes no observer
   /// sees (there is nothing of it to put back).
   bool created_ = false;
+  /// The file's length in ReadWriteBatched mode, kept here as this object
+  /// writes: the file has no other user, and a journaled walk asks for the
+  /// length at every write.
+  std::uint64_t batchedLength_ = 0;
   /// The changed span of the read-ahead window not yet written, as offsets
-  /// into buffer_; empty when heldEnd_ is 0.
-  std::size_t heldStart_ = 0;
+  /// into buffer_; empty when heldEnd_ is 0 (heldStart_ is then noHeldStart,
+  /// so that a write widens the span with a min and a max alone).
+  static constexpr std::size_t noHeldStart = ~std::size_t{0};
+  std::size_t heldStart_ = noHeldStart;
   std::size_t heldEnd_ = 0;
+  /// The observer's number for this file (WriteObserver::fileOf), valid
+  /// while the observer set is the one of observerGeneration_; 0 is none.
+  std::uint64_t observerGeneration_ = 0;
+  std::uint32_t observedFile_ = 0;
+  /// The bytes one-byte held writes replaced that the observer has not seen
+  /// yet: shown to it a few hundred at a time, not in one call each.
+  /// Allocated with the first number an observer gives this file.
+  static constexpr std::size_t pendingCapacity = 512;
+  std::unique_ptr<ReplacedByte[]> pending_;
+  std::size_t pendingCount_ = 0;
 };
 
 /// Finds an existing file whatever the letter case of its name (the last path
@@ -196,11 +287,16 @@ bool isRegularFile(const std::string& path);
 class WriteObserver {
 public:
   virtual ~WriteObserver() = default;
-  /// @p oldBytes: what @p path holds from @p offset on over the write's length
-  /// (shorter where the file ends first); @p oldLength: the file's length
-  /// before the write.
-  virtual void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
-                           std::uint64_t oldLength) = 0;
+  /// Called before a handle's first write under this observer: the number
+  /// the observer knows @p path by from now on, and the file's length
+  /// before that write. Two handles on one path get the same number.
+  virtual std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) = 0;
+  /// @p oldBytes: what file number @p file holds from @p offset on over the
+  /// write's length (shorter where the file ends first).
+  virtual void beforeWrite(std::uint32_t file, std::uint64_t offset, std::span<const std::uint8_t> oldBytes) = 0;
+  /// Held one-byte writes of file number @p file, in the order they were
+  /// made, each with the byte it replaced; shown before they reach the OS.
+  virtual void beforeHeldWrites(std::uint32_t file, std::span<const ReplacedByte> replaced) = 0;
 };
 
 /// Sets the process-wide observer of writes (nullptr: none); returns the one

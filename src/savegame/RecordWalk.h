@@ -54,11 +54,24 @@ void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, s
   const std::uint16_t count = readRecordCount(file);
   ProgressTicker ticker(progress, count);
   std::uint64_t next = file.position();
+  // The name parts at their longest: where the read-ahead holds that much
+  // from the record on, their lengths are read where they lie, without a
+  // check of the window per byte.
+  const std::size_t longestNameParts = static_cast<std::size_t>(nameParts) * (2 + maxNamePartLength);
   for (std::uint32_t i = 0; i < count; ++i) {
     ticker.beforeNextRecord();
     file.seek(next);
-    for (int part = 0; part < nameParts; ++part) skipNamePart(file);
-    const std::uint64_t blockStart = file.position();
+    std::uint64_t blockStart = next;
+    const std::span<const std::uint8_t> ahead = file.buffered();
+    if (ahead.size() >= longestNameParts) {
+      std::size_t at = 0;
+      for (int part = 0; part < nameParts; ++part) at += 2 + static_cast<std::size_t>(ahead[at]);
+      blockStart += at;
+      file.seek(blockStart);
+    } else {
+      for (int part = 0; part < nameParts; ++part) skipNamePart(file);
+      blockStart = file.position();
+    }
     visit(i, static_cast<std::uint32_t>(blockStart - positionBeforeBlock));
     next = blockStart + blockLength;
   }

@@ -23,20 +23,29 @@ namespace {
 // The undo journal
 
 /// Every write of the running operation with the bytes it replaced, and the
-/// length each file had before its first write. The replaced bytes of all
-/// writes lie back to back in one buffer and each write is a fixed-size entry,
-/// so a write costs no allocation of its own; a write that goes on where the
-/// one before it in the same file ended extends that entry (a field written
-/// byte by byte is one entry).
+/// length each file had before its first write, kept so that a write costs
+/// no allocation of its own:
+/// - a write's replaced bytes lie back to back with those of the writes
+///   before it in one buffer, and the write is a fixed-size entry; a write
+///   that goes on where the one before it in the same file ended extends that
+///   entry (a field written byte by byte is one entry);
+/// - the held one-byte writes of a repair come a few hundred at a time, each
+///   with its place: they are kept as they come, as one entry for each lot.
 class Journal : public rt::WriteObserver {
 public:
-  void beforeWrite(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
-                   std::uint64_t oldLength) override {
-    const std::uint32_t file = fileOf(path, oldLength);
+  std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) override {
+    for (std::uint32_t i = 0; i < files_.size(); ++i)
+      if (files_[i].path == path) return i;
+    files_.push_back({path, oldLength});
+    return static_cast<std::uint32_t>(files_.size() - 1);
+  }
+
+  void beforeWrite(std::uint32_t file, std::uint64_t offset, std::span<const std::uint8_t> oldBytes) override {
     if (oldBytes.empty()) return;  // nothing to put back; the old length is noted
     if (!entries_.empty()) {
       Entry& last = entries_.back();
-      if (last.file == file && last.offset + last.length == offset && oldBytes.size() <= UINT32_MAX - last.length) {
+      if (!last.heldBytes && last.file == file && last.offset + last.length == offset &&
+          oldBytes.size() <= UINT32_MAX - last.length) {
         last.length += static_cast<std::uint32_t>(oldBytes.size());
         oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
         return;
@@ -45,11 +54,17 @@ public:
     // A truncation can cut more than an entry's 32-bit length holds.
     for (std::uint64_t done = 0; done < oldBytes.size();) {
       const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(oldBytes.size() - done, UINT32_MAX));
-      entries_.push_back({offset + done, oldBytes_.size(), length, file});
+      entries_.push_back({offset + done, length, file, false});
       oldBytes_.insert(oldBytes_.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(done),
                        oldBytes.begin() + static_cast<std::ptrdiff_t>(done + length));
       done += length;
     }
+  }
+
+  void beforeHeldWrites(std::uint32_t file, std::span<const rt::ReplacedByte> replaced) override {
+    if (replaced.empty()) return;
+    entries_.push_back({0, static_cast<std::uint32_t>(replaced.size()), file, true});
+    heldBytes_.insert(heldBytes_.end(), replaced.begin(), replaced.end());
   }
 
   /// Puts every replaced byte back, newest first, then gives each file its
@@ -66,10 +81,23 @@ public:
       try {
         rt::ByteFile file(files_[f].path, rt::ByteFile::Mode::ReadWrite);
         file.allowGrowth();  // a truncation is undone by writing the cut bytes back
+        // Each entry's bytes lie just before those of the entry after it.
+        std::size_t oldBytesEnd = oldBytes_.size();
+        std::size_t heldBytesEnd = heldBytes_.size();
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-          if (it->file != f) continue;
-          file.seek(it->offset);
-          file.write({oldBytes_.data() + it->oldBytesAt, it->length});
+          if (it->heldBytes) {
+            heldBytesEnd -= it->length;
+            if (it->file != f) continue;
+            for (std::size_t i = heldBytesEnd + it->length; i-- > heldBytesEnd;) {
+              file.seek(heldBytes_[i].offset);
+              file.writeU8(heldBytes_[i].old);
+            }
+          } else {
+            oldBytesEnd -= it->length;
+            if (it->file != f) continue;
+            file.seek(it->offset);
+            file.write({oldBytes_.data() + oldBytesEnd, it->length});
+          }
         }
         if (file.size() != files_[f].oldLength) file.truncate(files_[f].oldLength);
         file.close();
@@ -81,30 +109,24 @@ public:
   }
 
 private:
+  /// One write at @p offset, whose @p length old bytes follow those of the
+  /// entries before it in oldBytes_; or, with heldBytes, a lot of @p length
+  /// held one-byte writes in heldBytes_, following those of the lots before.
   struct Entry {
     std::uint64_t offset;
-    std::uint64_t oldBytesAt;  ///< where its bytes start in oldBytes_
     std::uint32_t length;
-    std::uint32_t file;  ///< index into files_
+    std::uint32_t file : 31;  ///< index into files_
+    bool heldBytes : 1;
   };
   struct File {
     std::string path;
     std::uint64_t oldLength;
   };
 
-  /// The index of @p path in files_, added with @p oldLength at its first write.
-  std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) {
-    if (lastFile_ < files_.size() && files_[lastFile_].path == path) return lastFile_;
-    for (std::uint32_t i = 0; i < files_.size(); ++i)
-      if (files_[i].path == path) return lastFile_ = i;
-    files_.push_back({path, oldLength});
-    return lastFile_ = static_cast<std::uint32_t>(files_.size() - 1);
-  }
-
   std::vector<Entry> entries_;
   std::vector<std::uint8_t> oldBytes_;
+  std::vector<rt::ReplacedByte> heldBytes_;
   std::vector<File> files_;
-  std::uint32_t lastFile_ = 0;
 };
 
 bool g_sessionRunning = false;

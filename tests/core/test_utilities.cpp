@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,53 @@ TEST(FixCapsBug, RaisesOnlyTheCapsBytesThatWereZero) {
 
   fixCapsBug(dir.file("pl"), none);  // a second run finds no 0 left
   EXPECT_SAME_BYTES(test::readFile(dir.file("pl")), after);
+}
+
+/// Keeps every write it is shown, as (offset, old byte) for each byte.
+struct RecordingObserver final : rt::WriteObserver {
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> oldBytes;
+  std::uint32_t fileOf(const std::string&, std::uint64_t) override { return 0; }
+  void beforeWrite(std::uint32_t, std::uint64_t offset, std::span<const std::uint8_t> old) override {
+    for (std::size_t i = 0; i < old.size(); ++i) oldBytes.emplace_back(offset + i, old[i]);
+  }
+  void beforeHeldWrites(std::uint32_t, std::span<const rt::ReplacedByte> replaced) override {
+    for (const rt::ReplacedByte& byte : replaced) oldBytes.emplace_back(byte.offset, byte.old);
+  }
+};
+
+// Over several read-ahead windows, with names of every length up to the
+// longest: caps bytes fall on both sides of window boundaries, and records
+// straddle them. Watched by an observer, the raised bytes are exactly the
+// writes it is shown, each with its old 0, in file order.
+TEST(FixCapsBug, OverManyWindowsRaisesExactlyTheZerosAndShowsEachToTheObserver) {
+  std::vector<TestPlayer> players;
+  for (std::size_t i = 0; i < 1200; ++i) {
+    const auto caps = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : i % 7);  // 0 also where i % 7 == 0
+    players.push_back({std::string((i * 37) % 256, 'a'), std::string((i * 101 + 13) % 256, 'b'), caps});
+  }
+  const PlayerFile file = buildPlayerFile(players);
+  ASSERT_GT(file.bytes.size(), 4 * rt::ByteFile::readAheadLength);
+  Bytes expected = file.bytes;
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> raised;
+  for (const std::uint32_t position : file.positions) {
+    std::uint8_t& caps = expected[position + player::capsFixByte.offset];
+    if (caps == 0) {
+      caps = 1;
+      raised.emplace_back(position + player::capsFixByte.offset, 0);
+    }
+  }
+  for (const bool observed : {false, true}) {
+    SCOPED_TRACE(observed ? "observed" : "unobserved");
+    test::TempDir dir;
+    test::writeFile(dir.file("pl"), file.bytes);
+    RecordingObserver observer;
+    rt::WriteObserver* previous = rt::setWriteObserver(observed ? &observer : nullptr);
+    NoProgress none;
+    fixCapsBug(dir.file("pl"), none);
+    rt::setWriteObserver(previous);
+    EXPECT_SAME_BYTES(expected, test::readFile(dir.file("pl")));
+    EXPECT_EQ(observer.oldBytes, observed ? raised : decltype(raised){});
+  }
 }
 
 TEST(FixCapsBug, FileShorterThanItsCountFailsKeepingTheRecordsBefore) {

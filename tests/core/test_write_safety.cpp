@@ -27,6 +27,7 @@
 #include "utilities/FixCapsBug.h"
 #include "utilities/PlayerAdd.h"
 #include "utilities/PlayerSwap.h"
+#include "utilities/StadiumFiller.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,9 @@ struct Result {
 /// Sample slots in one directory of their own; slot 3 opened unless told not.
 class Savegame {
 public:
-  explicit Savegame(Release release = Release::v200, bool open = true) : release_(release) {
+  /// @p players: 150 fill less than one read-ahead window, 2,000 several.
+  explicit Savegame(Release release = Release::v200, bool open = true, std::uint32_t players = 150)
+      : release_(release), players_(players) {
     addSlot(3, 1);
     files = savegameFiles(dir_.path().string(), 3);
     if (open) {
@@ -75,7 +78,7 @@ public:
     options.release = release_;
     options.slot = slot;
     options.seed = seed;
-    options.players = 150;
+    options.players = players_;
     options.teams = 600;
     options.managers = 600;
     sample::writeSampleSavegame(dir_.path().string(), options);
@@ -104,6 +107,7 @@ public:
 private:
   test::TempDir dir_;
   Release release_;
+  std::uint32_t players_;
 };
 
 /// The names of the files whose bytes differ between two snapshots.
@@ -459,6 +463,47 @@ TEST(WriteSafety, AnImportFailingAtAnyWritePutsBackTheRowsBeforeIt) {
     EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{}) << "write " << fail;
   }
   EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{"pldata3.svg"});
+}
+
+// The repairs hold their writes in the read-ahead and hand each window to the
+// system as they go: a window that fails to go out leaves every window before
+// it to be put back.
+TEST(WriteSafety, RepairsFailingAtAnyWindowPutBackTheWindowsBefore) {
+  Savegame savegame(Release::v200, true, 2000);
+  const SavegameFiles& files = savegame.files;
+  ASSERT_GT(savegame.read(files.playerDataPath).size(), 4 * rt::ByteFile::readAheadLength);
+  ASSERT_GT(savegame.read(files.teamDataPath).size(), 4 * rt::ByteFile::readAheadLength);
+  NoProgress none;
+  const auto before = savegame.snapshot();
+  const auto repaired = failEveryWriteInTurn(savegame, {files.playerDataPath},
+                                             [&] { fixCapsBug(files.playerDataPath, none); });
+  EXPECT_EQ(changedFiles(before, repaired), std::vector<std::string>{"pldata3.svg"});
+  const auto filled = failEveryWriteInTurn(savegame, {files.teamDataPath},
+                                           [&] { fillStadiums(files.teamDataPath, Release::v200, none); });
+  EXPECT_EQ(changedFiles(repaired, filled), std::vector<std::string>{"tmdata3.svg"});
+}
+
+// A byte written twice, first held alone and then inside a longer write, is
+// put back to what it held before the first.
+TEST(WriteSafety, HeldWritesArePutBackInTheOrderTheyWereMade) {
+  Savegame savegame;
+  const std::string path = savegame.files.playerDataPath;
+  const Bytes before = savegame.read(path);
+  EXPECT_THROW(runWrite(savegame.files, {path},
+                        [&] {
+                          rt::ByteFile file(path, rt::ByteFile::Mode::ReadWriteBatched);
+                          file.readU8();  // the read-ahead now holds the bytes written below
+                          file.seek(100);
+                          file.writeU8(0xAA);
+                          file.seek(99);
+                          const Bytes three{1, 2, 3};
+                          file.write(three);
+                          file.seek(100);
+                          file.writeU8(0xBB);
+                          throw std::runtime_error("given up");  // the handle goes out as it unwinds
+                        }),
+               std::runtime_error);
+  EXPECT_SAME_BYTES(savegame.read(path), before);
 }
 
 TEST(WriteSafety, AWriteThatCannotBePutBackSaysSoAndNamesTheBackup) {
