@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #include <sys/stat.h>
@@ -194,21 +195,25 @@ bool isRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(toFsPath(matchFileNameCase(path)), ec);
 }
 
-ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path)) {
+ByteFile::ByteFile(std::string path, Mode mode) : path_(std::move(path)) {
+  batched_ = mode == Mode::ReadWriteBatched;
+  growthAllowed_ = mode == Mode::Create;
+  created_ = mode == Mode::Create;
+#ifndef _WIN32
+  if (mode != Mode::Create) {
+    openExisting(mode == Mode::Read);
+    return;
+  }
+#endif
+  path_ = matchFileNameCase(path_);
   // Checked before opening: opening a FIFO waits for a writer, for ever.
   if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
   if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
   const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
-  batched_ = mode == Mode::ReadWriteBatched;
-  growthAllowed_ = mode == Mode::Create;
-  created_ = mode == Mode::Create;
   errno = 0;
   stream_ = openStream(path_, fopenMode);
   if (!stream_) fail(errno);
-  // The read-ahead and the held span are this class's own buffering; a second
-  // one in the C library would split each write in two and make every seek
-  // read the bytes up to the next block boundary.
-  std::setvbuf(stream_, nullptr, _IONBF, 0);
+  unbuffer();
   // Replaced between the check and the open, or a device: still no byte file.
   if (existsButIsNoRegularFile(path_) || !isDiskFile(stream_)) {
     std::fclose(stream_);
@@ -225,6 +230,56 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(matchFileNameCase(path))
     batchedLength_ = static_cast<std::uint64_t>(length);
   }
 }
+
+void ByteFile::unbuffer() {
+  // The read-ahead and the held span are this class's own buffering; a second
+  // one in the C library would split each write in two and make every seek
+  // read the bytes up to the next block boundary.
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
+}
+
+#ifndef _WIN32
+void ByteFile::openExisting(bool readOnly) {
+  // Opened first and looked at after, through the open file: nothing can be
+  // swapped in between. O_NONBLOCK keeps a FIFO from waiting for a writer;
+  // on a regular file it has no effect. O_NOCTTY: a terminal never becomes
+  // this process's.
+  const int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path_.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    // A game file is found whatever the letter case of its name.
+    std::string matched = matchFileNameCase(path_);
+    if (matched != path_) {
+      path_ = std::move(matched);
+      fd = ::open(path_.c_str(), flags);
+    }
+  }
+  if (fd < 0) {
+    const int err = errno;
+    // A directory, a socket, a FIFO: no byte file, whatever open() said.
+    if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
+    fail(err);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int err = errno;
+    ::close(fd);
+    fail(err);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw IoError(io_code::accessDenied, path_);
+  }
+  stream_ = ::fdopen(fd, readOnly ? "rb" : "r+b");
+  if (!stream_) {
+    const int err = errno;
+    ::close(fd);
+    fail(err);
+  }
+  unbuffer();
+  batchedLength_ = static_cast<std::uint64_t>(status.st_size);
+}
+#endif
 
 ByteFile::~ByteFile() { closeSilently(); }
 

@@ -185,6 +185,11 @@ private:
   bool inBuffer(std::uint64_t at, std::size_t n) const {
     return at >= bufferStart_ && at - bufferStart_ + n <= bufferLength_;
   }
+  void unbuffer();
+#ifndef _WIN32
+  /// Opens the existing regular file at path_ (after case matching).
+  void openExisting(bool readOnly);
+#endif
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);
   std::span<const std::uint8_t> viewSlow(std::size_t n);

@@ -33,6 +33,24 @@ namespace {
 ///   with its place: they are kept as they come, as one entry for each lot.
 class Journal : public rt::WriteObserver {
 public:
+  Journal() : buffers_(std::move(t_spareBuffers)) {
+    buffers_.entries.clear();
+    buffers_.oldBytes.clear();
+    buffers_.heldBytes.clear();
+  }
+  ~Journal() override {
+    // Kept for the next operation unless they grew large: memory the
+    // system hands out anew is slow to fill, a repair's first write
+    // notes tens of thousands of bytes, and most operations write a few.
+    constexpr std::size_t keptAtMost = 1024 * 1024;
+    if (buffers_.entries.capacity() * sizeof(Entry) + buffers_.oldBytes.capacity() +
+            buffers_.heldBytes.capacity() * sizeof(std::uint64_t) <=
+        keptAtMost)
+      t_spareBuffers = std::move(buffers_);
+  }
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
   std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) override {
     for (std::uint32_t i = 0; i < files_.size(); ++i)
       if (files_[i].path == path) return i;
@@ -42,20 +60,20 @@ public:
 
   void beforeWrite(std::uint32_t file, std::uint64_t offset, std::span<const std::uint8_t> oldBytes) override {
     if (oldBytes.empty()) return;  // nothing to put back; the old length is noted
-    if (!entries_.empty()) {
-      Entry& last = entries_.back();
+    if (!buffers_.entries.empty()) {
+      Entry& last = buffers_.entries.back();
       if (!last.heldBytes && last.file == file && last.offset + last.length == offset &&
           oldBytes.size() <= UINT32_MAX - last.length) {
         last.length += static_cast<std::uint32_t>(oldBytes.size());
-        oldBytes_.insert(oldBytes_.end(), oldBytes.begin(), oldBytes.end());
+        buffers_.oldBytes.insert(buffers_.oldBytes.end(), oldBytes.begin(), oldBytes.end());
         return;
       }
     }
     // A truncation can cut more than an entry's 32-bit length holds.
     for (std::uint64_t done = 0; done < oldBytes.size();) {
       const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(oldBytes.size() - done, UINT32_MAX));
-      entries_.push_back({offset + done, length, file, false});
-      oldBytes_.insert(oldBytes_.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(done),
+      buffers_.entries.push_back({offset + done, length, file, false});
+      buffers_.oldBytes.insert(buffers_.oldBytes.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(done),
                        oldBytes.begin() + static_cast<std::ptrdiff_t>(done + length));
       done += length;
     }
@@ -63,8 +81,15 @@ public:
 
   void beforeHeldWrites(std::uint32_t file, std::span<const rt::ReplacedByte> replaced) override {
     if (replaced.empty()) return;
-    entries_.push_back({0, static_cast<std::uint32_t>(replaced.size()), file, true});
-    heldBytes_.insert(heldBytes_.end(), replaced.begin(), replaced.end());
+    // A held byte lies in a file already read, far below 2^56 bytes long.
+    const bool packable = std::all_of(replaced.begin(), replaced.end(),
+                                      [](const rt::ReplacedByte& byte) { return byte.offset >> 56 == 0; });
+    if (!packable) {
+      for (const rt::ReplacedByte& byte : replaced) beforeWrite(file, byte.offset, {&byte.old, 1});
+      return;
+    }
+    buffers_.entries.push_back({0, static_cast<std::uint32_t>(replaced.size()), file, true});
+    for (const rt::ReplacedByte& byte : replaced) buffers_.heldBytes.push_back(byte.offset << 8 | byte.old);
   }
 
   /// Puts every replaced byte back, newest first, then gives each file its
@@ -82,21 +107,21 @@ public:
         rt::ByteFile file(files_[f].path, rt::ByteFile::Mode::ReadWrite);
         file.allowGrowth();  // a truncation is undone by writing the cut bytes back
         // Each entry's bytes lie just before those of the entry after it.
-        std::size_t oldBytesEnd = oldBytes_.size();
-        std::size_t heldBytesEnd = heldBytes_.size();
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        std::size_t oldBytesEnd = buffers_.oldBytes.size();
+        std::size_t heldBytesEnd = buffers_.heldBytes.size();
+        for (auto it = buffers_.entries.rbegin(); it != buffers_.entries.rend(); ++it) {
           if (it->heldBytes) {
             heldBytesEnd -= it->length;
             if (it->file != f) continue;
             for (std::size_t i = heldBytesEnd + it->length; i-- > heldBytesEnd;) {
-              file.seek(heldBytes_[i].offset);
-              file.writeU8(heldBytes_[i].old);
+              file.seek(buffers_.heldBytes[i] >> 8);
+              file.writeU8(static_cast<std::uint8_t>(buffers_.heldBytes[i] & 0xFF));
             }
           } else {
             oldBytesEnd -= it->length;
             if (it->file != f) continue;
             file.seek(it->offset);
-            file.write({oldBytes_.data() + oldBytesEnd, it->length});
+            file.write({buffers_.oldBytes.data() + oldBytesEnd, it->length});
           }
         }
         if (file.size() != files_[f].oldLength) file.truncate(files_[f].oldLength);
@@ -110,8 +135,9 @@ public:
 
 private:
   /// One write at @p offset, whose @p length old bytes follow those of the
-  /// entries before it in oldBytes_; or, with heldBytes, a lot of @p length
-  /// held one-byte writes in heldBytes_, following those of the lots before.
+  /// entries before it in Buffers::oldBytes; or, with heldBytes, a lot of
+  /// @p length held one-byte writes in Buffers::heldBytes, following those of
+  /// the lots before.
   struct Entry {
     std::uint64_t offset;
     std::uint32_t length;
@@ -123,11 +149,20 @@ private:
     std::uint64_t oldLength;
   };
 
-  std::vector<Entry> entries_;
-  std::vector<std::uint8_t> oldBytes_;
-  std::vector<rt::ReplacedByte> heldBytes_;
+  struct Buffers {
+    std::vector<Entry> entries;
+    std::vector<std::uint8_t> oldBytes;
+    /// Each held byte as its offset times 256 plus its old value: half the
+    /// memory of an offset and a byte side by side.
+    std::vector<std::uint64_t> heldBytes;
+  };
+  static thread_local Buffers t_spareBuffers;
+
+  Buffers buffers_;
   std::vector<File> files_;
 };
+
+thread_local Journal::Buffers Journal::t_spareBuffers;
 
 bool g_sessionRunning = false;
 
