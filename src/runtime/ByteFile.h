@@ -122,9 +122,12 @@ public:
   /// (empty when the position lies outside it); valid until the next call on
   /// this file. For walks that take a record apart where it lies and then
   /// skip() past it. viewSlack bytes past its end may be read too.
-  std::span<const std::uint8_t> buffered() const {
-    if (!stream_ || position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) return {};
-    const auto from = static_cast<std::size_t>(position_ - bufferStart_);
+  std::span<const std::uint8_t> buffered() const { return bufferedAt(position_); }
+  /// As buffered(), from @p at on, wherever the position is: a walk that
+  /// keeps its own place asks for the next record without a seek to it.
+  std::span<const std::uint8_t> bufferedAt(std::uint64_t at) const {
+    if (!stream_ || at < bufferStart_ || at >= bufferStart_ + bufferLength_) return {};
+    const auto from = static_cast<std::size_t>(at - bufferStart_);
     return {buffer_.get() + from, bufferLength_ - from};
   }
   /// Reads up to out.size() bytes; returns how many there were. Never throws

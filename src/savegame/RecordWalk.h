@@ -60,15 +60,14 @@ void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, s
   const std::size_t longestNameParts = static_cast<std::size_t>(nameParts) * (2 + maxNamePartLength);
   for (std::uint32_t i = 0; i < count; ++i) {
     ticker.beforeNextRecord();
-    file.seek(next);
     std::uint64_t blockStart = next;
-    const std::span<const std::uint8_t> ahead = file.buffered();
+    const std::span<const std::uint8_t> ahead = file.bufferedAt(next);
     if (ahead.size() >= longestNameParts) {
       std::size_t at = 0;
       for (int part = 0; part < nameParts; ++part) at += 2 + static_cast<std::size_t>(ahead[at]);
       blockStart += at;
-      file.seek(blockStart);
     } else {
+      file.seek(next);
       for (int part = 0; part < nameParts; ++part) skipNamePart(file);
       blockStart = file.position();
     }
