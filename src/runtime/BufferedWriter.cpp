@@ -3,6 +3,7 @@
 #include "runtime/Utf8Path.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 namespace fb::rt {
@@ -20,12 +21,20 @@ ByteFile openForRewrite(std::string path) {
 
 }  // namespace
 
+constexpr std::align_val_t kPageAlignment{4096};
+
 BufferedWriter::BufferedWriter(std::string path, std::size_t capacity)
-    : file_(openForRewrite(std::move(path))), buffer_(capacity) {}
+    : file_(openForRewrite(std::move(path))),
+      capacity_(capacity),
+      buffer_(static_cast<std::uint8_t*>(::operator new[](capacity, kPageAlignment))) {}
+
+void BufferedWriter::AlignedDelete::operator()(std::uint8_t* bytes) const noexcept {
+  ::operator delete[](bytes, kPageAlignment);
+}
 
 void BufferedWriter::appendAfterFlush(std::span<const std::uint8_t> bytes) {
   flush();
-  if (bytes.size() > buffer_.size()) {
+  if (bytes.size() > capacity_) {
     file_.write(bytes);
     return;
   }
@@ -34,7 +43,7 @@ void BufferedWriter::appendAfterFlush(std::span<const std::uint8_t> bytes) {
 
 void BufferedWriter::flush() {
   if (used_ == 0) return;
-  file_.write({buffer_.data(), used_});
+  file_.write({buffer_.get(), used_});
   used_ = 0;
 }
 

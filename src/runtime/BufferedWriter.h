@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,11 +38,11 @@ public:
   /// over two writes, so a failure leaves whole pieces in the file. Throws IoError.
   void append(std::span<const std::uint8_t> bytes) {
     // Inline, as the index builders append one small record at a time.
-    if (bytes.size() > buffer_.size() - used_) {
+    if (bytes.size() > capacity_ - used_) {
       appendAfterFlush(bytes);
       return;
     }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
   }
 
@@ -53,8 +54,8 @@ public:
   /// As prepare(n), zeroing only the first @p zeroed bytes: room for a
   /// builder that may write past the piece it will commit.
   std::span<std::uint8_t> prepare(std::size_t n, std::size_t zeroed) {
-    if (n > buffer_.size() - used_) flush();
-    std::uint8_t* piece = buffer_.data() + used_;
+    if (n > capacity_ - used_) flush();
+    std::uint8_t* piece = buffer_.get() + used_;
     std::memset(piece, 0, zeroed);
     return {piece, n};
   }
@@ -72,9 +73,16 @@ private:
   void appendAfterFlush(std::span<const std::uint8_t> bytes);
   void flush();
 
+  struct AlignedDelete {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+
   ByteFile file_;
-  /// Allocated once at full capacity; used_ bytes of it are waiting.
-  std::vector<std::uint8_t> buffer_;
+  /// Allocated once at full capacity, page-aligned and not zeroed (the
+  /// system copies out of a page-aligned buffer faster); used_ bytes of it
+  /// are waiting.
+  std::size_t capacity_;
+  std::unique_ptr<std::uint8_t[], AlignedDelete> buffer_;
   std::size_t used_ = 0;
 };
 

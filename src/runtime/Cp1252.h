@@ -3,6 +3,7 @@
 /// Windows-1252, the 8-bit text of the game's files.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,16 +30,16 @@ std::optional<std::string> encodeCp1252(std::string_view utf8);
 /// Inline: the index build calls it for every letter of every name.
 constexpr char upperAscii(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte; }
 
-/// upperAscii on each of the eight bytes of @p word at once: a byte is
-/// lowered by 32 exactly when it lies in a..z (bytes of 128 and up stay).
-constexpr std::uint64_t upperAscii8(std::uint64_t word) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t highBits = 0x8080808080808080;
-  const std::uint64_t low7 = word & ~highBits;
-  const std::uint64_t atLeastA = low7 + ones * (0x80 - 'a');  // high bit set where low7 >= 'a'
-  const std::uint64_t aboveZ = low7 + ones * (0x7F - 'z');    // high bit set where low7 > 'z'
-  const std::uint64_t lower = atLeastA & ~aboveZ & ~word & highBits;
-  return word - (lower >> 2);  // 0x80 >> 2 is the 32 between the cases
+/// upperAscii on each of the 16 bytes from @p from, written to @p to, at
+/// once: in the vector registers every x86-64 and ARM64 processor has (the
+/// index build upper-cases two name parts per player).
+inline void upperAscii16(std::uint8_t* to, const std::uint8_t* from) {
+  using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+  Bytes16 bytes;
+  std::memcpy(&bytes, from, sizeof bytes);
+  const auto isLower = reinterpret_cast<Bytes16>(static_cast<Bytes16>(bytes - 'a') < 26);  // all ones on a..z
+  bytes -= isLower & 0x20;
+  std::memcpy(to, &bytes, sizeof bytes);
 }
 
 }  // namespace fb::rt

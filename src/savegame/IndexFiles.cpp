@@ -50,21 +50,14 @@ std::string getName(const std::uint8_t* record) { return std::string(nameView(re
 // ---------------------------------------------------------------------------
 // Reading the data files
 
-std::uint64_t loadWord(const std::uint8_t* at, std::size_t n) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, n);
-  return word;
-}
-
-void storeWord(std::uint8_t* at, std::uint64_t word, std::size_t n) { std::memcpy(at, &word, n); }
-
 /// The name part copy of the builds: a whole number of words, cut to the
 /// part's length afterwards, so no branch on each name's length.
 constexpr std::size_t kCopyLength = ByteFile::viewSlack;
 
 /// kCopyLength bytes from @p from to @p to, a..z upper-cased.
 void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from) {
-  for (std::size_t k = 0; k < kCopyLength; k += 8) storeWord(to + k, rt::upperAscii8(loadWord(from + k, 8)), 8);
+  static_assert(kCopyLength % 16 == 0);
+  for (std::size_t k = 0; k < kCopyLength; k += 16) rt::upperAscii16(to + k, from + k);
 }
 
 /// The name field of an index record (length byte, then up to 30 characters,

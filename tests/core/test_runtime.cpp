@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace fb {
 namespace {
 
@@ -160,19 +162,19 @@ TEST(Cp1252, RefusesCharactersWithoutAByte) {
   EXPECT_EQ(rt::encodeCp1252("Šaro"), std::string("\x8A" "aro"));
 }
 
-TEST(Cp1252, EightBytesUpperCasedAtOnceAsOneByOne) {
+TEST(Cp1252, SixteenBytesUpperCasedAtOnceAsOneByOne) {
   // Every byte value in every lane, beside neighbours that change case and
   // neighbours at the edges of a..z, so no lane's result leaks into the next.
   for (const std::uint8_t neighbour : {0x00, 0x60, 0x61, 0x7A, 0x7B, 0x80, 0xE1, 0xFF}) {
     for (int value = 0; value < 256; ++value) {
-      for (int lane = 0; lane < 8; ++lane) {
-        std::uint64_t word = 0, expected = 0;
-        for (int i = 0; i < 8; ++i) {
-          const auto byte = static_cast<std::uint8_t>(i == lane ? value : neighbour);
-          word |= std::uint64_t{byte} << (8 * i);
-          expected |= std::uint64_t{static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(byte)))} << (8 * i);
+      for (int lane = 0; lane < 16; ++lane) {
+        std::array<std::uint8_t, 16> bytes{}, expected{}, upper{};
+        for (int i = 0; i < 16; ++i) {
+          bytes[i] = static_cast<std::uint8_t>(i == lane ? value : neighbour);
+          expected[i] = static_cast<std::uint8_t>(rt::upperAscii(static_cast<char>(bytes[i])));
         }
-        ASSERT_EQ(rt::upperAscii8(word), expected) << value << " in lane " << lane << " beside " << int(neighbour);
+        rt::upperAscii16(upper.data(), bytes.data());
+        ASSERT_EQ(upper, expected) << value << " in lane " << lane << " beside " << int(neighbour);
       }
     }
   }
