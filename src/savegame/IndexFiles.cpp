@@ -254,17 +254,18 @@ bool teamFileFits(const std::string& dataPath, Release release, std::optional<Ch
     // the end; the walk of a wrong release finds that out early.
     const std::uint64_t shortestRecord = 2 * 4 + blockLength;
     const bool keep = kept && stamp && count <= maxCheckedTeams;
-    // Every byte of a record is written by its walk; the slack takes what
-    // the walk writes past the last one.
-    std::vector<std::uint8_t> records((keep ? std::size_t{count} : 1) * teamIndexRecordSize + kRecordSlack);
-    std::uint8_t* record = records.data();
+    // Every byte of a record is written by its walk, so none is zeroed first
+    // (a wrong release's walk stops early, leaving most never touched); the
+    // slack takes what the walk writes past the last one.
+    auto records =
+        std::make_unique_for_overwrite<std::uint8_t[]>((keep ? std::size_t{count} : 1) * teamIndexRecordSize + kRecordSlack);
+    std::uint8_t* record = records.get();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (data.position() + (count - i) * shortestRecord > length) return false;
       walkTeamRecord(data, blockLength, record);
       if (keep) record += teamIndexRecordSize;
     }
     if (data.position() != length) return false;
-    records.resize(records.size() - kRecordSlack);
     if (keep) *kept = CheckedTeamIndex{release, count, std::move(records), stamp->size, stamp->changed};
     return true;
   } catch (const rt::IoError&) {
@@ -280,14 +281,12 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
     buildTeamIndex(dataPath, indexPath, release, progress);
     return;
   }
+  // The records are written in one piece: the gauge shows the progress rule's
+  // steps as a walk would, before the write.
   ProgressTicker ticker(progress, checked->count);
+  for (std::uint32_t i = 0; i < checked->count; ++i) ticker.beforeNextRecord();
   rt::BufferedWriter index(indexPath);
-  const std::uint8_t* record = checked->records.data();
-  for (std::uint32_t i = 0; i < checked->count; ++i, record += teamIndexRecordSize) {
-    ticker.beforeNextRecord();
-    std::memcpy(index.prepare(teamIndexRecordSize).data(), record, teamIndexRecordSize);
-    index.commit(teamIndexRecordSize);
-  }
+  index.append(checked->bytes());
   index.close();
 }
 

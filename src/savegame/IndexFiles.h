@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,7 +81,8 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
 struct CheckedTeamIndex {
   Release release;
   std::uint16_t count;
-  std::vector<std::uint8_t> records;  ///< count records of teamIndexRecordSize
+  std::unique_ptr<std::uint8_t[]> records;  ///< count records of teamIndexRecordSize
+  std::span<const std::uint8_t> bytes() const { return {records.get(), std::size_t{count} * teamIndexRecordSize}; }
   std::uint64_t fileSize;
   std::filesystem::file_time_type fileChanged;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -84,7 +85,7 @@ TEST(ReleaseCheck, ATeamFileChangedSinceTheCheckIsWalkedAgain) {
   test::writeFile(files.teamDataPath, teams);
   std::filesystem::last_write_time(files.teamDataPath, checked.fileChanged + std::chrono::seconds(1));
   const auto fresh = builtTeamIndex(files, Release::v200, nullptr);
-  EXPECT_NE(fresh.first, checked.records);
+  EXPECT_NE(fresh.first, Bytes(checked.bytes().begin(), checked.bytes().end()));
   EXPECT_EQ(builtTeamIndex(files, Release::v200, &checked), fresh);
 
   // A longer file, its time of change set back to the check's: the length tells.
@@ -99,9 +100,9 @@ TEST(ReleaseCheck, AnIndexCheckedForAnotherReleaseIsNotUsed) {
   const SavegameFiles files = writeSample(dir, Release::v200);
   ReleaseCheck check = checkReleases(files.teamDataPath, files.managerDataPath);
   ASSERT_EQ(check.teamIndexes.size(), 1u);
-  CheckedTeamIndex claimed = check.teamIndexes.front();
+  CheckedTeamIndex claimed = std::move(check.teamIndexes.front());
   claimed.release = Release::v156;
-  claimed.records.assign(claimed.records.size(), 0xEE);
+  std::fill_n(claimed.records.get(), claimed.bytes().size(), 0xEE);
   const auto walked = builtTeamIndex(files, Release::v200, nullptr);
   EXPECT_EQ(builtTeamIndex(files, Release::v200, &claimed), walked);
 }

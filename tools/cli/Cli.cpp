@@ -177,7 +177,8 @@ public:
   int execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation);
 
   /// The team index the release check built, for an open to write.
-  void useCheckedTeamIndex(CheckedTeamIndex teams) { checkedTeams_ = std::move(teams); }
+  /// @p teams: built by the release check, which outlives this run.
+  void useCheckedTeamIndex(const CheckedTeamIndex* teams) { checkedTeams_ = teams; }
 
   // SlotAccess
   const std::vector<FieldDescription>& descriptions(RecordKind kind) const override {
@@ -234,7 +235,7 @@ private:
   Environment environment_;
   /// Set for the run on a scratch copy: its writes are not backed up.
   bool onScratch_ = false;
-  std::optional<CheckedTeamIndex> checkedTeams_;
+  const CheckedTeamIndex* checkedTeams_ = nullptr;
   std::array<std::uint32_t, 3> counts_{};
   std::array<std::vector<FieldDescription>, 3> descriptions_;
 };
@@ -346,7 +347,7 @@ void Run::open() {
                                                     : "Team data");
         return *bar;
       },
-      checkedTeams_ ? &*checkedTeams_ : nullptr);
+      checkedTeams_);
 }
 
 void Run::list(RecordKind kind) {
@@ -682,7 +683,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                                           command == "open" ? &check : nullptr);
     Run run(files, slot, release, out, err, environment);
     // An open writes the team index the release check built rather than walking the team file again.
-    if (const CheckedTeamIndex* teams = check.teamIndexOf(release)) run.useCheckedTeamIndex(*teams);
+    run.useCheckedTeamIndex(check.teamIndexOf(release));
     return run.execute(command, commandArgs, invocation);
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';
