@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace fb {
@@ -36,7 +37,7 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
 
   // Every command of the usage has a help of its own that starts with its synopsis.
   for (const std::string command : {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
-                                    "export", "import", "diff", "fields", "help"}) {
+                                    "export", "import", "diff", "backups", "restore", "fields", "help"}) {
     SCOPED_TRACE(command);
     const Result one = runWithoutSlot({"help", command});
     EXPECT_EQ(one.status, 0);
@@ -47,6 +48,21 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
   const Result unknown = runWithoutSlot({"help", "exprot"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "fieldbook-cli: unknown command 'exprot' (did you mean 'export'?)\n");
+}
+
+// The usage: one line per command, in order, then the commands that need no
+// slot, then one paragraph on SLOT and the exit status.
+TEST(CliHelp, TheUsageListsEachCommandOnceThenOneParagraphOnSlot) {
+  const std::vector<std::string> usage = lines(cli::usageText);
+  std::vector<std::string> commands;
+  for (const std::string& line : usage)
+    if (line.rfind("  ", 0) == 0) commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  EXPECT_EQ(commands, (std::vector<std::string>{"open", "list", "show", "set", "swap", "add-player", "fix-caps",
+                                                "fill-stadiums", "export", "import", "diff", "backups", "restore"}));
+  ASSERT_GE(usage.size(), 3u + commands.size());
+  EXPECT_EQ(usage[1 + commands.size()].rfind("fieldbook-cli help ", 0), 0u);
+  EXPECT_EQ(std::count_if(usage.begin(), usage.end(), [](const std::string& line) { return line.find("SLOT is") == 0; }),
+            1);
 }
 
 TEST(CliFields, ListsEveryNameSetTakesWithItsRangeAndMeaning) {

@@ -51,10 +51,9 @@ const char* const usageText =
     "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
     "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
     "  diff [BACKUP | --from DIR] [--json]     changed fields since a backup (the newest)\n"
-    "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
-    "SLOT is 1..9; the release defaults to v2.00. Exit status: 0 done, 1 I/O error,\n"
     "  backups                                 the slot's backups, newest first\n"
     "  restore [NAME]                          put a backup back (the newest by default)\n"
+    "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
     "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
     "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
