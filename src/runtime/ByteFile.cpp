@@ -149,7 +149,7 @@ void ByteFile::newObserver(std::uint64_t oldLength) {
   // Noted bytes of an observer no longer set are for nobody: its operation
   // has ended.
   pendingCount_ = 0;
-  if (!pending_) pending_ = std::make_unique<ReplacedByte[]>(pendingCapacity);
+  if (!pending_) pending_ = std::make_unique_for_overwrite<ReplacedByte[]>(pendingCapacity);
   observedFile_ = detail::writeObserver->fileOf(path_, oldLength);
   observerGeneration_ = detail::writeObserverGeneration;
 }

@@ -29,10 +29,21 @@ inline WriteObserver* writeObserver = nullptr;
 inline std::uint64_t writeObserverGeneration = 0;
 }  // namespace detail
 
-/// A byte that a held write replaced: where it was and what it held.
-struct ReplacedByte {
-  std::uint64_t offset;
-  std::uint8_t old;
+/// A byte that a held write replaced: where it was and what it held, in one
+/// word (a repair's journal keeps tens of thousands of them).
+class ReplacedByte {
+public:
+  /// The largest offset one word holds with its byte: 2^56 - 1.
+  static constexpr std::uint64_t maxOffset = (std::uint64_t{1} << 56) - 1;
+
+  ReplacedByte() = default;
+  /// @p offset: at most maxOffset.
+  constexpr ReplacedByte(std::uint64_t offset, std::uint8_t old) : packed_(offset << 8 | old) {}
+  constexpr std::uint64_t offset() const { return packed_ >> 8; }
+  constexpr std::uint8_t old() const { return static_cast<std::uint8_t>(packed_ & 0xFF); }
+
+private:
+  std::uint64_t packed_;
 };
 
 class ByteFile {
@@ -219,7 +230,11 @@ private:
   /// branch), for the observer to see before the byte reaches the OS.
   void notePending(std::uint64_t at, std::uint8_t old, bool replaced) {
     observedFileOf(batchedLength_);
-    pending_[pendingCount_] = {at, old};
+    if (at > ReplacedByte::maxOffset) [[unlikely]] {
+      if (replaced) observeHeld(static_cast<std::size_t>(at - bufferStart_), 1);
+      return;
+    }
+    pending_[pendingCount_] = ReplacedByte(at, old);
     pendingCount_ += replaced ? 1 : 0;
     if (pendingCount_ == pendingCapacity) showPending();
   }

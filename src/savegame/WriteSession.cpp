@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fb {
 
 namespace {
@@ -44,7 +48,7 @@ public:
     // notes tens of thousands of bytes, and most operations write a few.
     constexpr std::size_t keptAtMost = 1024 * 1024;
     if (buffers_.entries.capacity() * sizeof(Entry) + buffers_.oldBytes.capacity() +
-            buffers_.heldBytes.capacity() * sizeof(std::uint64_t) <=
+            buffers_.heldBytes.capacity() * sizeof(rt::ReplacedByte) <=
         keptAtMost)
       t_spareBuffers = std::move(buffers_);
   }
@@ -81,15 +85,8 @@ public:
 
   void beforeHeldWrites(std::uint32_t file, std::span<const rt::ReplacedByte> replaced) override {
     if (replaced.empty()) return;
-    // A held byte lies in a file already read, far below 2^56 bytes long.
-    const bool packable = std::all_of(replaced.begin(), replaced.end(),
-                                      [](const rt::ReplacedByte& byte) { return byte.offset >> 56 == 0; });
-    if (!packable) {
-      for (const rt::ReplacedByte& byte : replaced) beforeWrite(file, byte.offset, {&byte.old, 1});
-      return;
-    }
     buffers_.entries.push_back({0, static_cast<std::uint32_t>(replaced.size()), file, true});
-    for (const rt::ReplacedByte& byte : replaced) buffers_.heldBytes.push_back(byte.offset << 8 | byte.old);
+    buffers_.heldBytes.insert(buffers_.heldBytes.end(), replaced.begin(), replaced.end());
   }
 
   /// Puts every replaced byte back, newest first, then gives each file its
@@ -114,8 +111,8 @@ public:
             heldBytesEnd -= it->length;
             if (it->file != f) continue;
             for (std::size_t i = heldBytesEnd + it->length; i-- > heldBytesEnd;) {
-              file.seek(buffers_.heldBytes[i] >> 8);
-              file.writeU8(static_cast<std::uint8_t>(buffers_.heldBytes[i] & 0xFF));
+              file.seek(buffers_.heldBytes[i].offset());
+              file.writeU8(buffers_.heldBytes[i].old());
             }
           } else {
             oldBytesEnd -= it->length;
@@ -152,9 +149,7 @@ private:
   struct Buffers {
     std::vector<Entry> entries;
     std::vector<std::uint8_t> oldBytes;
-    /// Each held byte as its offset times 256 plus its old value: half the
-    /// memory of an offset and a byte side by side.
-    std::vector<std::uint64_t> heldBytes;
+    std::vector<rt::ReplacedByte> heldBytes;
   };
   static thread_local Buffers t_spareBuffers;
 
@@ -172,8 +167,14 @@ std::set<std::pair<std::string, int>>& slotsBackedUp() {
 }
 
 /// The key of a slot for "backed up in this run": its directory as the
-/// system resolves it, so two spellings of one directory are one slot.
+/// system knows it, so two spellings of one directory are one slot.
 std::pair<std::string, int> slotKey(const SlotId& id) {
+#ifndef _WIN32
+  // Its device and inode: one look at the directory, not one per component.
+  struct stat status {};
+  if (::stat(id.directory.c_str(), &status) == 0)
+    return {std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino), id.slot};
+#endif
   std::error_code ec;
   const std::filesystem::path dir = rt::toFsPath(id.directory);
   const auto canonical = std::filesystem::weakly_canonical(dir, ec);

@@ -76,7 +76,7 @@ struct RecordingObserver final : rt::WriteObserver {
     for (std::size_t i = 0; i < old.size(); ++i) oldBytes.emplace_back(offset + i, old[i]);
   }
   void beforeHeldWrites(std::uint32_t, std::span<const rt::ReplacedByte> replaced) override {
-    for (const rt::ReplacedByte& byte : replaced) oldBytes.emplace_back(byte.offset, byte.old);
+    for (const rt::ReplacedByte& byte : replaced) oldBytes.emplace_back(byte.offset(), byte.old());
   }
 };
 

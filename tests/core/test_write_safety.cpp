@@ -674,6 +674,28 @@ TEST(WriteSafety, TheFirstWriteOfARunMakesABackupAndRestoreGivesBackTheExactByte
   EXPECT_EQ(savegame.run({"restore", "no-such-backup"}).status, 2);
 }
 
+// "Once per run" is per directory, however its path is spelt.
+TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryMakeOneBackup) {
+  forgetBackupsOfThisRun();
+  Savegame savegame;
+  const std::filesystem::path dir = savegame.dir().path();
+  test::TempDir elsewhere;
+  const std::filesystem::path link = elsewhere.path() / "linked";
+  std::filesystem::create_directory_symlink(dir, link);
+  for (const std::string& spelling : {dir.string(), (dir / "." / "").string(), link.string()}) {
+    SCOPED_TRACE(spelling);
+    const SavegameFiles files = savegameFiles(spelling, 3);
+    runWrite(files, {files.playerDataPath}, [&] {
+      rt::ByteFile file(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
+      file.seek(2);
+      file.writeU8(7);
+      file.close();
+    });
+  }
+  EXPECT_EQ(listBackups(defaultBackupRoot(), dir.string(), 3).size() + listBackups(defaultBackupRoot(), link.string(), 3).size(),
+            1u);
+}
+
 TEST(WriteSafety, AFailingBackupBlocksTheWrite) {
   forgetBackupsOfThisRun();
   Savegame savegame;
