@@ -65,6 +65,15 @@ void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, s
     if (ahead.size() >= longestNameParts) {
       std::size_t at = 0;
       for (int part = 0; part < nameParts; ++part) at += 2 + static_cast<std::size_t>(ahead[at]);
+      // Each record's start is known only once the names before it are read,
+      // so its first bytes would be waited for: the record after next starts
+      // about two blocks on and is asked for now (two lines from there hold
+      // its start unless the names between are long).
+      const std::size_t afterNext = at + 2 * static_cast<std::size_t>(blockLength);
+      if (afterNext + 128 < ahead.size()) {
+        __builtin_prefetch(ahead.data() + afterNext);
+        __builtin_prefetch(ahead.data() + afterNext + 64);
+      }
       blockStart += at;
     } else {
       file.seek(next);
