@@ -679,10 +679,14 @@ TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryMakeOneBackup) {
   forgetBackupsOfThisRun();
   Savegame savegame;
   const std::filesystem::path dir = savegame.dir().path();
+  std::vector<std::string> spellings{dir.string(), (dir / "." / "").string()};
+  // And through a symbolic link, where one can be made (not under Wine).
   test::TempDir elsewhere;
   const std::filesystem::path link = elsewhere.path() / "linked";
-  std::filesystem::create_directory_symlink(dir, link);
-  for (const std::string& spelling : {dir.string(), (dir / "." / "").string(), link.string()}) {
+  std::error_code linkError;
+  std::filesystem::create_directory_symlink(dir, link, linkError);
+  if (!linkError) spellings.push_back(link.string());
+  for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     const SavegameFiles files = savegameFiles(spelling, 3);
     runWrite(files, {files.playerDataPath}, [&] {
@@ -692,8 +696,9 @@ TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryMakeOneBackup) {
       file.close();
     });
   }
-  EXPECT_EQ(listBackups(defaultBackupRoot(), dir.string(), 3).size() + listBackups(defaultBackupRoot(), link.string(), 3).size(),
-            1u);
+  std::size_t backups = listBackups(defaultBackupRoot(), dir.string(), 3).size();
+  if (!linkError) backups += listBackups(defaultBackupRoot(), link.string(), 3).size();
+  EXPECT_EQ(backups, 1u);
 }
 
 TEST(WriteSafety, AFailingBackupBlocksTheWrite) {
