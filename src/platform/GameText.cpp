@@ -4,12 +4,17 @@
 
 namespace fb::platform {
 
-QString fromGameText(std::string_view bytes) {
+void assignGameText(QString& text, std::string_view bytes) {
   // Straight into UTF-16: every Windows-1252 byte is one unit. The list fills
   // decode 65,535 names per showing.
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  text.resize(static_cast<qsizetype>(bytes.size()));
   QChar* out = text.data();
   for (const char byte : bytes) *out++ = QChar(static_cast<char16_t>(rt::cp1252CodePoint(static_cast<unsigned char>(byte))));
+}
+
+QString fromGameText(std::string_view bytes) {
+  QString text;
+  assignGameText(text, bytes);
   return text;
 }
 

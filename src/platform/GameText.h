@@ -13,6 +13,9 @@ namespace fb::platform {
 
 /// Game bytes for display.
 QString fromGameText(std::string_view bytes);
+/// The same into @p text, whose memory is reused: for fills that decode one
+/// name after another.
+void assignGameText(QString& text, std::string_view bytes);
 
 /// A text of the program's own tables (UTF-8 source text) for display.
 QString fromTableText(std::string_view text);

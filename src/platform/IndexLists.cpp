@@ -23,13 +23,14 @@ void fillLists(std::initializer_list<NameList*> lists, const std::string& indexP
   // The TIndex objects of one fill live in one block; each entry holds a
   // share of it, so the block goes when the last list lets go of it.
   auto block = std::make_shared<std::deque<TIndex>>();
+  const std::shared_ptr<const void> owner = block;
+  QString text;  // one buffer for every name
   try {
     readIndexEntries(indexPath, kind, [&](const IndexEntry& entry) {
       if (!admits(filter, entry)) return;
       block->push_back(TIndex{entry.recordNumber});  // a deque never moves its elements
-      const std::shared_ptr<const TIndex> index(block, &block->back());
-      const QString text = fromGameText(entry.name);
-      for (NameList* list : lists) list->append(text, index);
+      assignGameText(text, entry.name);
+      for (NameList* list : lists) list->append(text, &block->back(), owner);
     });
   } catch (...) {
     finishAll();  // the records read before the failure stay listed

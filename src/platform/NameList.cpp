@@ -22,17 +22,20 @@ void NameListModel::clear() {
   beginResetModel();
   entries_.clear();
   pending_.clear();
+  texts_.clear();
   owners_ = std::make_shared<Owners>();
   endResetModel();
 }
 
-void NameListModel::append(const QString& text, std::shared_ptr<const TIndex> index) {
-  // One share per run of entries with the same owner: a fill hands in shares
-  // of one block, so the model keeps one.
+void NameListModel::append(QStringView text, const TIndex* index, const std::shared_ptr<const void>& owner) {
+  // One share per run of entries with the same owner: a fill hands in one
+  // owner for all its entries, so the model keeps one.
   Owners& owners = *owners_;
-  const bool sameOwner = !owners.empty() && !owners.back().owner_before(index) && !index.owner_before(owners.back());
-  if (!sameOwner) owners.push_back(index);
-  pending_.push_back(Entry{text, index.get(), index->recordNumber});
+  const bool sameOwner = !owners.empty() && !owners.back().owner_before(owner) && !owner.owner_before(owners.back());
+  if (!sameOwner) owners.push_back(owner);
+  pending_.push_back(Entry{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size()), index,
+                           index->recordNumber});
+  texts_.insert(texts_.end(), text.utf16(), text.utf16() + text.size());
 }
 
 namespace {
@@ -102,18 +105,18 @@ int gameByte(const FoldTable& table, char16_t unit) {
 
 /// Keys of every text, back to back, and where each starts; false when a
 /// text holds a character that no game byte shows.
-bool makeFoldedKeys(const std::vector<NameListModel::Entry>& entries, std::vector<std::uint8_t>& keys,
+bool makeFoldedKeys(const std::vector<QStringView>& texts, std::vector<std::uint8_t>& keys,
                     std::vector<std::uint32_t>& starts) {
   const FoldTable& table = foldTable();
   if (!table.usable) return false;
-  starts.reserve(entries.size() + 1);
+  starts.reserve(texts.size() + 1);
   std::size_t characters = 0;
-  for (const auto& entry : entries) characters += static_cast<std::size_t>(entry.text.size());
+  for (const QStringView text : texts) characters += static_cast<std::size_t>(text.size());
   keys.resize(characters * maxFoldedLength);
   std::uint8_t* key = keys.data();
-  for (const auto& entry : entries) {
+  for (const QStringView text : texts) {
     starts.push_back(static_cast<std::uint32_t>(key - keys.data()));
-    for (const QChar c : entry.text) {
+    for (const QChar c : text) {
       const int byte = gameByte(table, c.unicode());
       if (byte < 0) return false;
       const auto& ranks = table.ranks[static_cast<std::size_t>(byte)];
@@ -165,17 +168,17 @@ std::vector<std::uint32_t> foldedOrder(const std::vector<std::uint8_t>& keys, co
 }
 
 /// The same order for any text: keys are the folded texts as UTF-8.
-std::vector<std::uint32_t> utf8FoldedOrder(const std::vector<NameListModel::Entry>& entries) {
+std::vector<std::uint32_t> utf8FoldedOrder(const std::vector<QStringView>& texts) {
   std::string keys;
   std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset, length
-  spans.reserve(entries.size());
-  for (const auto& entry : entries) {
-    const QByteArray key = entry.text.toCaseFolded().toUtf8();
+  spans.reserve(texts.size());
+  for (const QStringView text : texts) {
+    const QByteArray key = text.toString().toCaseFolded().toUtf8();
     spans.emplace_back(keys.size(), static_cast<std::size_t>(key.size()));
     keys.append(key.constData(), static_cast<std::size_t>(key.size()));
   }
   const auto keyOf = [&](std::uint32_t i) { return std::string_view(keys).substr(spans[i].first, spans[i].second); };
-  std::vector<std::uint32_t> order(entries.size());
+  std::vector<std::uint32_t> order(texts.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); });
   return order;
@@ -184,19 +187,22 @@ std::vector<std::uint32_t> utf8FoldedOrder(const std::vector<NameListModel::Entr
 }  // namespace
 
 void NameListModel::sortPending() {
+  std::vector<QStringView> texts;
+  texts.reserve(entries_.size());
+  for (const Entry& entry : entries_) texts.push_back(textOf(entry));
   std::vector<std::uint8_t> keys;
   std::vector<std::uint32_t> starts;
   const std::vector<std::uint32_t> order =
-      makeFoldedKeys(entries_, keys, starts) ? foldedOrder(keys, starts) : utf8FoldedOrder(entries_);
+      makeFoldedKeys(texts, keys, starts) ? foldedOrder(keys, starts) : utf8FoldedOrder(texts);
   std::vector<Entry> sortedEntries;
   sortedEntries.reserve(entries_.size());
-  for (const std::uint32_t i : order) sortedEntries.push_back(std::move(entries_[i]));
+  for (const std::uint32_t i : order) sortedEntries.push_back(entries_[i]);
   entries_.swap(sortedEntries);
 }
 
 void NameListModel::finish() {
   beginResetModel();
-  entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+  entries_.insert(entries_.end(), pending_.begin(), pending_.end());
   pending_.clear();
   if (sorted_) sortPending();
   endResetModel();
@@ -205,7 +211,7 @@ void NameListModel::finish() {
 namespace {
 char16_t foldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
-bool equalsIgnoringAsciiCase(const QString& a, const QString& b) {
+bool equalsIgnoringAsciiCase(QStringView a, const QString& b) {
   if (a.size() != b.size()) return false;
   for (qsizetype i = 0; i < a.size(); ++i) {
     if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode())) return false;
@@ -216,7 +222,7 @@ bool equalsIgnoringAsciiCase(const QString& a, const QString& b) {
 
 int NameListModel::findName(const QString& name) const {
   for (std::size_t row = 0; row < entries_.size(); ++row) {
-    if (equalsIgnoringAsciiCase(entries_[row].text, name)) return static_cast<int>(row);
+    if (equalsIgnoringAsciiCase(textOf(entries_[row]), name)) return static_cast<int>(row);
   }
   return -1;
 }
@@ -227,9 +233,9 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return entry(index.row()).text;
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row()).toString();
   // The whole name, which a narrow list cuts with "…".
-  if (role == Qt::ToolTipRole) return entry(index.row()).text;
+  if (role == Qt::ToolTipRole) return text(index.row()).toString();
   return {};
 }
 

@@ -40,21 +40,29 @@ class NameListModel final : public QAbstractListModel {
 public:
   using QAbstractListModel::QAbstractListModel;
 
+  /// An entry's text lies in the model's one text buffer: a fill of 65,535
+  /// names allocates no string of its own per name.
   struct Entry {
-    QString text;
-    const TIndex* index;          ///< kept alive by the model (see owners_)
-    std::uint16_t recordNumber;   ///< index->recordNumber, inline for the lists' lookups
+    std::uint32_t textAt;        ///< where its text starts in texts_
+    std::uint32_t textLength;
+    const TIndex* index;         ///< kept alive by the model (see owners_)
+    std::uint16_t recordNumber;  ///< index->recordNumber, inline for the lists' lookups
   };
 
   void setSorted(bool sorted) { sorted_ = sorted; }
   bool sorted() const { return sorted_; }
 
   void clear();
-  void append(const QString& text, std::shared_ptr<const TIndex> index);
+  /// Adds an entry, visible after finish(); @p owner keeps @p index alive (a
+  /// fill hands in one owner for all its entries, kept once).
+  void append(QStringView text, const TIndex* index, const std::shared_ptr<const void>& owner);
+  /// The same for an entry whose TIndex is its own.
+  void append(QStringView text, const std::shared_ptr<const TIndex>& index) { append(text, index.get(), index); }
   void finish();
 
   int count() const { return static_cast<int>(entries_.size()); }
   const Entry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+  QStringView text(int row) const { return textOf(entry(row)); }
   /// The TIndex of @p row, shared with every other list filled with it.
   std::shared_ptr<const TIndex> indexObject(int row) const { return {owners_, entry(row).index}; }
   /// The first row whose text equals @p name, letters A–Z compared without
@@ -67,9 +75,14 @@ public:
 private:
   using Owners = std::vector<std::shared_ptr<const void>>;
   void sortPending();
+  QStringView textOf(const Entry& entry) const {
+    return {texts_.data() + entry.textAt, static_cast<qsizetype>(entry.textLength)};
+  }
 
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
+  /// The texts of entries_ and pending_, back to back.
+  std::vector<char16_t> texts_;
   /// What keeps the entries' TIndex objects alive: one share per run of
   /// entries appended with the same owner (a whole fill shares one block).
   /// Replaced, not emptied, by clear(), as indexObject() hands out shares of it.
@@ -88,12 +101,15 @@ public:
   /// Removes every entry (releasing their TIndex objects).
   void clear() { model_.clear(); }
   /// Adds an entry; visible after finish().
-  void append(const QString& text, std::shared_ptr<const TIndex> index) { model_.append(text, std::move(index)); }
+  void append(const QString& text, const TIndex* index, const std::shared_ptr<const void>& owner) {
+    model_.append(text, index, owner);
+  }
+  void append(const QString& text, const std::shared_ptr<const TIndex>& index) { model_.append(text, index); }
   /// Puts the appended entries into the list (sorting once when sorted).
   void finish() { model_.finish(); }
 
   int count() const { return model_.count(); }
-  QString text(int row) const { return model_.entry(row).text; }
+  QString text(int row) const { return model_.text(row).toString(); }
   std::uint16_t recordNumber(int row) const { return model_.entry(row).recordNumber; }
   std::shared_ptr<const TIndex> indexObject(int row) const { return model_.indexObject(row); }
 

@@ -71,7 +71,7 @@ private:
     for (int row = 0; row < model.count(); ++row) {
       QCOMPARE(int(model.entry(row).index->recordNumber), expected[static_cast<std::size_t>(row)]);
       QCOMPARE(int(model.entry(row).recordNumber), expected[static_cast<std::size_t>(row)]);
-      QCOMPARE(model.entry(row).text, names[expected[static_cast<std::size_t>(row)]]);
+      QCOMPARE(model.text(row).toString(), names[expected[static_cast<std::size_t>(row)]]);
     }
   }
 };
