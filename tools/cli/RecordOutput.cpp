@@ -129,11 +129,17 @@ char* RecordFormat::json(char* at, const RecordValues& record) const {
   at = putNumber(at, record.number);
   at = putText(at, ",\"name\":");
   at = putJsonString(at, record.name);
-  for (std::size_t i = 0; i < descriptions_.size(); ++i) {
-    const Key key = jsonKeys_[i];
-    std::memcpy(at, keys_.data() + key.offset, keyCopyLength);
+  // Held in locals: a store through the char pointer could change anything,
+  // and the sizes and tables would be read again after every byte written.
+  const std::size_t fields = descriptions_.size();
+  const Key* const keys = jsonKeys_.data();
+  const char* const keyText = keys_.data();
+  const Value* const values = record.values.data();
+  for (std::size_t i = 0; i < fields; ++i) {
+    const Key key = keys[i];
+    std::memcpy(at, keyText + key.offset, keyCopyLength);
     at += key.length;
-    const Value& value = record.values[i];
+    const Value& value = values[i];
     switch (value.type) {
       case Value::Type::Number: at = putNumber(at, value.number); break;
       case Value::Type::List:
