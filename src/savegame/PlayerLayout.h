@@ -142,10 +142,13 @@ static_assert(ratingPairsTileTheirBytes(), "the ten rating pairs must tile bytes
 /// A pair decodes as 1 when its low bit is set (whatever the high bit), else
 /// 2 when its high bit is set, else 0.
 constexpr int decodeRating(std::uint8_t byte, std::uint8_t lowBit) {
-  if (byte & (1u << lowBit)) return 1;
-  if (byte & (1u << (lowBit + 1))) return 2;
-  return 0;
+  // Without a branch: an export decodes ten ratings per player, at random.
+  const int low = (byte >> lowBit) & 1;
+  const int high = (byte >> (lowBit + 1)) & 1;
+  return low | ((high & ~low) << 1);
 }
+static_assert(decodeRating(0b00, 0) == 0 && decodeRating(0b01, 0) == 1 && decodeRating(0b10, 0) == 2 &&
+              decodeRating(0b11, 0) == 1 && decodeRating(0b1000'0000, 6) == 2 && decodeRating(0b0100'0000, 6) == 1);
 
 /// The bits of a rating: 0 neither, 1 the low bit only, 2 the high bit only.
 constexpr std::uint8_t encodeRating(int rating, std::uint8_t lowBit) {
