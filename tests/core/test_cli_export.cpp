@@ -25,6 +25,8 @@ namespace fb {
 namespace {
 
 using cli::FieldDescription;
+using cli::RecordValues;
+using cli::Value;
 using cli::RecordKind;
 using cli::Shape;
 
@@ -238,6 +240,25 @@ TEST(CliExportBytes, ExportPrintsWhatFieldByFieldReadsGiveAtEveryEdge) {
         EXPECT_EQ(out, expected);
       }
     }
+  }
+}
+
+// Numbers are written a digit pair at a time up to 9,999: every length and
+// the edges between them, as std::to_string writes them.
+TEST(CliExportBytes, NumbersOfEveryLengthAreWrittenAsToStringWritesThem) {
+  const auto descriptions = cli::fieldDescriptions(RecordKind::Manager, Release::v200);
+  const std::int64_t numbers[] = {0, 9, 10, 99, 100, 101, 999, 1000, 1009, 1900, 9999, 10000, 65535, 16777215,
+                                  -1, -10, -100, -2147483648LL, 2147483647};
+  for (const std::int64_t number : numbers) {
+    RecordValues record;
+    record.number = static_cast<std::uint32_t>(number & 0xFFFF);
+    record.name = "N";
+    record.values.assign(descriptions.size(), Value::of(number));
+    std::string line;
+    cli::appendJson(line, descriptions, record);
+    std::string expected = "{\"number\":" + std::to_string(record.number) + ",\"name\":\"N\"";
+    for (const FieldDescription& d : descriptions) expected += ",\"" + std::string(d.name) + "\":" + std::to_string(number);
+    EXPECT_EQ(line, expected + "}\n");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "savegame/PlayerLayout.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -14,17 +15,35 @@ constexpr std::size_t numberRoom = 20;
 /// Keys are copied in whole words; the text after a key is overwritten next.
 constexpr std::size_t keyCopyLength = 32;
 
+/// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+char* putPair(char* at, std::uint64_t twoDigits) {
+  std::memcpy(at, digitPairs.data() + 2 * twoDigits, 2);
+  return at + 2;
+}
+
 char* putNumber(char* at, std::int64_t value) {
-  // Most values are below 100: skills, ratings, days, flags.
-  if (static_cast<std::uint64_t>(value) < 10) {
-    *at = static_cast<char>('0' + value);
+  // Most values are below 100 (skills, ratings, days, flags) and most of the
+  // rest below 10,000 (years, team numbers).
+  const auto n = static_cast<std::uint64_t>(value);
+  if (n < 10) {
+    *at = static_cast<char>('0' + n);
     return at + 1;
   }
-  if (static_cast<std::uint64_t>(value) < 100) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-    return at + 2;
+  if (n < 100) return putPair(at, n);
+  if (n < 1000) {
+    *at++ = static_cast<char>('0' + n / 100);
+    return putPair(at, n % 100);
   }
+  if (n < 10000) return putPair(putPair(at, n / 100), n % 100);
   return std::to_chars(at, at + numberRoom, value).ptr;
 }
 
