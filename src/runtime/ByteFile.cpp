@@ -163,7 +163,6 @@ void ByteFile::showPending() {
 }
 
 void ByteFile::observeHeld(std::size_t from, std::size_t n) {
-  if (created_) return;
   showPending();
   detail::writeObserver->beforeWrite(observedFileOf(batchedLength_), bufferStart_ + from, {buffer_.get() + from, n});
 }
@@ -277,7 +276,7 @@ void ByteFile::openExisting(bool readOnly) {
     fail(err);
   }
   unbuffer();
-  batchedLength_ = static_cast<std::uint64_t>(status.st_size);
+  if (batched_) batchedLength_ = static_cast<std::uint64_t>(status.st_size);
 }
 #endif
 

@@ -223,7 +223,8 @@ private:
     ++position_;
   }
   /// Shows the observer the @p n window bytes from @p from before a held
-  /// write replaces them.
+  /// write replaces them (a held write is of a ReadWriteBatched file, never
+  /// of one made anew).
   void observeHeld(std::size_t from, std::size_t n);
   /// Notes the byte a held one-byte write at @p at replaces (when
   /// @p replaced: the note is made either way, so that the caller need not

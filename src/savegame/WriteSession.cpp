@@ -78,7 +78,7 @@ public:
       const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(oldBytes.size() - done, UINT32_MAX));
       buffers_.entries.push_back({offset + done, length, file, false});
       buffers_.oldBytes.insert(buffers_.oldBytes.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(done),
-                       oldBytes.begin() + static_cast<std::ptrdiff_t>(done + length));
+                               oldBytes.begin() + static_cast<std::ptrdiff_t>(done + length));
       done += length;
     }
   }
