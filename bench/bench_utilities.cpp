@@ -51,7 +51,7 @@ struct Sample : bench::BenchSlot {
   Sample() : BenchSlot(65535, 5000, 10) {
     pristinePlayerBytes = test::readFile(files.playerDataPath);
     pristineTeamBytes = test::readFile(files.teamDataPath);
-    writeSettings().backupRoot = backups.path().string();
+    writeSettings().historyRoot = backups.path().string();
     const auto start = std::chrono::steady_clock::now();
     runWrite(files, {files.playerDataPath}, [] {});
     backupMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

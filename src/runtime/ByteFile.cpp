@@ -1,5 +1,7 @@
 #include "runtime/ByteFile.h"
 
+#include "runtime/SystemFiles.h"
+
 #include "runtime/IoError.h"
 #include "runtime/Utf8Path.h"
 
@@ -162,9 +164,10 @@ void ByteFile::showPending() {
   pendingCount_ = 0;
 }
 
-void ByteFile::observeHeld(std::size_t from, std::size_t n) {
+void ByteFile::observeHeld(std::size_t from, std::size_t n, std::span<const std::uint8_t> newBytes) {
   showPending();
-  detail::writeObserver->beforeWrite(observedFileOf(batchedLength_), bufferStart_ + from, {buffer_.get() + from, n});
+  detail::writeObserver->beforeWrite(observedFileOf(batchedLength_), bufferStart_ + from, {buffer_.get() + from, n},
+                                     newBytes);
 }
 
 namespace fault_injection {
@@ -480,7 +483,13 @@ std::uint32_t ByteFile::readU32() {
   return value;
 }
 
+void ByteFile::beforeSystemWrite() {
+  if (detail::writeObserver && !created_) detail::writeObserver->beforeSystemWrite();
+  crashPoint();
+}
+
 void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+  beforeSystemWrite();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
   streamPosition_ = unknownStreamPosition;
   errno = 0;
@@ -566,11 +575,11 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
     // A held window is this file's only truth; elsewhere every write has
     // reached the OS, so the file itself holds the bytes being replaced.
     if (held) {
-      observeHeld(static_cast<std::size_t>(position_ - bufferStart_), bytes.size());
+      observeHeld(static_cast<std::size_t>(position_ - bufferStart_), bytes.size(), bytes);
     } else {
       flush();
       const std::uint32_t file = observedFileOf(size());
-      detail::writeObserver->beforeWrite(file, position_, bytesOnDisk(position_, bytes.size()));
+      detail::writeObserver->beforeWrite(file, position_, bytesOnDisk(position_, bytes.size()), bytes);
     }
   }
   if (held && holdWrite(bytes)) {
@@ -603,8 +612,9 @@ void ByteFile::truncate(std::uint64_t length) {
   if (detail::writeObserver && !created_) {
     const std::uint64_t oldLength = size();
     const std::size_t cut = length < oldLength ? static_cast<std::size_t>(oldLength - length) : 0;
-    detail::writeObserver->beforeWrite(observedFileOf(oldLength), length, bytesOnDisk(length, cut));
+    detail::writeObserver->beforeResize(observedFileOf(oldLength), length, bytesOnDisk(length, cut));
   }
+  beforeSystemWrite();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
   std::fflush(stream_);
   std::error_code ec;

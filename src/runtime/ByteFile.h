@@ -216,7 +216,7 @@ private:
   /// A held write of one byte at the position, inside the window.
   void holdU8(std::uint8_t value) {
     const auto from = static_cast<std::size_t>(position_ - bufferStart_);
-    if (detail::writeObserver) notePending(position_, buffer_[from], true);
+    if (detail::writeObserver) notePending(position_, buffer_[from], buffer_[from] != value);
     buffer_[from] = value;
     heldStart_ = std::min(heldStart_, from);
     heldEnd_ = std::max(heldEnd_, from + 1);
@@ -225,14 +225,17 @@ private:
   /// Shows the observer the @p n window bytes from @p from before a held
   /// write replaces them (a held write is of a ReadWriteBatched file, never
   /// of one made anew).
-  void observeHeld(std::size_t from, std::size_t n);
+  /// @p newBytes: what the write puts there (empty: not known here).
+  void observeHeld(std::size_t from, std::size_t n, std::span<const std::uint8_t> newBytes);
+  /// Lets the observer make its notes durable, then passes a crash point.
+  void beforeSystemWrite();
   /// Notes the byte a held one-byte write at @p at replaces (when
   /// @p replaced: the note is made either way, so that the caller need not
   /// branch), for the observer to see before the byte reaches the OS.
   void notePending(std::uint64_t at, std::uint8_t old, bool replaced) {
     observedFileOf(batchedLength_);
     if (at > ReplacedByte::maxOffset) [[unlikely]] {
-      if (replaced) observeHeld(static_cast<std::size_t>(at - bufferStart_), 1);
+      if (replaced) observeHeld(static_cast<std::size_t>(at - bufferStart_), 1, {});
       return;
     }
     pending_[pendingCount_] = ReplacedByte(at, old);
@@ -316,8 +319,17 @@ public:
   /// before that write. Two handles on one path get the same number.
   virtual std::uint32_t fileOf(const std::string& path, std::uint64_t oldLength) = 0;
   /// @p oldBytes: what file number @p file holds from @p offset on over the
-  /// write's length (shorter where the file ends first).
-  virtual void beforeWrite(std::uint32_t file, std::uint64_t offset, std::span<const std::uint8_t> oldBytes) = 0;
+  /// write's length (shorter where the file ends first); @p newBytes: what the
+  /// write puts there (empty when the caller cannot tell: take it as a change).
+  virtual void beforeWrite(std::uint32_t file, std::uint64_t offset, std::span<const std::uint8_t> oldBytes,
+                           std::span<const std::uint8_t> newBytes) = 0;
+  /// Before file number @p file is cut or extended to @p length; @p cutBytes:
+  /// what it holds from @p length on (empty when it grows).
+  virtual void beforeResize(std::uint32_t file, std::uint64_t length, std::span<const std::uint8_t> cutBytes) = 0;
+  /// Called just before bytes of an observed file reach the system, after
+  /// every note of them above: the moment the observer's record of the old
+  /// bytes must be durable. May throw; the bytes are then not written.
+  virtual void beforeSystemWrite() = 0;
   /// Held one-byte writes of file number @p file, in the order they were
   /// made, each with the byte it replaced; shown before they reach the OS.
   virtual void beforeHeldWrites(std::uint32_t file, std::span<const ReplacedByte> replaced) = 0;

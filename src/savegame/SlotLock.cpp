@@ -2,7 +2,6 @@
 
 #include "runtime/IoError.h"
 #include "runtime/Utf8Path.h"
-#include "savegame/FileSet.h"
 #include "savegame/WriteRefused.h"
 
 #include <cerrno>
@@ -21,31 +20,40 @@ namespace fb {
 
 namespace {
 constexpr std::chrono::milliseconds pollInterval{20};
+
+std::string folderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
 }
+}  // namespace
 
 std::string slotBusyMessage(int slot) {
   return "Another program is changing savegame " + std::to_string(slot) +
          " right now. Nothing was written; try again when it has finished.";
 }
 
-std::string SlotLock::lockFilePath(const std::string& savegameDirectory, int slot) {
-  return withTrailingBackslash(savegameDirectory) + "fieldbook-slot" + std::to_string(slot) + ".lock";
+std::string lockUnavailableMessage(const std::string& directory) {
+  return "The savegame folder " + directory +
+         " cannot be locked (the file system does not support locks). Nothing was written; copy the savegame to a "
+         "local folder and work there.";
 }
 
-SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::milliseconds wait) {
-  const std::string path = lockFilePath(savegameDirectory, slot);
+SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
 #ifdef _WIN32
-  const std::filesystem::path wide = rt::toFsPath(path);
-  handle_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::filesystem::path wide = rt::toFsPath(gameFile);
+  handle_ = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) {
     handle_ = nullptr;
-    throw rt::IoError(rt::io_code::accessDenied, path);
+    throw rt::IoError(GetLastError() == ERROR_FILE_NOT_FOUND ? rt::io_code::fileNotFound : rt::io_code::accessDenied,
+                      gameFile);
   }
   for (;;) {
-    OVERLAPPED whole{};
-    if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) return;
+    // One byte at 2^62: past the end of any savegame, so only lockers meet it.
+    OVERLAPPED far{};
+    far.OffsetHigh = 0x40000000;
+    if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far)) return;
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(pollInterval);
   }
@@ -53,15 +61,17 @@ SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::
   handle_ = nullptr;
 #else
   errno = 0;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd_ < 0) throw rt::IoError(rt::ioCodeFromErrno(errno), path);
+  // Read-only is enough for flock, and a FIFO in its place must not block.
+  fd_ = ::open(gameFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) throw rt::IoError::fromErrno(errno, gameFile);
   for (;;) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
     if (errno != EWOULDBLOCK && errno != EINTR) {
       const int error = errno;
       ::close(fd_);
       fd_ = -1;
-      throw rt::IoError(rt::ioCodeFromErrno(error), path);
+      if (error == ENOLCK || error == EOPNOTSUPP) throw WriteRefused(lockUnavailableMessage(folderOf(gameFile)));
+      throw rt::IoError::fromErrno(error, gameFile);
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(pollInterval);
@@ -75,12 +85,13 @@ SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::
 SlotLock::~SlotLock() {
 #ifdef _WIN32
   if (handle_) {
-    OVERLAPPED whole{};
-    UnlockFileEx(handle_, 0, 1, 0, &whole);
+    OVERLAPPED far{};
+    far.OffsetHigh = 0x40000000;
+    UnlockFileEx(handle_, 0, 1, 0, &far);
     CloseHandle(handle_);
   }
 #else
-  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor drops the lock
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor drops the lock
 #endif
 }
 

@@ -7,22 +7,23 @@
 
 namespace fb {
 
-/// An exclusive advisory lock on slot @p slot of @p savegameDirectory, held
-/// from construction to destruction through the lock file
-/// "fieldbook-slot<N>.lock" beside the game's files. Other programs that do
-/// not ask for the lock are not kept out; every writer of this program asks.
+/// An exclusive advisory lock on a slot, held from construction to
+/// destruction on one of the slot's game files, its player data file where it
+/// has one (on Windows a lock of one
+/// byte far past its end, which keeps no reader or writer out of the file),
+/// so nothing is left in the game's folder and a read-only folder can be
+/// locked. Other programs that do not ask for the lock are not kept out;
+/// every writer of this program asks.
 class SlotLock {
 public:
-  /// Waits up to @p wait for the lock. Throws rt::IoError when the lock file
-  /// cannot be opened, and WriteRefused (slotBusyMessage) when another writer
-  /// still holds the lock after the wait.
-  SlotLock(const std::string& savegameDirectory, int slot, std::chrono::milliseconds wait);
+  /// Waits up to @p wait for the lock on @p gameFile. Throws
+  /// rt::IoError when the file cannot be opened or the system cannot lock it,
+  /// and WriteRefused (slotBusyMessage) when another writer still holds the
+  /// lock after the wait.
+  SlotLock(const std::string& gameFile, int slot, std::chrono::milliseconds wait);
   ~SlotLock();
   SlotLock(const SlotLock&) = delete;
   SlotLock& operator=(const SlotLock&) = delete;
-
-  /// The lock file's path.
-  static std::string lockFilePath(const std::string& savegameDirectory, int slot);
 
 private:
 #ifdef _WIN32
@@ -34,5 +35,9 @@ private:
 
 /// Said when another writer holds the slot.
 std::string slotBusyMessage(int slot);
+
+/// Said when the system cannot lock files in @p directory (a network share
+/// without locks).
+std::string lockUnavailableMessage(const std::string& directory);
 
 }  // namespace fb

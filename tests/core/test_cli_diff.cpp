@@ -147,11 +147,10 @@ TEST(CliDiff, PrintsOneLinePerChangeOrOneJsonObject) {
 }
 
 TEST(CliDiff, ComparesWithTheNewestBackupUnlessTold) {
-  forgetBackupsOfThisRun();
   Slot slot;
   const Result noBackup = slot.run({"diff"});
   EXPECT_EQ(noBackup.status, 2);
-  EXPECT_NE(noBackup.err.find("there is no backup of slot 3"), std::string::npos) << noBackup.err;
+  EXPECT_NE(noBackup.err.find("Savegame 3 has no snapshot"), std::string::npos) << noBackup.err;
 
   // The first write of the run backs the slot up: diff then shows that write.
   const std::string caps = slot.show("player", 17).at("caps");

@@ -37,7 +37,7 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
 
   // Every command of the usage has a help of its own that starts with its synopsis.
   for (const std::string command : {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
-                                    "export", "import", "diff", "backups", "restore", "fields", "help"}) {
+                                    "export", "import", "diff", "history", "undo", "backups", "restore", "fields", "help"}) {
     SCOPED_TRACE(command);
     const Result one = runWithoutSlot({"help", command});
     EXPECT_EQ(one.status, 0);
@@ -58,7 +58,7 @@ TEST(CliHelp, TheUsageListsEachCommandOnceThenOneParagraphOnSlot) {
   for (const std::string& line : usage)
     if (line.rfind("  ", 0) == 0) commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_EQ(commands, (std::vector<std::string>{"open", "list", "show", "set", "swap", "add-player", "fix-caps",
-                                                "fill-stadiums", "export", "import", "diff", "backups", "restore"}));
+                                                "fill-stadiums", "export", "import", "diff", "history", "undo", "backups", "restore"}));
   ASSERT_GE(usage.size(), 3u + commands.size());
   EXPECT_EQ(usage[1 + commands.size()].rfind("fieldbook-cli help ", 0), 0u);
   EXPECT_EQ(std::count_if(usage.begin(), usage.end(), [](const std::string& line) { return line.find("SLOT is") == 0; }),

@@ -72,9 +72,12 @@ TEST(FixCapsBug, RaisesOnlyTheCapsBytesThatWereZero) {
 struct RecordingObserver final : rt::WriteObserver {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> oldBytes;
   std::uint32_t fileOf(const std::string&, std::uint64_t) override { return 0; }
-  void beforeWrite(std::uint32_t, std::uint64_t offset, std::span<const std::uint8_t> old) override {
+  void beforeWrite(std::uint32_t, std::uint64_t offset, std::span<const std::uint8_t> old,
+                   std::span<const std::uint8_t>) override {
     for (std::size_t i = 0; i < old.size(); ++i) oldBytes.emplace_back(offset + i, old[i]);
   }
+  void beforeResize(std::uint32_t, std::uint64_t, std::span<const std::uint8_t>) override {}
+  void beforeSystemWrite() override {}
   void beforeHeldWrites(std::uint32_t, std::span<const rt::ReplacedByte> replaced) override {
     for (const rt::ReplacedByte& byte : replaced) oldBytes.emplace_back(byte.offset(), byte.old());
   }

@@ -9,7 +9,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
 #include "sample/SampleSavegame.h"
-#include "savegame/Backups.h"
+#include "savegame/History.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/PlayerLayout.h"
@@ -506,7 +506,7 @@ TEST(WriteSafety, HeldWritesArePutBackInTheOrderTheyWereMade) {
   EXPECT_SAME_BYTES(savegame.read(path), before);
 }
 
-TEST(WriteSafety, AWriteThatCannotBePutBackSaysSoAndNamesTheBackup) {
+TEST(WriteSafety, AWriteThatCannotBePutBackSaysSoAndNamesTheJournal) {
   Savegame savegame;
   const std::string path = savegame.files.playerDataPath;
   try {
@@ -524,8 +524,15 @@ TEST(WriteSafety, AWriteThatCannotBePutBackSaysSoAndNamesTheBackup) {
   } catch (const WriteIncomplete& incomplete) {
     const std::string text = incomplete.what();
     EXPECT_EQ(text.rfind("Disk full. The bytes written before could not be put back", 0), 0u) << text;
-    EXPECT_NE(text.find("the backup made before this run's first write"), std::string::npos) << text;
+    EXPECT_NE(text.find("the next run of the program puts them back"), std::string::npos) << text;
   }
+  // Once the file is back, the next run puts the old byte back and says so.
+  fs::remove(path);
+  fs::rename(path + ".away", path);
+  const Result next = savegame.run({"show", "player", "0"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_NE(next.err.find("An earlier change to savegame 3 was interrupted; it was undone."), std::string::npos)
+      << next.err;
 }
 
 TEST(WriteSafety, AFileThatCannotBeWrittenFailsBeforeTheFirstWrite) {
@@ -559,7 +566,7 @@ TEST(WriteSafety, ASecondWriterWaitsAMomentThenFailsWithAClearMessage) {
   writeSettings().lockWait = std::chrono::milliseconds(100);
   Result result;
   {
-    const SlotLock held(savegame.dir().path().string(), 3, std::chrono::milliseconds(0));
+    const SlotLock held(savegame.files.playerDataPath, 3, std::chrono::milliseconds(0));
     result = savegame.run({"set", "player", "3", "caps=9"});
   }
   writeSettings().lockWait = wait;
@@ -569,7 +576,7 @@ TEST(WriteSafety, ASecondWriterWaitsAMomentThenFailsWithAClearMessage) {
   // Another slot of the directory is not held.
   savegame.addSlot(4, 7);
   ASSERT_EQ(savegame.run({"open"}, 4).status, 0);
-  const SlotLock held(savegame.dir().path().string(), 3, std::chrono::milliseconds(0));
+  const SlotLock held(savegame.files.playerDataPath, 3, std::chrono::milliseconds(0));
   EXPECT_EQ(savegame.run({"set", "player", "3", "caps=9"}, 4).status, 0);
 }
 
@@ -644,39 +651,39 @@ TEST(WriteSafety, TwoProcessesAddingAndSettingAgainstFixCapsBugLoseNothing) {
 #endif
 
 // ---------------------------------------------------------------------------
-// Backups and restore
+// Snapshots and restore
 
-TEST(WriteSafety, TheFirstWriteOfARunMakesABackupAndRestoreGivesBackTheExactBytes) {
-  forgetBackupsOfThisRun();
+TEST(WriteSafety, TheFirstChangeTakesASnapshotAndRestoreGivesBackTheExactBytes) {
   Savegame savegame;
   const auto original = savegame.snapshot();
   ASSERT_EQ(savegame.run({"set", "player", "3", "caps=9"}).status, 0);
   ASSERT_EQ(savegame.run({"--release", "v2.00", "fill-stadiums"}).status, 0);
   ASSERT_EQ(savegame.run({"add-player", "New", "Player"}).status, 0);
 
-  // One backup for the run, of the files as they were before the first write.
+  // One snapshot, of the files as they were before the first change: the
+  // later runs found the files as the history left them.
   const Result listed = savegame.run({"backups"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::string name = listed.out.substr(0, listed.out.find('\t'));
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
-  EXPECT_EQ(name.rfind(savegame.dir().path().filename().string() + "-slot3-", 0), 0u) << name;
-  const auto backups = listBackups(defaultBackupRoot(), savegame.dir().path().string(), 3);
-  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(name.rfind("000001-", 0), 0u) << name;
+  const auto snapshots = slotHistory(savegame.files).snapshots();
+  ASSERT_EQ(snapshots.size(), 1u);
   std::uint64_t gameBytes = 0;
   for (const std::string& file : slotGameFileNames(3)) gameBytes += original.at(file).size();
-  EXPECT_EQ(backups[0].bytes, gameBytes);
+  EXPECT_GT(snapshots[0].bytes, gameBytes);  // and its manifest
 
   const Result restored = savegame.run({"restore"});
   ASSERT_EQ(restored.status, 0) << restored.err;
-  EXPECT_NE(restored.out.find("run 'open'"), std::string::npos);
+  EXPECT_NE(restored.err.find("run 'open'"), std::string::npos);
+  EXPECT_EQ(restored.out, "");
   const auto now = savegame.snapshot();
   for (const std::string& file : slotGameFileNames(3)) EXPECT_EQ(now.at(file), original.at(file)) << file;
-  EXPECT_EQ(savegame.run({"restore", "no-such-backup"}).status, 2);
+  EXPECT_EQ(savegame.run({"restore", "no-such-backup"}).status, 1);
 }
 
-// "Once per run" is per directory, however its path is spelt.
-TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryMakeOneBackup) {
-  forgetBackupsOfThisRun();
+// A slot is its directory, however its path is spelt.
+TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryShareOneHistory) {
   Savegame savegame;
   const std::filesystem::path dir = savegame.dir().path();
   std::vector<std::string> spellings{dir.string(), (dir / "." / "").string()};
@@ -686,50 +693,37 @@ TEST(WriteSafety, TwoSpellingsOfOneSlotDirectoryMakeOneBackup) {
   std::error_code linkError;
   std::filesystem::create_directory_symlink(dir, link, linkError);
   if (!linkError) spellings.push_back(link.string());
+  std::uint8_t value = 7;
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     const SavegameFiles files = savegameFiles(spelling, 3);
     runWrite(files, {files.playerDataPath}, [&] {
       rt::ByteFile file(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
       file.seek(2);
-      file.writeU8(7);
+      file.writeU8(value++);
       file.close();
     });
   }
-  std::size_t backups = listBackups(defaultBackupRoot(), dir.string(), 3).size();
-  if (!linkError) backups += listBackups(defaultBackupRoot(), link.string(), 3).size();
-  EXPECT_EQ(backups, 1u);
+  for (const std::string& spelling : spellings) {
+    const History history = slotHistory(savegameFiles(spelling, 3));
+    EXPECT_EQ(history.snapshots().size(), 1u) << spelling;
+    EXPECT_EQ(history.entries().size(), spellings.size()) << spelling;
+  }
 }
 
-TEST(WriteSafety, AFailingBackupBlocksTheWrite) {
-  forgetBackupsOfThisRun();
+TEST(WriteSafety, AFailingSnapshotBlocksTheWrite) {
   Savegame savegame;
   const auto before = savegame.snapshot();
   test::TempDir elsewhere;
   test::writeFile(elsewhere.file("a-file"), {1});
-  const std::string root = writeSettings().backupRoot;
-  writeSettings().backupRoot = elsewhere.file("a-file") + "/backups";  // cannot be a directory
+  const std::string root = writeSettings().historyRoot;
+  writeSettings().historyRoot = elsewhere.file("a-file") + "/history";  // cannot be a directory
   const Result result = savegame.run({"set", "player", "3", "caps=9"});
-  writeSettings().backupRoot = root;
+  writeSettings().historyRoot = root;
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("No backup of savegame 3 could be made"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Nothing was written"), std::string::npos) << result.err;
   EXPECT_EQ(changedFiles(before, savegame.snapshot()), std::vector<std::string>{});
-}
-
-TEST(WriteSafety, TheNewestTenBackupsOfASlotAreKept) {
-  Savegame savegame(Release::v200, false);
-  test::TempDir root;
-  const std::string dir = savegame.dir().path().string();
-  const std::time_t start = 1'800'000'000;
-  for (int i = 0; i < 12; ++i) makeBackup(root.path().string(), dir, 3, start + 60 * i);
-  makeBackup(root.path().string(), dir, 3, start + 60 * 11);  // same second: "-2"
-  const auto backups = listBackups(root.path().string(), dir, 3);
-  ASSERT_EQ(backups.size(), backupsKeptPerSlot);
-  EXPECT_EQ(backups[0].name, backups[1].name + "-2") << "newest first";
-  EXPECT_EQ(backups[0].time, start + 60 * 11);
-  EXPECT_EQ(backups.back().time, start + 60 * 3);
-  EXPECT_TRUE(listBackups(root.path().string(), dir, 4).empty());
 }
 
 }  // namespace

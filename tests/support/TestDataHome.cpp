@@ -1,5 +1,5 @@
-// Every test program writes its backups into a data directory of its own,
-// never into the user's: XDG_DATA_HOME (APPDATA on Windows) points into a
+// Every test program writes its history into a data directory of its own,
+// never into the user's: XDG_DATA_HOME (APPDATA and LOCALAPPDATA on Windows) points into a
 // fresh temporary directory from before main() until the program ends. Child
 // processes (the command-line tool) inherit it.
 
@@ -30,6 +30,7 @@ public:
     std::filesystem::create_directories(path_, ec);
 #ifdef _WIN32
     _putenv_s("APPDATA", path_.string().c_str());
+    _putenv_s("LOCALAPPDATA", path_.string().c_str());
 #else
     setenv("XDG_DATA_HOME", path_.c_str(), 1);
 #endif

@@ -23,6 +23,7 @@
 #include "savegame/Release.h"
 #include "savegame/TeamFile.h"
 #include "savegame/TeamLayout.h"
+#include "runtime/Interrupt.h"
 #include "savegame/WriteSession.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/PlayerAdd.h"
@@ -50,9 +51,11 @@ const char* const usageText =
     "  fill-stadiums                           StadiumFiller\n"
     "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
     "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
-    "  diff [BACKUP | --from DIR] [--json]     changed fields since a backup (the newest)\n"
-    "  backups                                 the slot's backups, newest first\n"
-    "  restore [NAME]                          put a backup back (the newest by default)\n"
+    "  diff [BACKUP | --from DIR] [--json]     changed fields since a snapshot (the newest)\n"
+    "  history                                 the slot's changes, newest first, and its snapshots\n"
+    "  undo [N]                                walk back the last N changes (1 by default)\n"
+    "  backups                                 the slot's snapshots, newest first\n"
+    "  restore [NAME]                          put a snapshot back (the newest by default)\n"
     "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
     "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
     "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
@@ -188,6 +191,7 @@ public:
   std::vector<Edit> checkedEdits(RecordKind kind, const RecordValues& present,
                                  const std::vector<std::string>& assignments) override;
   void writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) override;
+  void noteChange(std::string line) override { note_.changes.push_back(std::move(line)); }
   void onScratchCopy(const std::function<void(SlotAccess&)>& work) override;
 
 private:
@@ -234,6 +238,8 @@ private:
   Environment environment_;
   /// Set for the run on a scratch copy: its writes are not backed up.
   bool onScratch_ = false;
+  /// What the history records of this run's change.
+  WriteNote note_;
   const CheckedTeamIndex* checkedTeams_ = nullptr;
   std::array<std::uint32_t, 3> counts_{};
   std::array<std::vector<FieldDescription>, 3> descriptions_;
@@ -321,7 +327,7 @@ RecordValues Run::readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t 
 // ---------------------------------------------------------------------------
 
 void Run::write(const std::vector<std::string>& written, const std::function<void()>& write) const {
-  runWrite(files_, written, write, onScratch_ ? Writes::ScratchCopy : Writes::GameFiles);
+  runWrite(files_, written, write, onScratch_ ? Writes::ScratchCopy : Writes::GameFiles, &note_);
 }
 
 std::uint32_t Run::checkedPosition(RecordKind kind, std::uint32_t number) const {
@@ -412,7 +418,21 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
   // Before the present values are read from where the index points: a stale
   // index is told as such, not as whatever reading there gives.
   checkedPosition(kind, number);
-  writeEdits(kind, number, checkedEdits(kind, record(kind, number), assignments));
+  const RecordValues present = record(kind, number);
+  std::vector<Edit> edits = checkedEdits(kind, present, assignments);
+  // Every edit is written (a flag byte of 2 reads as 0 and is written 0);
+  // the history names those whose value changes, and a run that changes no
+  // byte records nothing.
+  const auto& fields = descriptions(kind);
+  const auto text = [](std::optional<std::int64_t> v) { return v ? std::to_string(*v) : std::string("null"); };
+  for (const Edit& edit : edits) {
+    if (edit.value == heldValue(fields, present.values, edit)) continue;
+    const std::string field =
+        edit.element < 0 ? std::string(edit.description->name)
+                         : std::string(elementNames(edit.description->shape)[static_cast<std::size_t>(edit.element)]);
+    noteChange(changeLine(kindName(kind), number, field, text(heldValue(fields, present.values, edit)), text(edit.value)));
+  }
+  writeEdits(kind, number, edits);
 }
 
 void Run::writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) {
@@ -563,12 +583,14 @@ void Run::onScratchCopy(const std::function<void(SlotAccess&)>& work) {
 
 int Run::execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation) {
   const bool csv = invocation.csv;
+  note_.action = command;
+  for (const std::string& arg : args) note_.action += " " + arg;
   const auto expectArgs = [&](std::size_t n, const char* form) {
     if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
   };
-  static const std::vector<std::string> commands{"open",   "list",   "show",    "set",     "swap",
+  static const std::vector<std::string> commands{"open",   "list",    "show",    "set",     "swap",
                                                  "add-player", "fix-caps", "fill-stadiums", "export", "import",
-                                                 "diff",   "backups", "restore"};
+                                                 "diff",   "history", "undo",    "backups", "restore"};
   if (std::find(commands.begin(), commands.end(), command) == commands.end())
     throw UsageError("unknown command '" + command + "'");
   if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export and import");
@@ -582,12 +604,22 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   }
   if (command == "backups") {
     expectArgs(0, "backups");
-    listSlotBackups(slotOf(files_).directory, slotOf(files_).slot, out_);
+    listSlotBackups(files_, out_);
+    return 0;
+  }
+  if (command == "history") {
+    expectArgs(0, "history");
+    listSlotHistory(files_, out_);
+    return 0;
+  }
+  if (command == "undo") {
+    if (args.size() > 1) throw UsageError(std::string("usage: ") + programName + " DIR SLOT undo [N]");
+    undoSlotChanges(files_, args.empty() ? 1 : parseNumberIn(args[0], "N", 1, 1000000), err_);
     return 0;
   }
   if (command == "restore") {
     if (args.size() > 1) throw UsageError(std::string("usage: ") + programName + " DIR SLOT restore [NAME]");
-    restoreSlotBackup(files_, args.empty() ? std::string() : args[0], out_);
+    restoreSlotBackup(files_, args.empty() ? std::string() : args[0], err_);
     return 0;
   }
   // diff walks the data files themselves: it needs no index.
@@ -635,7 +667,7 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
     const std::string usage = std::string("usage: ") + programName + " DIR SLOT diff [BACKUP | --from DIR] [--json]";
     if (args.size() > 1 || (invocation.from && !args.empty())) throw UsageError(usage);
     const std::string before =
-        invocation.from ? *invocation.from : chooseBackup(files_, args.empty() ? std::string() : args[0]).directory;
+        invocation.from ? *invocation.from : chooseBackupDirectory(files_, args.empty() ? std::string() : args[0]);
     printSlotDiff(before, slot_, files_, release_, invocation.json, out_);
   } else {
     throw UsageError("unknown command '" + command + "'");
@@ -677,6 +709,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const SavegameFiles files = savegameFiles(invocation.words[0], slot);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
     const std::string& command = invocation.words[2];
+    // An earlier change that was cut short is put back before anything reads the files.
+    writeSettings().onRecovered = [&err](const std::string& message) { err << programName << ": " << message << '\n'; };
+    if (const auto recovered = recoverInterruptedChange(files)) writeSettings().onRecovered(*recovered);
     ReleaseCheck check;
     const Release release = chooseRelease(files, invocation.release, commandNeedsRelease(command, commandArgs),
                                           command == "open" ? &check : nullptr);
@@ -703,6 +738,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   } catch (const WriteIncomplete& incomplete) {
     err << programName << ": " << incomplete.what() << '\n';
     return 1;
+  } catch (const rt::Interrupted& interrupted) {
+    err << programName << ": interrupted; the change was undone\n";
+    return 128 + interrupted.signal();
   }
 }
 
@@ -710,7 +748,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const Environment& environment) {
-  return checkOutput(out, err, runCommandLine(args, out, err, environment));
+  const int status = runCommandLine(args, out, err, environment);
+  writeSettings().onRecovered = nullptr;  // it speaks to this run's err
+  return checkOutput(out, err, status);
 }
 
 }  // namespace fb::cli

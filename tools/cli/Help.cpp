@@ -23,7 +23,7 @@ struct CommandHelp {
   std::string_view text;
 };
 
-constexpr std::array<CommandHelp, 15> commandHelps{{
+constexpr std::array<CommandHelp, 17> commandHelps{{
     {"open", "DIR SLOT open",
      "Builds the three index files pldata.idx, tmdata.idx and mgdata.idx in DIR for the slot.\n"
      "Every other command needs them; run open again after add-player or a change of slot.\n"},
@@ -50,16 +50,25 @@ constexpr std::array<CommandHelp, 15> commandHelps{{
      "before anything is written: one faulty row and nothing is written. --dry-run prints each\n"
      "change (player 17 caps: 3 → 9) and writes nothing.\n"},
     {"diff", "DIR SLOT diff [BACKUP | --from DIR] [--json]",
-     "The changes from backup BACKUP of the slot (the newest by default; 'backups' lists them), or\n"
+     "The changes from snapshot BACKUP of the slot (the newest by default; 'backups' lists them), or\n"
      "from a copy of the slot's four files in DIR, to the slot as it is: one line\n"
      "per changed field (player 17 caps: 3 → 9), records added at the end included. --json prints\n"
      "one JSON object per change.\n"},
+    {"history", "DIR SLOT history",
+     "The slot's changes, newest first: number, time (UTC), the command or window action and what\n"
+     "it changed, tab-separated; '(undone by #K)' where an undo walked it back. A line\n"
+     "'snapshot NAME' stands before the changes that snapshot is the way back from.\n"},
+    {"undo", "DIR SLOT undo [N]",
+     "Walks back the last N changes (1 by default), newest first, as one change of its own that undo\n"
+     "walks back in turn. Refused, with nothing written, when the files changed since the last\n"
+     "recorded change (the game saved): restore a snapshot then.\n"},
     {"backups", "DIR SLOT backups",
-     "The slot's backups, newest first: name, time (UTC) and size in bytes, tab-separated. A backup\n"
-     "of the four game files is made before the first write of each run to a slot; ten are kept.\n"},
+     "The slot's snapshots, newest first: name, time (UTC) and size in bytes, tab-separated. A\n"
+     "snapshot of the four game files is taken before the first change to a slot whose files are\n"
+     "not as its history last saw them (the game saved, or there is no history yet).\n"},
     {"restore", "DIR SLOT restore [NAME]",
-     "Puts the four game files of backup NAME (the newest by default) back, all or none, after a\n"
-     "backup of the files as they are. Run open after it.\n"},
+     "Puts the four game files of snapshot NAME (the newest by default, or its number) back, in\n"
+     "place, after checking every file of it. Undo walks a restore back. Run open after it.\n"},
     {"fields", "fields player|team|manager [--release R]",
      "Every field of a record: its name, what set takes, what it means.\n"},
     {"help", "help [COMMAND]", "The usage, or the help of one command.\n"},

@@ -102,6 +102,9 @@ void writeChanges(SlotAccess& slot, RecordKind kind, const std::vector<RecordCha
   for (const RecordChange& change : changes) {
     try {
       slot.writeEdits(kind, change.number, change.edits);
+      for (std::size_t i = 0; i < change.edits.size(); ++i)
+        slot.noteChange(changeLine(kindName(kind), change.number, editName(change.edits[i]), change.previous[i],
+                                   numberText(change.edits[i].value)));
     } catch (const UsageError& error) {
       throw UsageError("line " + std::to_string(change.line) + ": " + error.what());
     }
@@ -132,8 +135,9 @@ void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, c
       if (!change.edits.empty()) changes.push_back(std::move(change));
     }
     // A manager's link move is checked against the links as the rows before
-    // it left them: try them all on a copy first, so a refused one writes nothing.
-    if (movesLinks(changes)) slot.onScratchCopy([&](SlotAccess& copy) { writeChanges(copy, kind, changes); });
+    // it left them. A real run writes on the slot itself (a refused row puts
+    // back the rows before it); a dry run tries them on a copy.
+    if (options.dryRun && movesLinks(changes)) slot.onScratchCopy([&](SlotAccess& copy) { writeChanges(copy, kind, changes); });
     if (options.dryRun) {
       for (const RecordChange& change : changes) {
         for (std::size_t i = 0; i < change.edits.size(); ++i)
@@ -143,10 +147,10 @@ void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, c
       }
       return;
     }
+    writeChanges(slot, kind, changes);
   } catch (const UsageError& error) {
     throw UsageError(shownName + " " + error.what());
   }
-  writeChanges(slot, kind, changes);
 }
 
 }  // namespace fb::cli

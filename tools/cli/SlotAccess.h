@@ -35,6 +35,10 @@ public:
   /// the present state of the files, rt::IoError.
   virtual void writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) = 0;
 
+  /// Adds @p line (diff's words: "player 7 caps: 3 → 9") to what the
+  /// history records of this run's change.
+  virtual void noteChange(std::string line) = 0;
+
   /// Runs @p work on a scratch copy of the slot's files, which is thrown away
   /// afterwards: a trial of writes whose checks depend on earlier writes.
   virtual void onScratchCopy(const std::function<void(SlotAccess&)>& work) = 0;

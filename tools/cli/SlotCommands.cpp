@@ -3,7 +3,7 @@
 #include "cli/UsageError.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Utf8Path.h"
-#include "savegame/Backups.h"
+#include "savegame/SlotRestore.h"
 #include "savegame/ReleaseDetect.h"
 #include "savegame/WriteSession.h"
 
@@ -23,9 +23,6 @@ std::string releaseList(const std::vector<Release>& releases) {
   return text;
 }
 
-std::string backupRoot() {
-  return writeSettings().backupRoot.empty() ? defaultBackupRoot() : writeSettings().backupRoot;
-}
 
 }  // namespace
 
@@ -55,33 +52,53 @@ Release chooseRelease(const SavegameFiles& files, const std::optional<std::strin
   return Release::v200;
 }
 
-void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostream& out) {
-  for (const BackupEntry& backup : listBackups(backupRoot(), savegameDirectory, slot))
-    out << backup.name << '\t' << utcTimeText(backup.time) << '\t' << backup.bytes << '\n';
+void listSlotBackups(const SavegameFiles& files, std::ostream& out) {
+  const std::vector<Snapshot> snapshots = slotHistory(files).snapshots();
+  for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it)
+    out << it->name << '\t' << utcTimeText(it->time) << '\t' << it->bytes << '\n';
 }
 
-BackupEntry chooseBackup(const SavegameFiles& files, const std::string& name) {
-  const SlotId id = slotOf(files);
-  const std::vector<BackupEntry> backups = listBackups(backupRoot(), id.directory, id.slot);
-  if (backups.empty()) throw UsageError("there is no backup of slot " + std::to_string(id.slot) + " in " + backupRoot());
-  const auto chosen = name.empty() ? std::optional(backups.front()) : findBackup(backups, name);
-  if (!chosen) throw UsageError("there is no backup '" + name + "' of slot " + std::to_string(id.slot) +
-                                "; 'backups' lists them");
-  return *chosen;
+void listSlotHistory(const SavegameFiles& files, std::ostream& out) {
+  const History history = slotHistory(files);
+  const std::vector<HistoryEntry> entries = history.entries();
+  const std::vector<Snapshot> snapshots = history.snapshots();
+  // Newest first; a snapshot numbered k was taken just before entry k.
+  auto snapshot = snapshots.rbegin();
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    for (; snapshot != snapshots.rend() && snapshot->sequence > entry->sequence; ++snapshot)
+      out << "snapshot " << snapshot->name << '\n';
+    std::string changes;
+    for (const std::string& line : entry->changes) changes += (changes.empty() ? "" : "; ") + line;
+    out << entry->sequence << '\t' << utcTimeText(entry->time) << '\t' << entry->action << '\t' << changes;
+    if (entry->undoneBy != 0) out << " (undone by #" << entry->undoneBy << ')';
+    out << '\n';
+    if (snapshot != snapshots.rend() && snapshot->sequence == entry->sequence)
+      out << "snapshot " << (snapshot++)->name << '\n';
+  }
+  for (; snapshot != snapshots.rend(); ++snapshot) out << "snapshot " << snapshot->name << '\n';
 }
 
-void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out) {
-  const SlotId id = slotOf(files);
-  // Chosen before the backup of the files as they are now becomes the newest.
-  const std::optional<BackupEntry> chosen = chooseBackup(files, name);
-  runWrite(files, {}, [&] {
-    try {
-      restoreBackup(*chosen, id.directory, id.slot);
-    } catch (const BackupFailed& failed) {
-      throw WriteRefused(std::string(failed.what()) + ". Nothing was restored.");
-    }
-  });
-  out << "restored " << chosen->name << "; run 'open' for this slot again\n";
+std::string chooseBackupDirectory(const SavegameFiles& files, const std::string& name) {
+  try {
+    const History history = slotHistory(files);
+    const Snapshot chosen = chooseSnapshot(history, name);
+    const std::string problem = history.checkSnapshot(chosen);
+    if (!problem.empty()) throw UsageError("snapshot " + chosen.name + " cannot be read: " + problem);
+    return chosen.directory;
+  } catch (const WriteRefused& refused) {
+    throw UsageError(refused.what());
+  }
+}
+
+void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& err) {
+  const Snapshot restored = restoreSnapshot(files, name, "restore" + (name.empty() ? std::string() : " " + name));
+  err << "restored " << restored.name << "; run 'open' for this slot again\n";
+}
+
+void undoSlotChanges(const SavegameFiles& files, std::size_t count, std::ostream& err) {
+  const std::string action = "undo" + (count == 1 ? std::string() : " " + std::to_string(count));
+  for (const HistoryEntry& entry : undoChanges(files, count, action))
+    err << "undid #" << entry.sequence << ' ' << entry.action << '\n';
 }
 
 }  // namespace fb::cli

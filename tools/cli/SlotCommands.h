@@ -3,7 +3,6 @@
 /// The parts of fieldbook-cli that concern a slot as a whole: which release
 /// its files were written by, and its backups.
 
-#include "savegame/Backups.h"
 #include "savegame/FileSet.h"
 #include "savegame/Release.h"
 #include "savegame/ReleaseDetect.h"
@@ -25,18 +24,27 @@ namespace fb::cli {
 Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,
                       ReleaseCheck* check = nullptr);
 
-/// `backups`: one line per backup of the slot, newest first:
+/// `backups`: one line per snapshot of the slot, newest first:
 /// NAME TAB YYYY-MM-DD HH:MM:SS (UTC) TAB BYTES.
-void listSlotBackups(const std::string& savegameDirectory, int slot, std::ostream& out);
+void listSlotBackups(const SavegameFiles& files, std::ostream& out);
 
-/// The backup of the slot named @p name, the newest when empty.
+/// `history`: one line per entry of the slot's history, newest first:
+/// NUMBER TAB YYYY-MM-DD HH:MM:SS (UTC) TAB ACTION TAB WHAT CHANGED (joined
+/// by "; "), with "(undone by #K)" where a later undo walked it back; and a
+/// line "snapshot NAME" before the entries it is the way back for.
+void listSlotHistory(const SavegameFiles& files, std::ostream& out);
+
+/// The directory of the slot's snapshot named @p name, the newest when empty.
 /// Throws UsageError when there is none of that name, or none at all.
-BackupEntry chooseBackup(const SavegameFiles& files, const std::string& name);
+std::string chooseBackupDirectory(const SavegameFiles& files, const std::string& name);
 
-/// `restore [NAME]`: puts the slot's files back from backup @p name (the
-/// newest when empty), all or none, under the slot's lock and after a backup
-/// of the files as they are now; then says to run `open` again.
-/// Throws UsageError (no such backup), WriteRefused, rt::IoError.
-void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& out);
+/// `restore [NAME]`: puts the slot's files back from snapshot @p name (see
+/// chooseSnapshot), checked first; then says on @p err to run `open` again.
+/// Throws WriteRefused, rt::IoError.
+void restoreSlotBackup(const SavegameFiles& files, const std::string& name, std::ostream& err);
+
+/// `undo [N]`: walks back the newest @p count changes; says what on @p err.
+/// Throws WriteRefused, rt::IoError.
+void undoSlotChanges(const SavegameFiles& files, std::size_t count, std::ostream& err);
 
 }  // namespace fb::cli

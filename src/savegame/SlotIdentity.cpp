@@ -1,0 +1,63 @@
+#include "savegame/SlotIdentity.h"
+
+#include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
+#include "savegame/FileSet.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fb {
+
+namespace {
+
+#if defined(_WIN32) || defined(__APPLE__)
+constexpr bool foldsCase = true;
+#else
+constexpr bool foldsCase = false;
+#endif
+
+std::uint64_t fnv1a64(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+}  // namespace
+
+std::string SlotIdentity::storeName() const {
+  std::string name;
+  std::string trimmed = directory;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
+  const std::size_t cut = trimmed.find_last_of("/\\:");
+  for (const char c : cut == std::string::npos ? trimmed : trimmed.substr(cut + 1)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (name.size() < 32 && u < 0x80 && (std::isalnum(u) || c == '-' || c == '_' || c == '.')) name += c;
+  }
+  if (name.empty() || name.front() == '.') name = "savegame" + name;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a64(key)));
+  return name + "-slot" + std::to_string(slot) + "-" + hash;
+}
+
+SlotIdentity identifySlot(const std::string& directory, int slot) {
+  namespace fs = std::filesystem;
+  const std::string given = directory.empty() ? std::string(".") : directory;
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(rt::toFsPath(given), ec);
+  if (ec) throw rt::IoError::fromErrno(ec.value(), given);
+  if (!fs::is_directory(canonical, ec)) throw rt::IoError(rt::io_code::invalidFilename, given);
+  SlotIdentity id;
+  id.directory = withTrailingBackslash(rt::fromFsPath(canonical.lexically_normal()));
+  id.slot = slot;
+  id.key = id.directory;
+  if (foldsCase)
+    for (char& c : id.key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  id.key += "|" + std::to_string(slot);
+  if (const auto folder = rt::fileIdentity(id.directory)) id.folder = *folder;
+  return id;
+}
+
+}  // namespace fb
