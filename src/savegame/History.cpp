@@ -269,8 +269,9 @@ std::vector<HistoryEntry> History::entries() const {
 std::vector<HistoryEntry> History::undoable() const {
   std::vector<HistoryEntry> all = entries();
   std::vector<HistoryEntry> live;
+  // An undo is no step of its own to walk back: undo, undo walks back two.
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (it->undoneBy == 0) live.push_back(*it);
+    if (it->undoneBy == 0 && it->undoes.empty()) live.push_back(*it);
   return live;
 }
 

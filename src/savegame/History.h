@@ -98,7 +98,7 @@ public:
   /// Oldest first.
   std::vector<Snapshot> snapshots() const;
   /// The live entries, newest first: those whose effect the files now hold,
-  /// in the order undo walks them back.
+  /// in the order undo walks them back (an undo itself is not one of them).
   std::vector<HistoryEntry> undoable() const;
   /// The number the next entry gets.
   std::uint64_t nextSequence() const;

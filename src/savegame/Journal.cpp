@@ -208,7 +208,7 @@ void playBack(const JournalContents& journal) {
 // ---------------------------------------------------------------------------
 // JournalWriter
 
-JournalWriter::JournalWriter(std::string path, JournalInfo info, std::function<void()> beforeFirstChange)
+JournalWriter::JournalWriter(std::string path, JournalInfo info, std::function<JournalInfo()> beforeFirstChange)
     : path_(std::move(path)), info_(std::move(info)), beforeFirstChange_(std::move(beforeFirstChange)) {}
 
 JournalWriter::~JournalWriter() { abandon(); }
@@ -229,7 +229,7 @@ std::uint32_t JournalWriter::fileOf(const std::string& path, std::uint64_t oldLe
 
 void JournalWriter::start() {
   if (file_) return;
-  if (beforeFirstChange_) beforeFirstChange_();
+  if (beforeFirstChange_) info_.merge(beforeFirstChange_());
   file_ = std::make_unique<rt::AppendFile>(path_);
   std::vector<std::uint8_t> head(magic, magic + 8);
   file_->append(head);

@@ -72,9 +72,10 @@ void playBack(const JournalContents& journal);
 class JournalWriter : public rt::WriteObserver {
 public:
   /// @p path: where the journal is made. @p beforeFirstChange runs just
-  /// before that (the snapshot of the slot, when one is due); what it throws
-  /// goes on, and nothing is written then.
-  JournalWriter(std::string path, JournalInfo info, std::function<void()> beforeFirstChange);
+  /// before that (the snapshot of the slot, when one is due) and gives texts
+  /// the header adds to @p info; what it throws goes on, and nothing is
+  /// written then.
+  JournalWriter(std::string path, JournalInfo info, std::function<JournalInfo()> beforeFirstChange);
   ~JournalWriter() override;
 
   /// Whether a change was recorded (and the journal file made).
@@ -110,7 +111,7 @@ private:
 
   std::string path_;
   JournalInfo info_;
-  std::function<void()> beforeFirstChange_;
+  std::function<JournalInfo()> beforeFirstChange_;
   std::vector<File> files_;
   std::unique_ptr<rt::AppendFile> file_;
   std::vector<std::uint8_t> notes_;  ///< records not yet appended

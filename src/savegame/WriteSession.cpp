@@ -97,11 +97,21 @@ std::string interruptedMessage(int slot) {
   return "An earlier change to savegame " + std::to_string(slot) + " was interrupted; it was undone.";
 }
 
-/// Under the slot's lock: plays back a hot journal of @p history.
+/// Under the slot's lock: plays back a hot journal of @p history, and
+/// removes the snapshot its run took.
 std::optional<std::string> recoverUnderLock(const History& history) {
   history.removeDebris();
   if (!history.hasHotJournal()) return std::nullopt;
+  std::string snapshot;
+  try {
+    const JournalContents head = readJournalInfo(history.hotJournalPath());
+    if (head.info.count("snapshot")) snapshot = head.info.at("snapshot");
+  } catch (const std::exception&) {
+    // No header: the run took no snapshot it could name.
+  }
   rollBack(history.hotJournalPath());
+  for (const Snapshot& s : history.snapshots())
+    if (!snapshot.empty() && s.name == snapshot) history.removeSnapshot(s);
   return interruptedMessage(history.slot().slot);
 }
 
@@ -186,6 +196,7 @@ History slotHistory(const SavegameFiles& files) {
 
 std::optional<std::string> recoverInterruptedChange(const SavegameFiles& files) {
   const History history = slotHistory(files);
+  history.removeDebris();
   if (!history.hasHotJournal()) return std::nullopt;
   const SlotLock lock(lockedFile(files), history.slot().slot, writeSettings().lockWait);
   return recoverUnderLock(history);
@@ -213,7 +224,7 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
   if (writes == Writes::ScratchCopy) {
     // A trial run on a copy: its journal lies beside the copy, and no history.
     const std::string journalPath = withTrailingBackslash(id.directory) + ".fieldbook-journal";
-    JournalWriter journal(journalPath, {}, nullptr);
+    JournalWriter journal(journalPath, {}, {});
     journaled(journal, journalPath, write, [&] {
       journal.abandon();
       std::error_code ignored;
@@ -239,15 +250,17 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
                    {"action", described.action},
                    {"slot", history.slot().key}};
   std::optional<Snapshot> taken;
-  JournalWriter journal(history.hotJournalPath(), info, [&] {
+  JournalWriter journal(history.hotJournalPath(), info, [&]() -> JournalInfo {
     // The state the user can always get back to: taken when the files are
     // not as the history last left them.
-    if (history.lastKnownState() == slotState(history.slot())) return;
+    if (history.lastKnownState() == slotState(history.slot())) return {};
     try {
       taken = history.takeSnapshot(sequence, now, described.snapshotReason);
     } catch (const SnapshotFailed& failed) {
       throw WriteRefused(snapshotRefusal(history, failed.what()));
     }
+    // A change put back by the next run takes its snapshot with it.
+    return {{"snapshot", taken->name}};
   });
   journaled(
       journal, history.hotJournalPath(), write,
