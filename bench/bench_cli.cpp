@@ -7,6 +7,8 @@
 //   BM_CliOpen           `fieldbook-cli DIR 1 open`            vs `cat` of the three data files
 //   BM_CliExportPlayers  `fieldbook-cli DIR 1 export players`  vs `cat` of the player file
 //   BM_CliExportPlayersCsv  the same with --csv
+//   BM_CliSet            `fieldbook-cli DIR 1 set player 7 caps=N` (N alternating, so each run
+//                        changes a byte: journal, syncs and history entry)  vs `show player 7`
 // The counters give the medians, their ratio and the goal it must meet.
 
 #include "BenchSlot.h"
@@ -61,6 +63,23 @@ void BM_CliExportPlayersCsv(benchmark::State& state) {
   compareProcesses(state, {"cat", bench::largestSlot().files.playerDataPath}, cli({"export", "players", "--csv"}), 10);
 }
 BENCHMARK(BM_CliExportPlayersCsv)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CliSet(benchmark::State& state) {
+  bench::runProcess(cli({"open"}));
+  const auto show = cli({"show", "player", "7"});
+  bench::runProcess(show);
+  bench::runProcess(cli({"set", "player", "7", "caps=1"}));  // the slot's snapshot, before the timings
+  bench::RatioTimer timer;
+  int caps = 2;
+  for (auto _ : state) {
+    timer.floor([&] { bench::runProcess(show); });
+    const auto set = cli({"set", "player", "7", "caps=" + std::to_string(caps)});
+    timer.operation([&] { bench::runProcess(set); });
+    caps = 3 - caps;
+  }
+  timer.report(state, 2);
+}
+BENCHMARK(BM_CliSet)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

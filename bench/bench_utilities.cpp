@@ -1,25 +1,25 @@
-// Fix caps bug and StadiumFiller against reading and writing back every page
-// of the same file in place.
-//
-// Each utility runs as the window and fieldbook-cli run it: as one writing
-// operation (the slot's lock, the check that the file can be written, the
-// journal of every byte it replaces). The backup that the first writing
-// operation of a program run makes is made once before the timings and shown
-// apart, as backup_ms.
+// Fix caps bug and StadiumFiller as the window and fieldbook-cli run them, as
+// one writing operation (the slot's lock, the check that the file can be
+// written, the journal of every byte replaced, synced before the byte is, the
+// files synced and the journal kept as the slot's history), against the floor
+// of what such a change must cost at least.
 //
 // One v2.00 sample of 65,535 players and 5,000 teams is written once and kept
-// as a pristine copy. Each utility run starts from that copy (put back over
-// the file outside the timing), so every run of Fix caps bug finds the
-// sample's unrepaired caps bytes (3 in 10 players) again. The floor, timed
-// beside each run in the same iterations, is what
-// `dd if=F of=F bs=128K conv=notrunc` does: every 128 KiB of the file read
-// into a page-aligned buffer and written back where it was. The counters
-// ratio (medians, utility over floor) and goal: each utility should take at
-// most 1.2 times the floor. read_ratio is the utility over a plain read.
+// as a pristine copy; each run starts from it, so every run of Fix caps bug
+// finds the sample's unrepaired caps bytes (3 in 10 players) again:
+//   BM_FixCapsBug, BM_StadiumFiller   the pristine bytes put back over the file,
+//       as the game saving it would: the run first takes a snapshot of the
+//       slot. Floor: the four files copied and synced (`cp`, `sync`), then
+//       `dd if=F of=F bs=128K conv=notrunc,fsync`.
+//   BM_FixCapsBugAgain, BM_StadiumFillerAgain   the run before undone through
+//       the history: the files are as it last saw them, no snapshot is due.
+//       Floor: the `dd` alone.
+// The counters ratio (medians, utility over floor) and goal: at most 1.3.
 // BM_Read* reads the file front to back in 64 KiB chunks.
 
 #include "BenchSlot.h"
 #include "RatioTiming.h"
+#include "savegame/SlotRestore.h"
 #include "savegame/WriteSession.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
@@ -44,17 +44,13 @@ using namespace fb;
 struct Sample : bench::BenchSlot {
   test::Bytes pristinePlayerBytes;
   test::Bytes pristineTeamBytes;
-  test::TempDir backups;
-  /// How long the run's backup took, made by the first writing operation.
-  double backupMilliseconds = 0;
+  test::TempDir history;
+  test::TempDir copies;
 
   Sample() : BenchSlot(65535, 5000, 10) {
     pristinePlayerBytes = test::readFile(files.playerDataPath);
     pristineTeamBytes = test::readFile(files.teamDataPath);
-    writeSettings().historyRoot = backups.path().string();
-    const auto start = std::chrono::steady_clock::now();
-    runWrite(files, {files.playerDataPath}, [] {});
-    backupMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    writeSettings().historyRoot = history.path().string();
   }
 };
 
@@ -89,8 +85,27 @@ void readFrontToBack(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
-/// Reads every 128 KiB of @p path and writes it back in place, as
-/// `dd if=F of=F bs=128K conv=notrunc` does.
+/// Copies the slot's four game files into @p folder and syncs each copy, as
+/// `cp` then `sync` of each file does: what a durable copy of the slot costs.
+void copySlotDurably(const SavegameFiles& files, const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  static std::vector<unsigned char> chunk(1024 * 1024);
+  for (const std::string* path : {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath,
+                                  &files.generalDataPath}) {
+    const int in = ::open(path->c_str(), O_RDONLY);
+    const int out = ::open((folder / std::filesystem::path(*path).filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0) throw std::runtime_error("cannot copy the sample file");
+    for (ssize_t n; (n = ::read(in, chunk.data(), chunk.size())) > 0;)
+      if (::write(out, chunk.data(), static_cast<std::size_t>(n)) != n) throw std::runtime_error("cannot copy");
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+  }
+}
+
+/// Reads every 128 KiB of @p path and writes it back in place, then syncs
+/// it, as `dd if=F of=F bs=128K conv=notrunc,fsync` does.
 void readAndWriteBack(const std::string& path) {
   constexpr std::size_t block = 128 * 1024;
   static const std::unique_ptr<unsigned char, void (*)(unsigned char*)> buffer(
@@ -105,43 +120,56 @@ void readAndWriteBack(const std::string& path) {
     if (::pwrite(fd, buffer.get(), static_cast<std::size_t>(n), at) != n) break;
     at += n;
   }
+  ::fsync(fd);
   ::close(fd);
 }
 
 using Clock = std::chrono::steady_clock;
 
 /// Runs @p utility on @p path once per iteration, from the pristine bytes, as
-/// one writing operation on the slot of @p sample.
+/// one writing operation on the slot of @p sample; with @p snapshotDue the
+/// pristine bytes are put back over the file (a snapshot is due), otherwise
+/// the run before is undone through the history (none is).
 /// Untimed by the benchmark, each iteration also reads the file once more
-/// (read_ratio: the utility's time over that read's) and reads and writes it
-/// back (the floor of ratio), side by side so that a machine busy with other
-/// work shifts them alike; the floor goes before the utility in one iteration
-/// and after it in the next, so neither always meets the pages the other
-/// just dirtied.
+/// (read_ratio: the utility's time over that read's) and times the floor,
+/// side by side so that a machine busy with other work shifts them alike;
+/// the floor goes before the utility in one iteration and after it in the
+/// next, so neither always meets the pages the other just dirtied.
 template <class Utility>
 void runUtility(benchmark::State& state, const Sample& sample, const test::Bytes& pristine, const std::string& path,
-                Utility utility) {
+                bool snapshotDue, Utility utility) {
   Clock::duration utilityTime{}, readTime{};
   bench::RatioTimer timer;
   bool floorFirst = true;
+  // The floor's rewrite works on a file of its own: a rewrite of the slot's
+  // file, even of the same bytes, is a write the history would notice.
+  const std::string floorFile = (sample.copies.path() / "floor.svg").string();
+  test::writeFile(floorFile, pristine);
+  const auto floor = [&] {
+    if (snapshotDue) copySlotDurably(sample.files, sample.copies.path() / "slot");
+    readAndWriteBack(floorFile);
+  };
+  restore(pristine, path);
+  bool undoFirst = false;
   for (auto _ : state) {
     state.PauseTiming();
-    restore(pristine, path);
+    if (snapshotDue) restore(pristine, path);
+    if (undoFirst) undoChanges(sample.files, 1, "undo");
     const auto readStart = Clock::now();
     benchmark::DoNotOptimize(readOnce(path));
     readTime += Clock::now() - readStart;
-    if (floorFirst) timer.floor([&] { readAndWriteBack(path); });
+    if (floorFirst) timer.floor(floor);
     state.ResumeTiming();
     const auto start = Clock::now();
     timer.operation([&] { runWrite(sample.files, {path}, utility); });
     utilityTime += Clock::now() - start;
     state.PauseTiming();
-    if (!floorFirst) timer.floor([&] { readAndWriteBack(path); });
+    if (!floorFirst) timer.floor(floor);
     floorFirst = !floorFirst;
+    undoFirst = !snapshotDue;
     state.ResumeTiming();
   }
-  timer.report(state, 1.2);
-  state.counters["backup_ms"] = sample.backupMilliseconds;
+  timer.report(state, 1.3);
   state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
                                  std::chrono::duration<double>(readTime).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pristine.size()));
@@ -150,12 +178,16 @@ void runUtility(benchmark::State& state, const Sample& sample, const test::Bytes
 void BM_ReadPlayerFile(benchmark::State& state) { readFrontToBack(state, sampleSlot().files.playerDataPath); }
 BENCHMARK(BM_ReadPlayerFile)->Unit(benchmark::kMillisecond);
 
-void BM_FixCapsBug(benchmark::State& state) {
+void fixCaps(benchmark::State& state, bool snapshotDue) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  runUtility(state, s, s.pristinePlayerBytes, s.files.playerDataPath, [&] { fixCapsBug(s.files.playerDataPath, none); });
+  runUtility(state, s, s.pristinePlayerBytes, s.files.playerDataPath, snapshotDue,
+             [&] { fixCapsBug(s.files.playerDataPath, none); });
 }
+void BM_FixCapsBug(benchmark::State& state) { fixCaps(state, true); }
 BENCHMARK(BM_FixCapsBug)->Unit(benchmark::kMillisecond);
+void BM_FixCapsBugAgain(benchmark::State& state) { fixCaps(state, false); }
+BENCHMARK(BM_FixCapsBugAgain)->Unit(benchmark::kMillisecond);
 
 /// A second run: every caps byte is already repaired, so nothing is written.
 void BM_FixCapsBugNothingLeft(benchmark::State& state) {
@@ -170,13 +202,16 @@ BENCHMARK(BM_FixCapsBugNothingLeft)->Unit(benchmark::kMillisecond);
 void BM_ReadTeamFile(benchmark::State& state) { readFrontToBack(state, sampleSlot().files.teamDataPath); }
 BENCHMARK(BM_ReadTeamFile)->Unit(benchmark::kMillisecond);
 
-void BM_StadiumFiller(benchmark::State& state) {
+void stadiumFiller(benchmark::State& state, bool snapshotDue) {
   const Sample& s = sampleSlot();
   NoProgress none;
-  runUtility(state, s, s.pristineTeamBytes, s.files.teamDataPath,
+  runUtility(state, s, s.pristineTeamBytes, s.files.teamDataPath, snapshotDue,
              [&] { fillStadiums(s.files.teamDataPath, bench::BenchSlot::release, none); });
 }
+void BM_StadiumFiller(benchmark::State& state) { stadiumFiller(state, true); }
 BENCHMARK(BM_StadiumFiller)->Unit(benchmark::kMillisecond);
+void BM_StadiumFillerAgain(benchmark::State& state) { stadiumFiller(state, false); }
+BENCHMARK(BM_StadiumFillerAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -317,7 +317,9 @@ ByteFile::ByteFile(ByteFile&& other) noexcept
       observerGeneration_(other.observerGeneration_),
       observedFile_(other.observedFile_),
       pending_(std::move(other.pending_)),
-      pendingCount_(std::exchange(other.pendingCount_, 0)) {}
+      pendingCount_(std::exchange(other.pendingCount_, 0)),
+      deferredBytes_(std::move(other.deferredBytes_)),
+      deferred_(std::move(other.deferred_)) {}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
@@ -339,6 +341,8 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     created_ = other.created_;
     heldStart_ = std::exchange(other.heldStart_, noHeldStart);
     heldEnd_ = std::exchange(other.heldEnd_, 0);
+    deferredBytes_ = std::move(other.deferredBytes_);
+    deferred_ = std::move(other.deferred_);
   }
   return *this;
 }
@@ -382,9 +386,9 @@ void ByteFile::fillBuffer(std::uint64_t at) {
     const std::size_t from = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
     carriedStart = std::max(from, keptFrom) - keptFrom;
     carriedEnd = std::exchange(heldEnd_, 0) - keptFrom;
-    if (from < keptFrom) writeThrough(bufferStart_ + from, {buffer_.get() + from, keptFrom - from});
+    if (from < keptFrom) writeWindowSpan(bufferStart_ + from, {buffer_.get() + from, keptFrom - from});
   } else {
-    flush();
+    flushWindow();
   }
   const bool firstFill = !buffer_;
   if (firstFill) {
@@ -397,6 +401,8 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   heldStart_ = carriedStart;
   heldEnd_ = carriedEnd;
   const std::uint64_t readFrom = start + kept;
+  // A span kept back there must reach the file before the file is read.
+  if (deferredMeets(readFrom, fillLength - kept)) writeDeferred();
   errno = 0;
 #ifdef _WIN32
   if (streamPosition_ != readFrom) {
@@ -532,6 +538,37 @@ bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
 }
 
 void ByteFile::flush() {
+  flushWindow();
+  writeDeferred();
+}
+
+void ByteFile::writeWindowSpan(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+  if (!detail::writeObserver || created_) {
+    writeThrough(at, bytes);
+    return;
+  }
+  deferred_.push_back({at, bytes.size()});
+  deferredBytes_.insert(deferredBytes_.end(), bytes.begin(), bytes.end());
+  if (deferredBytes_.size() >= deferredLimit) writeDeferred();
+}
+
+void ByteFile::writeDeferred() {
+  std::size_t from = 0;
+  for (const DeferredSpan& span : deferred_) {
+    writeThrough(span.at, {deferredBytes_.data() + from, span.length});
+    from += span.length;
+  }
+  deferred_.clear();
+  deferredBytes_.clear();
+}
+
+bool ByteFile::deferredMeets(std::uint64_t at, std::size_t n) const {
+  for (const DeferredSpan& span : deferred_)
+    if (span.at < at + n && at < span.at + span.length) return true;
+  return false;
+}
+
+void ByteFile::flushWindow() {
   showPending();
   if (heldEnd_ == 0) return;
   requireOpen();
@@ -541,7 +578,7 @@ void ByteFile::flush() {
   const std::size_t start = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
   const std::size_t end =
       std::min(bufferLength_, (std::exchange(heldEnd_, 0) + kRefillAlignment - 1) / kRefillAlignment * kRefillAlignment);
-  writeThrough(bufferStart_ + start, {buffer_.get() + start, end - start});
+  writeWindowSpan(bufferStart_ + start, {buffer_.get() + start, end - start});
 }
 
 std::vector<std::uint8_t> ByteFile::bytesOnDisk(std::uint64_t at, std::size_t n) {

@@ -191,6 +191,12 @@ public:
   /// Hands held writes (ReadWriteBatched) to the OS. Throws IoError.
   void flush();
 
+  /// How many bytes of window spans a journaled ReadWriteBatched file keeps
+  /// back before it hands them to the OS in one go: each hand-over makes the
+  /// journal durable first (a sync), so a repair syncs a few times, not once
+  /// per window.
+  static constexpr std::size_t deferredLimit = 4 * 1024 * 1024;
+
   /// Closes the file, reporting a failure (of held writes too). The
   /// destructor closes silently, handing held writes to the OS as it can.
   void close();
@@ -212,6 +218,15 @@ private:
   /// Up to @p n bytes from @p at as the OS has them, past the read-ahead.
   std::vector<std::uint8_t> bytesOnDisk(std::uint64_t at, std::size_t n);
   void writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes);
+  /// A window span whose held writes go out: kept back (deferred_) while a
+  /// journal observes the file, written through otherwise.
+  void writeWindowSpan(std::uint64_t at, std::span<const std::uint8_t> bytes);
+  /// Writes the held span of the window (not the spans kept back).
+  void flushWindow();
+  /// Hands the spans kept back to the OS, in the order they were kept.
+  void writeDeferred();
+  /// Whether a span kept back meets [at, at + n).
+  bool deferredMeets(std::uint64_t at, std::size_t n) const;
   bool holdWrite(std::span<const std::uint8_t> bytes);
   /// A held write of one byte at the position, inside the window.
   void holdU8(std::uint8_t value) {
@@ -299,6 +314,14 @@ private:
   static constexpr std::size_t pendingCapacity = 512;
   std::unique_ptr<ReplacedByte[]> pending_;
   std::size_t pendingCount_ = 0;
+  /// Window spans kept back (writeWindowSpan): their bytes back to back, and
+  /// where each goes.
+  struct DeferredSpan {
+    std::uint64_t at;
+    std::size_t length;
+  };
+  std::vector<std::uint8_t> deferredBytes_;
+  std::vector<DeferredSpan> deferred_;
 };
 
 /// Finds an existing file whatever the letter case of its name (the last path

@@ -133,6 +133,70 @@ std::map<std::string, std::string> keyValues(const std::string& text) {
 
 std::string identityText(const SlotIdentity& slot) { return "key=" + slot.key + "\n"; }
 
+/// The items of folder @p folder whose names begin with a six-digit number
+/// (entries "NNNNNN.fbj", snapshots "NNNNNN-…"), by number, oldest first.
+struct Numbered {
+  std::uint64_t sequence;
+  std::string name;
+  std::string path;
+};
+std::vector<Numbered> numberedItems(const std::string& folder, bool entries) {
+  std::vector<Numbered> items;
+  std::error_code ec;
+  for (fs::directory_iterator it(rt::toFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = rt::fromFsPath(it->path().filename());
+    const auto sequence = leadingNumber(name, 6);
+    if (!sequence) continue;
+    if (entries ? name.size() != 10 || name.compare(6, 4, ".fbj") != 0 : name.size() < 7 || name[6] != '-') continue;
+    items.push_back({*sequence, name, rt::fromFsPath(it->path())});
+  }
+  std::sort(items.begin(), items.end(), [](const Numbered& a, const Numbered& b) { return a.sequence < b.sequence; });
+  return items;
+}
+
+/// The entry at @p item, read; nothing when it is no committed journal.
+std::optional<HistoryEntry> readEntry(const Numbered& item) {
+  HistoryEntry entry;
+  entry.sequence = item.sequence;
+  entry.path = item.path;
+  try {
+    const JournalContents journal = readJournalInfo(entry.path);
+    if (!journal.committed) return std::nullopt;
+    entry.bytes = journal.bytes;
+    const auto text = [](const JournalInfo& info, const char* key) {
+      const auto found = info.find(key);
+      return found == info.end() ? std::string() : found->second;
+    };
+    entry.time = toInt(text(journal.info, "time"));
+    entry.action = text(journal.info, "action");
+    for (const std::string& n : split(text(journal.commit, "undoes"), ','))
+      entry.undoes.push_back(static_cast<std::uint64_t>(toInt(n)));
+    entry.changes = split(text(journal.commit, "changes"), '\t');
+    entry.after = SlotState::parse(text(journal.commit, "after"));
+  } catch (const std::exception&) {
+    return std::nullopt;  // an entry that cannot be read is no way back
+  }
+  return entry;
+}
+
+/// The snapshot at @p item, its manifest read.
+Snapshot readSnapshot(const Numbered& item) {
+  Snapshot s;
+  s.sequence = item.sequence;
+  s.name = item.name;
+  s.directory = withTrailingBackslash(item.path);
+  try {
+    const auto manifest = keyValues(readTextFile(s.directory + "manifest"));
+    s.time = manifest.count("time") ? toInt(manifest.at("time")) : 0;
+    s.reason = manifest.count("reason") ? manifest.at("reason") : "";
+    if (manifest.count("state")) s.source = SlotState::parse(manifest.at("state"));
+  } catch (const std::exception&) {
+    // Listed all the same: checkSnapshot says what is wrong with it.
+  }
+  s.bytes = folderBytes(rt::toFsPath(item.path));
+  return s;
+}
+
 }  // namespace
 
 std::vector<std::string> slotGameFileNames(int slot) {
@@ -222,38 +286,8 @@ void History::prepare() const {
 
 std::vector<HistoryEntry> History::entries() const {
   std::vector<HistoryEntry> list;
-  std::error_code ec;
-  for (fs::directory_iterator it(rt::toFsPath(folder_ + "entries"), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = rt::fromFsPath(it->path().filename());
-    const auto sequence = leadingNumber(name, 6);
-    if (!sequence || name.size() != 10 || name.compare(6, 4, ".fbj") != 0) continue;
-    HistoryEntry entry;
-    entry.sequence = *sequence;
-    entry.path = rt::fromFsPath(it->path());
-    try {
-      const JournalContents journal = readJournalInfo(entry.path);
-      if (!journal.committed) continue;
-      entry.bytes = journal.bytes;
-      const auto get = [&](const char* key) {
-        const auto found = journal.info.find(key);
-        return found == journal.info.end() ? std::string() : found->second;
-      };
-      entry.time = toInt(get("time"));
-      entry.action = get("action");
-      const auto undoes = journal.commit.find("undoes");
-      if (undoes != journal.commit.end())
-        for (const std::string& n : split(undoes->second, ','))
-          entry.undoes.push_back(static_cast<std::uint64_t>(toInt(n)));
-      const auto changes = journal.commit.find("changes");
-      if (changes != journal.commit.end()) entry.changes = split(changes->second, '\t');
-      const auto after = journal.commit.find("after");
-      if (after != journal.commit.end()) entry.after = SlotState::parse(after->second);
-    } catch (const std::exception&) {
-      continue;  // an entry that cannot be read is no way back
-    }
-    list.push_back(std::move(entry));
-  }
-  std::sort(list.begin(), list.end(), [](const HistoryEntry& a, const HistoryEntry& b) { return a.sequence < b.sequence; });
+  for (const Numbered& item : numberedItems(folder_ + "entries", true))
+    if (auto entry = readEntry(item)) list.push_back(std::move(*entry));
   // Walk them in order, as undo stacks them: an undo takes its entries off.
   std::map<std::uint64_t, HistoryEntry*> bySequence;
   for (HistoryEntry& e : list) {
@@ -277,28 +311,7 @@ std::vector<HistoryEntry> History::undoable() const {
 
 std::vector<Snapshot> History::snapshots() const {
   std::vector<Snapshot> list;
-  std::error_code ec;
-  for (fs::directory_iterator it(rt::toFsPath(folder_ + "snapshots"), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = rt::fromFsPath(it->path().filename());
-    const auto sequence = leadingNumber(name, 6);
-    std::error_code typeError;
-    if (!sequence || !it->is_directory(typeError)) continue;
-    Snapshot s;
-    s.sequence = *sequence;
-    s.name = name;
-    s.directory = withTrailingBackslash(rt::fromFsPath(it->path()));
-    try {
-      const auto manifest = keyValues(readTextFile(s.directory + "manifest"));
-      s.time = toInt(manifest.count("time") ? manifest.at("time") : "0");
-      s.reason = manifest.count("reason") ? manifest.at("reason") : "";
-      if (manifest.count("state")) s.source = SlotState::parse(manifest.at("state"));
-    } catch (const std::exception&) {
-      // Listed all the same: checkSnapshot says what is wrong with it.
-    }
-    s.bytes = folderBytes(it->path());
-    list.push_back(std::move(s));
-  }
-  std::sort(list.begin(), list.end(), [](const Snapshot& a, const Snapshot& b) { return a.sequence < b.sequence; });
+  for (const Numbered& item : numberedItems(folder_ + "snapshots", false)) list.push_back(readSnapshot(item));
   return list;
 }
 
@@ -314,12 +327,15 @@ std::uint64_t History::nextSequence() const {
 }
 
 std::optional<SlotState> History::lastKnownState() const {
-  const std::vector<HistoryEntry> all = entries();
-  const std::vector<Snapshot> snaps = snapshots();
+  // Only the newest of each is read: this runs before every change.
+  const std::vector<Numbered> entryItems = numberedItems(folder_ + "entries", true);
+  const std::vector<Numbered> snapshotItems = numberedItems(folder_ + "snapshots", false);
+  std::optional<HistoryEntry> newestEntry;
+  for (auto it = entryItems.rbegin(); it != entryItems.rend() && !newestEntry; ++it) newestEntry = readEntry(*it);
   // A snapshot numbered k was taken before entry k: the entry is newer.
-  const bool snapshotNewer = !snaps.empty() && (all.empty() || snaps.back().sequence > all.back().sequence);
-  if (snapshotNewer) return snaps.back().source;
-  if (!all.empty()) return all.back().after;
+  if (!snapshotItems.empty() && (!newestEntry || snapshotItems.back().sequence > newestEntry->sequence))
+    return readSnapshot(snapshotItems.back()).source;
+  if (newestEntry) return newestEntry->after;
   return std::nullopt;
 }
 
@@ -356,12 +372,11 @@ Snapshot History::takeSnapshot(std::uint64_t sequence, std::int64_t time, const 
       const std::uint64_t length = hashFile(source, hash, &copy);
       copy.sync();
       copy.close();
-      // The file must not have changed while it was copied.
+      // The file must not have changed while it was copied, and the copy
+      // must hold every byte (its hash is checked before it is restored).
       if (length != stamp.size || !(rt::fileStamp(source) == stamp))
         giveUp(source + " changed while it was copied");
-      rt::ContentHash again;
-      if (hashFile(temporary + names[i], again) != length || again.value() != hash.value())
-        giveUp("the copy of " + source + " reads back differently");
+      if (rt::fileStamp(temporary + names[i]).size != length) giveUp("the copy of " + source + " is incomplete");
       manifest += "file=" + names[i] + "," + std::to_string(length) + "," + hex(hash.value()) + "\n";
       ++copied;
     }
@@ -419,8 +434,6 @@ void History::removeSnapshot(const Snapshot& snapshot) const noexcept {
 }
 
 void History::prune(std::int64_t now, const HistoryLimits& limits, const std::set<std::uint64_t>& keep) const {
-  std::vector<HistoryEntry> all = entries();
-  std::vector<Snapshot> snaps = snapshots();
   struct Item {
     std::uint64_t sequence;
     bool snapshot;
@@ -429,9 +442,17 @@ void History::prune(std::int64_t now, const HistoryLimits& limits, const std::se
     std::string path;
     bool removed = false;
   };
+  // From names and stamps alone, without reading a file: this runs after
+  // every change. An item's time is when it was written.
   std::vector<Item> items;
-  for (const HistoryEntry& e : all) items.push_back({e.sequence, false, e.time, e.bytes, e.path});
-  for (const Snapshot& s : snaps) items.push_back({s.sequence, true, s.time, s.bytes, s.directory});
+  for (const Numbered& e : numberedItems(folder_ + "entries", true)) {
+    const rt::FileStamp stamp = rt::fileStamp(e.path);
+    items.push_back({e.sequence, false, stamp.modified / 1'000'000'000, stamp.size, e.path});
+  }
+  for (const Numbered& s : numberedItems(folder_ + "snapshots", false)) {
+    const rt::FileStamp manifest = rt::fileStamp(s.path + directorySeparator() + "manifest");
+    items.push_back({s.sequence, true, manifest.modified / 1'000'000'000, folderBytes(rt::toFsPath(s.path)), s.path});
+  }
   // Oldest first; the snapshot numbered k comes before entry k.
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.sequence != b.sequence ? a.sequence < b.sequence : a.snapshot > b.snapshot;

@@ -107,7 +107,8 @@ public:
   std::optional<SlotState> lastKnownState() const;
 
   /// Copies the slot's game files into a new snapshot numbered @p sequence:
-  /// into a temporary folder, synced, read back and compared, then renamed
+  /// into a temporary folder, each copy hashed as it is made, synced and its
+  /// length checked (a source that changed meanwhile fails it), then renamed
   /// into place with its manifest. Complete or absent. Throws SnapshotFailed.
   Snapshot takeSnapshot(std::uint64_t sequence, std::int64_t time, const std::string& reason) const;
   /// Empty when @p snapshot is whole (manifest of this slot, every file a

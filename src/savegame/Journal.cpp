@@ -192,6 +192,14 @@ void playBack(const JournalContents& journal) {
       rt::ByteFile file(journal.files[f].path, rt::ByteFile::Mode::ReadWriteBatched);
       file.allowGrowth();  // a truncation is undone by writing the cut bytes back
       for (const Span& span : oldestBytes(journal, f)) {
+        // A small span is held in the read-ahead window once it is read: the
+        // window's bytes go out in one write, not one write (and, journaled,
+        // one sync) per span.
+        if (span.bytes.size() < rt::ByteFile::readAheadLength && file.bufferedAt(span.offset).empty()) {
+          std::uint8_t probe = 0;
+          file.seek(span.offset);
+          file.readSome({&probe, 1});
+        }
         file.seek(span.offset);
         file.write(span.bytes);
       }

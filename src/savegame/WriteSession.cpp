@@ -98,20 +98,17 @@ std::string interruptedMessage(int slot) {
 }
 
 /// Under the slot's lock: plays back a hot journal of @p history, and
-/// removes the snapshot its run took.
+/// removes the snapshot its run took: a snapshot numbered k is taken just
+/// before entry k is made, so one newer than every entry belongs to a run
+/// that never committed.
 std::optional<std::string> recoverUnderLock(const History& history) {
   history.removeDebris();
   if (!history.hasHotJournal()) return std::nullopt;
-  std::string snapshot;
-  try {
-    const JournalContents head = readJournalInfo(history.hotJournalPath());
-    if (head.info.count("snapshot")) snapshot = head.info.at("snapshot");
-  } catch (const std::exception&) {
-    // No header: the run took no snapshot it could name.
-  }
   rollBack(history.hotJournalPath());
+  const std::vector<HistoryEntry> entries = history.entries();
+  const std::uint64_t newestEntry = entries.empty() ? 0 : entries.back().sequence;
   for (const Snapshot& s : history.snapshots())
-    if (!snapshot.empty() && s.name == snapshot) history.removeSnapshot(s);
+    if (s.sequence > newestEntry) history.removeSnapshot(s);
   return interruptedMessage(history.slot().slot);
 }
 
@@ -259,7 +256,6 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
     } catch (const SnapshotFailed& failed) {
       throw WriteRefused(snapshotRefusal(history, failed.what()));
     }
-    // A change put back by the next run takes its snapshot with it.
     return {{"snapshot", taken->name}};
   });
   journaled(
