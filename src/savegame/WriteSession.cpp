@@ -267,7 +267,9 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
         for (const std::uint64_t n : described.undoes) undoes += (undoes.empty() ? "" : ",") + std::to_string(n);
         journal.commit({{"changes", changes}, {"undoes", undoes}, {"after", slotState(history.slot()).text()}},
                        history.entryPath(sequence));
-        history.prune(now, writeSettings().limits, {});
+        // Retention is looked at when a snapshot made the history grow much,
+        // and every few changes else: each look lists the whole history.
+        if (taken || sequence % 8 == 0) history.prune(now, writeSettings().limits, {});
       },
       [&] {
         if (taken) history.removeSnapshot(*taken);
