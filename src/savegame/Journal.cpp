@@ -330,10 +330,10 @@ void JournalWriter::commit(const JournalInfo& commitInfo, const std::string& ent
   flushNotes();
   file_->close();
   file_.reset();
-  // The moment of commit: from here on the change stays.
+  // The moment of commit: from here on the change stays. The rename is not
+  // synced: lost to a power cut, it leaves the journal hot, and the next run
+  // puts the change back, so the slot is as before it, never between.
   rt::renameFile(path_, entryPath);
-  const std::size_t cut = entryPath.find_last_of("/\\");
-  if (cut != std::string::npos) rt::syncDirectory(entryPath.substr(0, cut + 1));
 }
 
 void JournalWriter::abandon() noexcept {
