@@ -246,11 +246,14 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
                    {"time", std::to_string(now)},
                    {"action", described.action},
                    {"slot", history.slot().key}};
+  // The state the user can always get back to: a snapshot, taken when the
+  // files are not as the history last left them. Told before the operation
+  // runs: a write of bytes a field already holds changes no byte but moves
+  // the file's times.
+  const bool snapshotDue = history.lastKnownState() != slotState(history.slot());
   std::optional<Snapshot> taken;
   JournalWriter journal(history.hotJournalPath(), info, [&]() -> JournalInfo {
-    // The state the user can always get back to: taken when the files are
-    // not as the history last left them.
-    if (history.lastKnownState() == slotState(history.slot())) return {};
+    if (!snapshotDue) return {};
     try {
       taken = history.takeSnapshot(sequence, now, described.snapshotReason);
     } catch (const SnapshotFailed& failed) {
