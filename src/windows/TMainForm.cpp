@@ -232,7 +232,7 @@ void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress& progress) {
     const auto& context = fb::savegameContext();
-    fb::platform::guardedWrite(context, {context.playerDataPath},
+    fb::platform::guardedWrite(context, {context.playerDataPath}, "Fix caps bug",
                                [&] { fb::fixCapsBug(context.playerDataPath, progress); });
   });
 }
@@ -241,7 +241,7 @@ void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
     const auto& context = fb::savegameContext();
-    fb::platform::guardedWrite(context, {context.teamDataPath},
+    fb::platform::guardedWrite(context, {context.teamDataPath}, "StadiumFiller",
                                [&] { fb::fillStadiums(context.teamDataPath, context.release(), progress); });
   });
 }
