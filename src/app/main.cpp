@@ -6,11 +6,16 @@
 #include "windows/TMainForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "savegame/WriteSession.h"
 
 int main(int argc, char** argv) {
   fb::platform::Application app(argc, argv);
   fb::platform::setApplicationTitle(QString::fromUtf8(applicationTitleText));
   setDesktopIdentity();
+  // A write that finds an earlier change interrupted puts it back first; say so.
+  fb::writeSettings().onRecovered = [](const std::string& message) {
+    fb::platform::showMessage(QString::fromStdString(message));
+  };
   createForms();
   MainForm->show();
   const int result = app.exec();

@@ -15,6 +15,7 @@
 #include "platform/Pictures.h"
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
+#include "windows/THistoryForm.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
 #include "windows/TPSwapForm.h"
@@ -117,6 +118,8 @@ void TMainForm::createMenu() {
   item(File1, Properties1, "Properties1", QStringLiteral("&Setup"), &TMainForm::Properties1Click);
   File1->addSeparator();
   item(File1, Exit1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
+  File1->addSeparator();
+  item(File1, History1, "History1", QStringLiteral("&History\u2026"), &TMainForm::History1Click);
 
   menu(Players1, "Players1", QStringLiteral("&Players"));
   item(Players1, Edit1, "Edit1", QStringLiteral("&Edit"), &TMainForm::Edit1Click);
@@ -207,6 +210,10 @@ void TMainForm::Close1Click() { fb::savegameContext().savegameOpened = false; }
 void TMainForm::Properties1Click() { SetupForm->showModal(); }
 
 void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::History1Click() {
+  if (savegameGuard()) HistoryForm->showModal();
+}
 
 void TMainForm::Edit1Click() {
   if (indexGuard()) playerEditForm->showModal();

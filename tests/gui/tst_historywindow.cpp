@@ -1,0 +1,216 @@
+// File > History: the open slot's changes listed newest first with the
+// snapshot where it stands; "Undo to here" and "Restore snapshot" ask first,
+// put the files back byte for byte on Yes and write nothing on No, and build
+// the name indexes again from the files as they then are.
+//
+// Each test opens a fresh sample slot of its own and makes its changes
+// through the windows: Player add, then StadiumFiller.
+
+#include "gui/support/AppFixture.h"
+#include "gui/support/GuiTest.h"
+#include "gui/support/WindowTest.h"
+
+#include "sample/SampleSavegame.h"
+#include "savegame/FileSet.h"
+#include "savegame/SavegameContext.h"
+#include "windows/TGaugeForm.h"
+#include "windows/THistoryForm.h"
+#include "windows/TMainForm.h"
+#include "windows/TOpenForm.h"
+#include "windows/TPaddForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+using fb::test::Bytes;
+using fb::test::menuItem;
+
+namespace {
+
+using Folder = std::map<std::string, Bytes>;
+
+/// Every file of the folder that differs from @p expected, or is missing or extra, by name.
+QStringList differingFiles(const Folder& actual, const Folder& expected) {
+  QStringList names;
+  for (const auto& [name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end() || found->second != bytes) names << QString::fromStdString(name);
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (!expected.count(name)) names << QString::fromStdString(name) + " (extra)";
+  }
+  return names;
+}
+
+}  // namespace
+
+class TestHistoryWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fb::test::AppFixture> app;
+  fs::path gameDir;
+  Folder opened;  ///< the slot's folder just after it was opened
+
+  QTreeWidget* list() const { return HistoryForm->lbx_history; }
+
+  /// A new sample slot, opened as the Open dialog's Ok opens it.
+  void openNewSlot() {
+    static int made = 0;
+    gameDir = app->dir.path() / ("CM2-" + std::to_string(++made));
+    fs::create_directories(gameDir);
+    fb::sample::SampleOptions options;
+    options.players = 300;
+    options.teams = 600;  // Player add needs more than 568
+    options.managers = 100;
+    fb::sample::writeSampleSavegame(gameDir.string(), options);
+    fb::SavegameContext& context = fb::savegameContext();
+    context.setFiles(fb::savegameFiles(gameDir.string(), options.slot));
+    context.version = "v2.00";
+    context.savegameOpened = true;
+    QVERIFY(OpenForm->buildIndexes());
+    opened = fb::test::directoryFiles(gameDir);
+  }
+
+  /// Two changes through the windows: #1 adds a player, #2 fills the
+  /// stadiums; then the indexes are built again, as opening the slot anew
+  /// would, so that they name the added player.
+  void changeTwice() {
+    PaddForm->eb_fname->setText("Zed");
+    PaddForm->eb_lname->setText("Zulu");
+    PaddForm->pb_add->click();
+    menuItem("StadiumFiller1")->trigger();
+    QVERIFY(OpenForm->buildIndexes());
+    QCOMPARE(app->recorder.messages, QStringList());
+    QCOMPARE(app->recorder.errors, QStringList());
+  }
+
+  QStringList column(int c) const {
+    QStringList texts;
+    for (int row = 0; row < list()->topLevelItemCount(); ++row) texts << list()->topLevelItem(row)->text(c);
+    return texts;
+  }
+
+  void select(int row) { list()->setCurrentItem(list()->topLevelItem(row)); }
+
+private slots:
+  void initTestCase() { app = std::make_unique<fb::test::AppFixture>(); }
+  void cleanupTestCase() { app.reset(); }
+  void init() {
+    app->reset();
+    MainForm->FormCreate();
+    openNewSlot();
+  }
+  void cleanup() { HistoryForm->hide(); }
+
+  void listsTheChangesNewestFirstWithTheSnapshotBelowTheFirst() {
+    changeTwice();
+    HistoryForm->show();
+    QCOMPARE(column(0), (QStringList{"#2", "#1", ""}));
+    QCOMPARE(column(2).mid(0, 2), (QStringList{"StadiumFiller", "Player add: Zed Zulu"}));
+    QVERIFY2(column(2)[2].startsWith("Snapshot 000001-"), qPrintable(column(2)[2]));
+    QCOMPARE(column(3)[2], QString("The files as they were before #1"));
+    QCOMPARE(HistoryForm->Label1->text(), QString("The changes to savegame 1, newest first."));
+    // The newest change is selected: it can be undone, and it is no snapshot.
+    QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
+    QVERIFY(HistoryForm->btn_undo->isEnabled());
+    QVERIFY(!HistoryForm->btn_restore->isEnabled());
+    select(2);
+    QVERIFY(!HistoryForm->btn_undo->isEnabled());
+    QVERIFY(HistoryForm->btn_restore->isEnabled());
+  }
+
+  void undoToHereOnTheOlderChangeAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes: the files from before both changes") << true;
+    QTest::newRow("No: nothing written") << false;
+  }
+  void undoToHereOnTheOlderChangeAsksFirst() {
+    QFETCH(bool, yes);
+    changeTwice();
+    const Folder changed = fb::test::directoryFiles(gameDir);
+    HistoryForm->show();
+    select(1);
+    app->recorder.answer = yes;
+    HistoryForm->btn_undo->click();
+    QCOMPARE(app->recorder.questions,
+             QStringList{"Undo the last 2 changes, down to #1 \"Player add: Zed Zulu\"?\n\n"
+                         "The undo is kept in the history too, so it can be undone in turn."});
+    QCOMPARE(app->recorder.messages, QStringList());
+    QCOMPARE(app->recorder.errors, QStringList());
+    // The game files and the name indexes built again from them, whole.
+    QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), yes ? opened : changed), QStringList());
+    QCOMPARE(column(0).first(), yes ? QString("#3") : QString("#2"));
+    if (yes) {
+      QCOMPARE(column(2).first(), QString("History: Undo to here (#1)"));
+      QCOMPARE(column(3).mid(1, 2), (QStringList{"(undone by #3)", "(undone by #3)"}));
+      QVERIFY(fb::savegameContext().indexesBuilt);
+      QVERIFY(!GaugeForm->isVisible());
+    }
+  }
+
+  void restoreSnapshotPutsBackItsBytes() {
+    changeTwice();
+    HistoryForm->show();
+    select(2);
+    const QString snapshot = column(2)[2].mid(QString("Snapshot ").size());
+    app->recorder.answer = true;
+    HistoryForm->btn_restore->click();
+    QCOMPARE(app->recorder.questions.size(), 1);
+    QVERIFY2(app->recorder.questions[0].startsWith("Put the files of savegame 1 back as snapshot " + snapshot +
+                                                   " holds them, as they were before #1?"),
+             qPrintable(app->recorder.questions[0]));
+    QCOMPARE(app->recorder.messages, QStringList());
+    QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), opened), QStringList());
+    QCOMPARE(column(2).first(), "History: Restore snapshot " + snapshot);
+  }
+
+  void aRefusedUndoIsShownAndWritesNothing() {
+    changeTwice();
+    // Another program writes after the history's last change: undo refuses.
+    Bytes general = fb::test::readFile(gameDir / "gndata1.svg");
+    general[0] ^= 0xFF;
+    fb::test::writeFile(gameDir / "gndata1.svg", general);
+    const Folder changed = fb::test::directoryFiles(gameDir);
+    HistoryForm->show();
+    app->recorder.answer = true;
+    HistoryForm->btn_undo->click();
+    QCOMPARE(app->recorder.questions.size(), 1);
+    QCOMPARE(app->recorder.messages.size(), 1);
+    QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), changed), QStringList());
+  }
+
+  void historyFromTheMenuWithKeys() {
+    changeTwice();
+    QStringList asked;
+    bool closedByEscape = false;
+    fb::test::whenModalShown([&](QWidget* modal) {
+      QCOMPARE(modal, static_cast<QWidget*>(HistoryForm));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
+      QTest::keyClick(list(), Qt::Key_Down);
+      QCOMPARE(list()->currentItem(), list()->topLevelItem(1));
+      QTest::keyClick(list(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(HistoryForm->btn_undo));
+      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Return);  // asks; the recorder answers No
+      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Space);
+      asked = app->recorder.questions;
+      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Escape);
+      closedByEscape = !HistoryForm->isVisible();
+      if (!closedByEscape) HistoryForm->hide();
+    });
+    menuItem("History1")->trigger();
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked[0].startsWith("Undo the last 2 changes"));
+    QVERIFY(closedByEscape);
+    QCOMPARE(column(0).first(), QString("#2"));  // No: nothing was undone
+  }
+};
+
+FIELDBOOK_GUI_TEST_MAIN(TestHistoryWindow)
+#include "tst_historywindow.moc"
