@@ -4,15 +4,19 @@
 // the name indexes again from the files as they then are.
 //
 // Each test opens a fresh sample slot of its own and makes its changes
-// through the windows: Player add, then StadiumFiller.
+// through the windows: Player add, then StadiumFiller. And a change left half
+// done is put back, and said so, when the Open dialog opens its slot.
 
 #include "gui/support/AppFixture.h"
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
 
+#include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
 #include "sample/SampleSavegame.h"
 #include "savegame/FileSet.h"
 #include "savegame/SavegameContext.h"
+#include "savegame/WriteSession.h"
 #include "windows/TGaugeForm.h"
 #include "windows/THistoryForm.h"
 #include "windows/TMainForm.h"
@@ -184,6 +188,37 @@ private slots:
     QCOMPARE(app->recorder.questions.size(), 1);
     QCOMPARE(app->recorder.messages.size(), 1);
     QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), changed), QStringList());
+  }
+
+  void anInterruptedChangeIsPutBackWhenTheSlotIsOpened() {
+    const std::string path = fb::savegameContext().playerDataPath;
+    const Bytes before = fb::test::readFile(path);
+    // A change whose old byte cannot be put back (its file is gone when the
+    // write fails) leaves its journal for the next run, as a crash would.
+    QVERIFY_THROWS_EXCEPTION(fb::WriteIncomplete, fb::runWrite(fb::savegameContext(), {path}, [&] {
+      fb::rt::ByteFile file(path, fb::rt::ByteFile::Mode::ReadWrite);
+      file.seek(2);
+      file.writeU8(static_cast<std::uint8_t>(before[2] ^ 0xFF));
+      file.close();
+      fs::rename(path, path + ".away");
+      fs::create_directory(path);
+      throw fb::rt::IoError(fb::rt::io_code::diskFull, path);
+    }));
+    fs::remove(path);
+    fs::rename(path + ".away", path);
+    QVERIFY(fb::test::readFile(path) != before);
+
+    fb::test::whenModalShown([&](QWidget*) {
+      OpenForm->dlb_Cm2->setDirectory(QString::fromStdString(gameDir.string()));
+      OpenForm->se_SaveNr->setValue(1);
+      OpenForm->Button1->click();
+      if (OpenForm->isVisible()) OpenForm->Button2->click();
+    });
+    menuItem("Open1")->trigger();
+    QCOMPARE(app->recorder.messages, QStringList{"An earlier change to savegame 1 was interrupted; it was undone."});
+    QCOMPARE(app->recorder.errors, QStringList());
+    QVERIFY_SAME_BYTES(fb::test::readFile(path), before);
+    QVERIFY(fb::savegameContext().indexesBuilt);
   }
 
   void historyFromTheMenuWithKeys() {
