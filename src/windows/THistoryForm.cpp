@@ -19,8 +19,8 @@ THistoryForm* HistoryForm = nullptr;
 
 namespace {
 
-constexpr int clientWidth = 680;
-constexpr int clientHeight = 380;
+constexpr int clientWidth = 800;
+constexpr int clientHeight = 400;
 
 enum Column { NumberColumn, TimeColumn, ActionColumn, ChangesColumn };
 
@@ -33,10 +33,9 @@ QTreeWidgetItem* entryItem(const fb::HistoryEntry& entry, const QPalette& palett
   QStringList changes;
   for (const std::string& change : entry.changes) changes << fromUtf8(change);
   QString changed = changes.join(QStringLiteral("; "));
-  if (entry.undoneBy != 0) {
-    changed = (changed.isEmpty() ? QString() : changed + QStringLiteral(" ")) +
-              QStringLiteral("(undone by ") + entryNumber(entry.undoneBy) + QStringLiteral(")");
-  }
+  // First, so that a cut text still shows it.
+  if (entry.undoneBy != 0)
+    changed = QStringLiteral("Undone by ") + entryNumber(entry.undoneBy) + (changed.isEmpty() ? "" : ": ") + changed;
   auto* item = new QTreeWidgetItem(
       QStringList{entryNumber(entry.sequence), fromUtf8(fb::utcTimeText(entry.time)), fromUtf8(entry.action), changed});
   item->setToolTip(ChangesColumn, changes.join(QStringLiteral("\n")));
@@ -52,7 +51,7 @@ QTreeWidgetItem* entryItem(const fb::HistoryEntry& entry, const QPalette& palett
 QTreeWidgetItem* snapshotItem(const fb::Snapshot& snapshot) {
   auto* item = new QTreeWidgetItem(QStringList{
       QString(), fromUtf8(fb::utcTimeText(snapshot.time)), QStringLiteral("Snapshot ") + fromUtf8(snapshot.name),
-      QStringLiteral("The files as they were before ") + entryNumber(snapshot.sequence)});
+      QStringLiteral("The files before ") + entryNumber(snapshot.sequence)});
   for (int column = 0; column < item->columnCount(); ++column) {
     QFont font = item->font(column);
     font.setItalic(true);
@@ -83,9 +82,9 @@ THistoryForm::THistoryForm(QWidget* parent) : fb::platform::Form(parent) {
   lbx_history->setTextElideMode(Qt::ElideRight);
   lbx_history->header()->setStretchLastSection(true);
   lbx_history->header()->setSectionsMovable(false);
-  lbx_history->setColumnWidth(NumberColumn, 52);
-  lbx_history->setColumnWidth(TimeColumn, 150);
-  lbx_history->setColumnWidth(ActionColumn, 250);
+  lbx_history->setColumnWidth(NumberColumn, 48);
+  lbx_history->setColumnWidth(TimeColumn, 145);
+  lbx_history->setColumnWidth(ActionColumn, 240);
 
   const int buttonTop = clientHeight - 40;
   btn_undo = named(new QPushButton(QStringLiteral("Undo to here"), this), "btn_undo");
@@ -202,6 +201,7 @@ void THistoryForm::showChangedFiles() {
   showHistory();
   // The names may have changed with the files: the editors' lists are filled from the indexes.
   OpenForm->buildIndexes();
+  lbx_history->setFocus();
 }
 
 void THistoryForm::btn_closeClick() { close(); }

@@ -119,7 +119,7 @@ private slots:
     QCOMPARE(column(0), (QStringList{"#2", "#1", ""}));
     QCOMPARE(column(2).mid(0, 2), (QStringList{"StadiumFiller", "Player add: Zed Zulu"}));
     QVERIFY2(column(2)[2].startsWith("Snapshot 000001-"), qPrintable(column(2)[2]));
-    QCOMPARE(column(3)[2], QString("The files as they were before #1"));
+    QCOMPARE(column(3)[2], QString("The files before #1"));
     QCOMPARE(HistoryForm->Label1->text(), QString("The changes to savegame 1, newest first."));
     // The newest change is selected: it can be undone, and it is no snapshot.
     QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
@@ -153,7 +153,7 @@ private slots:
     QCOMPARE(column(0).first(), yes ? QString("#3") : QString("#2"));
     if (yes) {
       QCOMPARE(column(2).first(), QString("History: Undo to here (#1)"));
-      QCOMPARE(column(3).mid(1, 2), (QStringList{"(undone by #3)", "(undone by #3)"}));
+      QCOMPARE(column(3).mid(1, 2), (QStringList{"Undone by #3", "Undone by #3"}));
       QVERIFY(fb::savegameContext().indexesBuilt);
       QVERIFY(!GaugeForm->isVisible());
     }
