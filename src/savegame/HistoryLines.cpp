@@ -10,7 +10,8 @@ std::vector<HistoryLine> historyLines(const History& history) {
   auto snapshot = snapshots.rbegin();
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     // Newer snapshots whose own entry is not there stand above this entry.
-    for (; snapshot != snapshots.rend() && snapshot->sequence > entry->sequence; ++snapshot) lines.emplace_back(*snapshot);
+    for (; snapshot != snapshots.rend() && snapshot->sequence > entry->sequence; ++snapshot)
+      lines.emplace_back(*snapshot);
     lines.emplace_back(*entry);
     if (snapshot != snapshots.rend() && snapshot->sequence == entry->sequence) lines.emplace_back(*snapshot++);
   }

@@ -72,8 +72,8 @@ THistoryForm::THistoryForm(QWidget* parent) : fb::platform::Form(parent) {
   lbx_history = named(new QTreeWidget(this), "lbx_history");
   lbx_history->setGeometry(12, 34, clientWidth - 24, clientHeight - 34 - 52);
   lbx_history->setColumnCount(4);
-  lbx_history->setHeaderLabels(
-      {QStringLiteral("No."), QStringLiteral("Time (UTC)"), QStringLiteral("What was done"), QStringLiteral("What changed")});
+  lbx_history->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Time (UTC)"), QStringLiteral("What was done"),
+                                QStringLiteral("What changed")});
   lbx_history->setRootIsDecorated(false);
   lbx_history->setUniformRowHeights(true);
   lbx_history->setAllColumnsShowFocus(true);
@@ -126,6 +126,7 @@ void THistoryForm::FormShow() { showHistory(); }
 
 void THistoryForm::showHistory() {
   const fb::SavegameContext& context = fb::savegameContext();
+  // Emptied first: a history that cannot be read leaves nothing to act on.
   lbx_history->clear();
   lines_.clear();
   undoable_.clear();
@@ -135,8 +136,8 @@ void THistoryForm::showHistory() {
   undoable_ = history.undoable();
 
   for (const fb::HistoryLine& line : lines_) {
-    if (const auto* entry = std::get_if<fb::HistoryEntry>(&line)) lbx_history->addTopLevelItem(entryItem(*entry, palette()));
-    else lbx_history->addTopLevelItem(snapshotItem(std::get<fb::Snapshot>(line)));
+    const auto* entry = std::get_if<fb::HistoryEntry>(&line);
+    lbx_history->addTopLevelItem(entry ? entryItem(*entry, palette()) : snapshotItem(std::get<fb::Snapshot>(line)));
   }
   Label1->setText(lines_.empty()
                       ? QStringLiteral("No change to savegame %1 is kept yet.").arg(slot)
@@ -171,7 +172,8 @@ void THistoryForm::btn_undoClick() {
   const std::size_t count = undoCount();
   if (count == 0) return;
   const fb::HistoryEntry target = undoable_[count - 1];
-  const QString changes = count == 1 ? QStringLiteral("the last change") : QStringLiteral("the last %1 changes").arg(count);
+  const QString changes =
+      count == 1 ? QStringLiteral("the last change") : QStringLiteral("the last %1 changes").arg(count);
   if (!fb::platform::askYesNo(QStringLiteral("Undo %1, down to %2 \"%3\"?\n\nThe undo is kept in the history too, "
                                              "so it can be undone in turn.")
                                   .arg(changes, entryNumber(target.sequence), fromUtf8(target.action))))
