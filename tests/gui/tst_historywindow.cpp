@@ -20,10 +20,17 @@
 #include "windows/TGaugeForm.h"
 #include "windows/THistoryForm.h"
 #include "windows/TMainForm.h"
+#include "platform/NameList.h"
+#include "platform/SpinEdit.h"
+#include "windows/TMeditForm.h"
 #include "windows/TOpenForm.h"
+#include "windows/TPSwapForm.h"
 #include "windows/TPaddForm.h"
+#include "windows/TTeamEditForm.h"
+#include "windows/TplayerEditForm.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -128,6 +135,66 @@ private slots:
     select(2);
     QVERIFY(!HistoryForm->btn_undo->isEnabled());
     QVERIFY(HistoryForm->btn_restore->isEnabled());
+  }
+
+  void eachWindowNamesWhatItDid() {
+    using fb::platform::NameComboBox;
+    using fb::platform::NameListBox;
+    using fb::platform::SpinEdit;
+    using fb::test::control;
+    const auto bump = [](SpinEdit* field) {
+      field->setValue(field->value() < field->maximum() ? field->value() + 1 : field->value() - 1);
+    };
+    const auto click = [](QWidget* window, const char* button) { control<QPushButton>(window, button)->click(); };
+    changeTwice();
+
+    playerEditForm->show();
+    control<NameListBox>(playerEditForm, "lbx_players")->selectRow(0);
+    const QString player = control<NameListBox>(playerEditForm, "lbx_players")->text(0);
+    click(playerEditForm, "btn_load");
+    bump(control<SpinEdit>(playerEditForm, "se_Caps"));
+    click(playerEditForm, "btn_save");
+    playerEditForm->hide();
+
+    TeamEditForm->show();
+    control<NameComboBox>(TeamEditForm, "ComboBox1")->setCurrentIndex(0);  // loads the team
+    const QString team = control<NameComboBox>(TeamEditForm, "ComboBox1")->currentText();
+    bump(control<SpinEdit>(TeamEditForm, "se_pop"));
+    click(TeamEditForm, "Button1");
+    TeamEditForm->hide();
+
+    MeditForm->show();
+    control<NameListBox>(MeditForm, "lbx_manager")->selectRow(0);
+    const QString manager = control<NameListBox>(MeditForm, "lbx_manager")->text(0);
+    click(MeditForm, "btn_load");
+    bump(control<SpinEdit>(MeditForm, "se_years"));
+    click(MeditForm, "btn_save");
+    MeditForm->hide();
+
+    PSwapForm->show();
+    // Two clubs with players (team 0 is a national team in a sample).
+    control<NameComboBox>(PSwapForm, "ComboBox1")->choose(1);
+    control<NameComboBox>(PSwapForm, "ComboBox2")->choose(2);
+    auto* squadA = control<QListWidget>(PSwapForm, "ListBox1");
+    auto* squadB = control<QListWidget>(PSwapForm, "ListBox2");
+    squadA->setCurrentRow(0);
+    squadB->setCurrentRow(0);
+    const QString swapped = squadA->item(0)->text() + " \u2194 " + squadB->item(0)->text();
+    click(PSwapForm, "Button2");
+    PSwapForm->hide();
+
+    menuItem("Fixcapsbug1")->trigger();
+    QCOMPARE(app->recorder.messages, QStringList());
+    QCOMPARE(app->recorder.errors, QStringList());
+
+    HistoryForm->show();
+    QStringList actions;  // of the changes, without the snapshots between them
+    for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+      if (!list()->topLevelItem(row)->text(0).isEmpty()) actions << list()->topLevelItem(row)->text(2);
+    }
+    QCOMPARE(actions,
+             (QStringList{"Fix caps bug", "Player swap: " + swapped, "Manager editor: Save " + manager,
+                          "Team editor: Save " + team, "Player editor: Save " + player, "StadiumFiller", "Player add: Zed Zulu"}));
   }
 
   void undoToHereOnTheOlderChangeAsksFirst_data() {
