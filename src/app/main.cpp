@@ -8,13 +8,17 @@
 #include "platform/Messages.h"
 #include "savegame/WriteSession.h"
 
+#include <QApplication>
+
 int main(int argc, char** argv) {
   fb::platform::Application app(argc, argv);
   fb::platform::setApplicationTitle(QString::fromUtf8(applicationTitleText));
   setDesktopIdentity();
-  // A write that finds an earlier change interrupted puts it back first; say so.
+  // A write that finds an earlier change interrupted puts it back first; say
+  // so once that write is over: no message box while the slot's lock is held.
   fb::writeSettings().onRecovered = [](const std::string& message) {
-    fb::platform::showMessage(QString::fromStdString(message));
+    QMetaObject::invokeMethod(
+        qApp, [text = QString::fromStdString(message)] { fb::platform::showMessage(text); }, Qt::QueuedConnection);
   };
   createForms();
   MainForm->show();

@@ -248,7 +248,7 @@ void TMeditForm::btn_saveClick() {
   bool saved = false;
   const bool ran = fb::platform::guardedWrite(
       fb::savegameContext(), {managerFiles.managerDataPath, managerFiles.teamDataPath},
-      "Manager editor: Save " + lbx_manager->text(lbx_manager->selectedRow()).toStdString(), [&] {
+      "Manager editor: Save " + lbx_manager->text(lbx_manager->selectedRow()).trimmed().toStdString(), [&] {
         saved = fb::saveManager(managerFiles, manager, loaded, edits, [](const std::string& text) {
           fb::platform::showMessage(QString::fromStdString(text));
         });

@@ -122,7 +122,8 @@ void TPSwapForm::Button2Click() {
   const bool swapped = fb::platform::guardedWrite(
       context, {context.teamDataPath, context.playerDataPath},
       "Player swap: " +
-          (ListBox1->item(i)->text() + QStringLiteral(" \u2194 ") + ListBox2->item(j)->text()).toStdString(),
+          (ListBox1->item(i)->text().trimmed() + QStringLiteral(" \u2194 ") + ListBox2->item(j)->text().trimmed())
+              .toStdString(),
       [&] {
     fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
                     {*teamB, static_cast<std::size_t>(j)});

@@ -246,7 +246,7 @@ void TplayerEditForm::btn_saveClick() {
   }
   const auto& context = fb::savegameContext();
   fb::platform::guardedWrite(context, {context.playerDataPath},
-                             "Player editor: Save " + lbx_players->text(lbx_players->selectedRow()).toStdString(), [&] {
+                             "Player editor: Save " + lbx_players->text(lbx_players->selectedRow()).trimmed().toStdString(), [&] {
     const std::uint32_t position = fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number);
     fb::savePlayer(context.playerDataPath, position, shownValues());
   });

@@ -150,7 +150,7 @@ private slots:
 
     playerEditForm->show();
     control<NameListBox>(playerEditForm, "lbx_players")->selectRow(0);
-    const QString player = control<NameListBox>(playerEditForm, "lbx_players")->text(0);
+    const QString player = control<NameListBox>(playerEditForm, "lbx_players")->text(0).trimmed();
     click(playerEditForm, "btn_load");
     bump(control<SpinEdit>(playerEditForm, "se_Caps"));
     click(playerEditForm, "btn_save");
@@ -158,14 +158,14 @@ private slots:
 
     TeamEditForm->show();
     control<NameComboBox>(TeamEditForm, "ComboBox1")->setCurrentIndex(0);  // loads the team
-    const QString team = control<NameComboBox>(TeamEditForm, "ComboBox1")->currentText();
+    const QString team = control<NameComboBox>(TeamEditForm, "ComboBox1")->currentText().trimmed();
     bump(control<SpinEdit>(TeamEditForm, "se_pop"));
     click(TeamEditForm, "Button1");
     TeamEditForm->hide();
 
     MeditForm->show();
     control<NameListBox>(MeditForm, "lbx_manager")->selectRow(0);
-    const QString manager = control<NameListBox>(MeditForm, "lbx_manager")->text(0);
+    const QString manager = control<NameListBox>(MeditForm, "lbx_manager")->text(0).trimmed();
     click(MeditForm, "btn_load");
     bump(control<SpinEdit>(MeditForm, "se_years"));
     click(MeditForm, "btn_save");
@@ -179,7 +179,7 @@ private slots:
     auto* squadB = control<QListWidget>(PSwapForm, "ListBox2");
     squadA->setCurrentRow(0);
     squadB->setCurrentRow(0);
-    const QString swapped = squadA->item(0)->text() + " \u2194 " + squadB->item(0)->text();
+    const QString swapped = squadA->item(0)->text().trimmed() + " \u2194 " + squadB->item(0)->text().trimmed();
     click(PSwapForm, "Button2");
     PSwapForm->hide();
 
