@@ -2,6 +2,7 @@
 
 #include "windows/TAboutForm.h"
 #include "windows/TGaugeForm.h"
+#include "windows/THistoryForm.h"
 #include "windows/TMainForm.h"
 #include "windows/TMeditForm.h"
 #include "windows/TOpenForm.h"
@@ -36,6 +37,7 @@ void createForms() {
   playerEditForm = add(new TplayerEditForm(owner), "playerEditForm");
   UtilsForm = add(new TUtilsForm(owner), "UtilsForm");
   PaddForm = add(new TPaddForm(owner), "PaddForm");
+  HistoryForm = add(new THistoryForm(owner), "HistoryForm");
 }
 
 void destroyForms() {
@@ -54,6 +56,7 @@ void destroyForms() {
   playerEditForm = nullptr;
   UtilsForm = nullptr;
   PaddForm = nullptr;
+  HistoryForm = nullptr;
 }
 
 const std::vector<QWidget*>& applicationForms() { return forms; }

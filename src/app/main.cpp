@@ -6,11 +6,20 @@
 #include "windows/TMainForm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "savegame/WriteSession.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   fb::platform::Application app(argc, argv);
   fb::platform::setApplicationTitle(QString::fromUtf8(applicationTitleText));
   setDesktopIdentity();
+  // A write that finds an earlier change interrupted puts it back first; say
+  // so once that write is over: no message box while the slot's lock is held.
+  fb::writeSettings().onRecovered = [](const std::string& message) {
+    QMetaObject::invokeMethod(
+        qApp, [text = QString::fromStdString(message)] { fb::platform::showMessage(text); }, Qt::QueuedConnection);
+  };
   createForms();
   MainForm->show();
   const int result = app.exec();

@@ -1,10 +1,11 @@
 #pragma once
 /// @file
-/// The two message boxes of the program, behind one injectable service.
+/// The message boxes of the program, behind one injectable service.
 ///
-/// Every plain message ("There is no savegame opened") and every error box goes
-/// through messages(), so GUI tests install a RecordingMessageService and read
-/// what would have been shown instead of blocking on a modal box:
+/// Every plain message ("There is no savegame opened"), every error box and
+/// every Yes/No question goes through messages(), so GUI tests install a
+/// RecordingMessageService and read what would have been shown (and give the
+/// answer) instead of blocking on a modal box:
 ///
 ///     fb::platform::RecordingMessageService recorder;
 ///     fb::platform::ScopedMessageService use(recorder);
@@ -24,6 +25,9 @@ public:
   /// @p detail (the file's path, the system's own words) is the box's
   /// detailed text, shown on request; empty for none.
   virtual void showError(const QString& text, const QString& detail) = 0;
+  /// A question with Yes and No, No the default (Enter, Escape and the close
+  /// box all answer No); caption = the executable's file name. True for Yes.
+  virtual bool askYesNo(const QString& text) = 0;
 };
 
 /// Shows real, modal message boxes.
@@ -31,9 +35,11 @@ class QtMessageService final : public MessageService {
 public:
   void showMessage(const QString& text) override;
   void showError(const QString& text, const QString& detail) override;
+  bool askYesNo(const QString& text) override;
 };
 
-/// Keeps every message instead of showing it.
+/// Keeps every message and question instead of showing it; each question is
+/// answered with `answer` (No unless a test says otherwise).
 class RecordingMessageService final : public MessageService {
 public:
   void showMessage(const QString& text) override { messages.append(text); }
@@ -41,15 +47,23 @@ public:
     errors.append(text);
     errorDetails.append(detail);
   }
+  bool askYesNo(const QString& text) override {
+    questions.append(text);
+    return answer;
+  }
   void clear() {
     messages.clear();
     errors.clear();
     errorDetails.clear();
+    questions.clear();
+    answer = false;
   }
 
   QStringList messages;
   QStringList errors;
   QStringList errorDetails;  ///< the detail of each error, in step with errors
+  QStringList questions;
+  bool answer = false;
 };
 
 /// The service in use (a QtMessageService unless one was installed).
@@ -66,9 +80,10 @@ public:
   ScopedMessageService& operator=(const ScopedMessageService&) = delete;
 };
 
-/// Shorthands for messages().showMessage / showError.
+/// Shorthands for messages().showMessage / showError / askYesNo.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
 inline void showError(const QString& text, const QString& detail = {}) { messages().showError(text, detail); }
+inline bool askYesNo(const QString& text) { return messages().askYesNo(text); }
 
 /// The application title: the error box's caption. Set once at start-up.
 void setApplicationTitle(const QString& title);

@@ -14,9 +14,15 @@
 namespace fb::platform {
 
 /// Runs @p write as one writing operation on the slot of @p files, which
-/// writes the files @p written (see fb::runWrite). Returns false, having
-/// shown the refusal, when nothing was written.
-bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
+/// writes the files @p written (see fb::runWrite), named in the slot's
+/// history by @p action, what the window did ("Player editor: Save ANDERSON").
+/// Returns false, having shown the refusal, when nothing was written.
+bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written, const std::string& action,
                   const std::function<void()>& write);
+
+/// Runs @p operation, which writes through fb::runWrite itself (fb::undoChanges,
+/// fb::restoreSnapshot). Returns false, having shown the refusal as
+/// guardedWrite does, when it was refused with nothing written.
+bool showingRefusal(const std::function<void()>& operation);
 
 }  // namespace fb::platform

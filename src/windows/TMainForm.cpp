@@ -15,6 +15,7 @@
 #include "platform/Pictures.h"
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
+#include "windows/THistoryForm.h"
 #include "utilities/FixCapsBug.h"
 #include "utilities/StadiumFiller.h"
 #include "windows/TPSwapForm.h"
@@ -117,6 +118,8 @@ void TMainForm::createMenu() {
   item(File1, Properties1, "Properties1", QStringLiteral("&Setup"), &TMainForm::Properties1Click);
   File1->addSeparator();
   item(File1, Exit1, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit1Click);
+  File1->addSeparator();
+  item(File1, History1, "History1", QStringLiteral("&History\u2026"), &TMainForm::History1Click);
 
   menu(Players1, "Players1", QStringLiteral("&Players"));
   item(Players1, Edit1, "Edit1", QStringLiteral("&Edit"), &TMainForm::Edit1Click);
@@ -208,6 +211,10 @@ void TMainForm::Properties1Click() { SetupForm->showModal(); }
 
 void TMainForm::Exit1Click() { close(); }
 
+void TMainForm::History1Click() {
+  if (savegameGuard()) HistoryForm->showModal();
+}
+
 void TMainForm::Edit1Click() {
   if (indexGuard()) playerEditForm->showModal();
 }
@@ -232,7 +239,7 @@ void TMainForm::Fixcapsbug1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("Fix caps bug"), [](fb::Progress& progress) {
     const auto& context = fb::savegameContext();
-    fb::platform::guardedWrite(context, {context.playerDataPath},
+    fb::platform::guardedWrite(context, {context.playerDataPath}, "Fix caps bug",
                                [&] { fb::fixCapsBug(context.playerDataPath, progress); });
   });
 }
@@ -241,7 +248,7 @@ void TMainForm::StadiumFiller1Click() {
   if (!savegameGuard()) return;
   runUtility(QStringLiteral("StadiumFiller"), [](fb::Progress& progress) {
     const auto& context = fb::savegameContext();
-    fb::platform::guardedWrite(context, {context.teamDataPath},
+    fb::platform::guardedWrite(context, {context.teamDataPath}, "StadiumFiller",
                                [&] { fb::fillStadiums(context.teamDataPath, context.release(), progress); });
   });
 }

@@ -26,6 +26,7 @@ public:
   QAction* Close1;
   QAction* Properties1;
   QAction* Exit1;
+  QAction* History1;
   QMenu* Players1;
   QAction* Edit1;
   QAction* Add1;
@@ -49,6 +50,7 @@ public:
   void Close1Click();
   void Properties1Click();
   void Exit1Click();
+  void History1Click();
   void Edit1Click();
   void Add1Click();
   void Swap1Click();

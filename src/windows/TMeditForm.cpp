@@ -247,7 +247,8 @@ void TMeditForm::btn_saveClick() {
   const fb::ManagerFiles managerFiles = files();
   bool saved = false;
   const bool ran = fb::platform::guardedWrite(
-      fb::savegameContext(), {managerFiles.managerDataPath, managerFiles.teamDataPath}, [&] {
+      fb::savegameContext(), {managerFiles.managerDataPath, managerFiles.teamDataPath},
+      "Manager editor: Save " + lbx_manager->text(lbx_manager->selectedRow()).trimmed().toStdString(), [&] {
         saved = fb::saveManager(managerFiles, manager, loaded, edits, [](const std::string& text) {
           fb::platform::showMessage(QString::fromStdString(text));
         });

@@ -8,7 +8,8 @@
 #include "platform/Messages.h"
 #include "savegame/OpenSavegame.h"
 #include "savegame/ReleaseDetect.h"
-#include "savegame/WriteRefused.h"
+#include "platform/WriteGuard.h"
+#include "savegame/WriteSession.h"
 #include "windows/TGaugeForm.h"
 
 #include <optional>
@@ -78,6 +79,11 @@ void TOpenForm::Button1Click() {
   const int slot = se_SaveNr->value();  // text that is no number reads as 1
   const fb::SavegameFiles files = fb::savegameFiles(dlb_Cm2->directory().toStdString(), slot);
 
+  // A change that a crash left half done is put back before anything reads the files.
+  std::optional<std::string> recovered;
+  if (!fb::platform::showingRefusal([&] { recovered = fb::recoverInterruptedChange(files); })) return;
+  if (recovered) fb::platform::showMessage(QString::fromStdString(*recovered));
+
   // A release the files contradict would place every team and manager field
   // wrongly; when the files tell another one, say so and change nothing.
   // The check's walk of the team file also builds the team index, written by
@@ -97,27 +103,28 @@ void TOpenForm::Button1Click() {
   }
 
   context.savegameOpened = true;
-  // Until all three builds succeed, commands that read an index refuse to run.
-  context.indexesBuilt = false;
   context.setFiles(files);
   if (rg_CMVersion->itemIndex() >= 0) context.version = rg_CMVersion->selectedText().toStdString();
 
+  if (buildIndexes(check.teamIndexOf(context.release()))) close();
+}
+
+bool TOpenForm::buildIndexes(const fb::CheckedTeamIndex* checkedTeams) {
+  fb::SavegameContext& context = fb::savegameContext();
+  // Until all three builds succeed, commands that read an index refuse to run.
+  context.indexesBuilt = false;
   GaugeForm->startBuild();
-  const fb::Release release = context.release();
-  try {
-    fb::buildSavegameIndexes(context, release, [](fb::IndexKind kind) -> fb::Progress& {
+  const bool built = fb::platform::showingRefusal([&] {
+    fb::buildSavegameIndexes(context, context.release(), [](fb::IndexKind kind) -> fb::Progress& {
       return kind == fb::IndexKind::Player    ? GaugeForm->playerProgress()
              : kind == fb::IndexKind::Manager ? GaugeForm->managerProgress()
                                               : GaugeForm->teamProgress();
-    }, check.teamIndexOf(release));
-  } catch (const fb::WriteRefused& refused) {
-    fb::platform::showMessage(QString::fromStdString(refused.what()));
-    return;
-  }
+    }, checkedTeams);
+  });
+  if (!built) return false;
   context.indexesBuilt = true;
-
   GaugeForm->hide();
-  close();
+  return true;
 }
 
 void TOpenForm::Button2Click() { close(); }

@@ -6,6 +6,7 @@
 #include "platform/DirectoryList.h"
 #include "platform/Form.h"
 #include "platform/SpinEdit.h"
+#include "savegame/IndexFiles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +29,12 @@ public:
   void FormShow();
   void Button1Click();
   void Button2Click();
+
+  /// Builds the open savegame's three name indexes under the load-progress
+  /// window, as Ok does; until a build succeeds, commands that read an index
+  /// refuse to run. Returns false, having said why, when another writer holds
+  /// the slot. @p checkedTeams: the team index a release check just built.
+  bool buildIndexes(const fb::CheckedTeamIndex* checkedTeams = nullptr);
 
 protected:
   void showEvent(QShowEvent* event) override;

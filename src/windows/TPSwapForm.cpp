@@ -119,7 +119,12 @@ void TPSwapForm::Button2Click() {
   if (!teamA || !teamB) return;
 
   const auto& context = fb::savegameContext();
-  const bool swapped = fb::platform::guardedWrite(context, {context.teamDataPath, context.playerDataPath}, [&] {
+  const bool swapped = fb::platform::guardedWrite(
+      context, {context.teamDataPath, context.playerDataPath},
+      "Player swap: " +
+          (ListBox1->item(i)->text().trimmed() + QStringLiteral(" \u2194 ") + ListBox2->item(j)->text().trimmed())
+              .toStdString(),
+      [&] {
     fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
                     {*teamB, static_cast<std::size_t>(j)});
   });

@@ -39,7 +39,9 @@ TPaddForm::TPaddForm(QWidget* parent) : fb::platform::Form(parent) {
 void TPaddForm::pb_addClick() {
   const auto& context = fb::savegameContext();
   try {
-    const bool added = fb::platform::guardedWrite(context, {context.playerDataPath}, [&] {
+    const bool added = fb::platform::guardedWrite(
+        context, {context.playerDataPath},
+        "Player add: " + (eb_fname->text() + ' ' + eb_lname->text()).trimmed().toStdString(), [&] {
       fb::addPlayer({context.generalDataPath, context.playerIndexPath, context.playerDataPath},
                     eb_fname->text().toStdString(), eb_lname->text().toStdString());
     });

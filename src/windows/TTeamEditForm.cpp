@@ -309,7 +309,8 @@ void TTeamEditForm::Button1Click() {
     return;
   }
   const auto& context = fb::savegameContext();
-  fb::platform::guardedWrite(context, {context.teamDataPath}, [&] {
+  fb::platform::guardedWrite(context, {context.teamDataPath},
+                             "Team editor: Save " + ComboBox1->currentText().trimmed().toStdString(), [&] {
     const std::uint32_t position =
         fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen);
     fb::saveTeam(context.teamDataPath, position, context.release(), shownValues());

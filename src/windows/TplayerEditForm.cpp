@@ -245,7 +245,8 @@ void TplayerEditForm::btn_saveClick() {
     return;
   }
   const auto& context = fb::savegameContext();
-  fb::platform::guardedWrite(context, {context.playerDataPath}, [&] {
+  fb::platform::guardedWrite(context, {context.playerDataPath},
+                             "Player editor: Save " + lbx_players->text(lbx_players->selectedRow()).trimmed().toStdString(), [&] {
     const std::uint32_t position = fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number);
     fb::savePlayer(context.playerDataPath, position, shownValues());
   });

@@ -47,7 +47,8 @@ private slots:
       QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
     }
     QCOMPARE(names, (QStringList{"MainForm", "SetupForm", "MeditForm", "OpenForm", "AboutForm", "GaugeForm",
-                                 "PSwapForm", "TeamEditForm", "playerEditForm", "UtilsForm", "PaddForm"}));
+                                 "PSwapForm", "TeamEditForm", "playerEditForm", "UtilsForm", "PaddForm",
+                                 "HistoryForm"}));
     QCOMPARE(applicationForms()[8]->windowTitle(), QString("UBRA PlayerEditor"));
     QCOMPARE(applicationForms()[2]->windowTitle(), QString("UBRA ManagerEditor"));
     QCOMPARE(fb::savegameContext().savegameOpened, false);
@@ -60,15 +61,15 @@ private slots:
       for (QAction* item : menu->menu()->actions()) shown << (item->isSeparator() ? "-" : "  " + item->text());
     }
     QCOMPARE(shown, (QStringList{"&File", "  &Open savegame", "  &Close savegame", "-", "  &Setup", "-",
-                                 "  E&xit", "&Players", "  &Edit", "  &Add", "  &Swap", "  &Fix caps bug",
-                                 "&Managers", "  &Edit", "&Teams", "  &Edit", "&Fun", "  StadiumFiller", "&Help",
-                                 "  &Contents", "-", "  &About"}));
+                                 "  E&xit", "-", "  &History\u2026", "&Players", "  &Edit", "  &Add", "  &Swap",
+                                 "  &Fix caps bug", "&Managers", "  &Edit", "&Teams", "  &Edit", "&Fun",
+                                 "  StadiumFiller", "&Help", "  &Contents", "-", "  &About"}));
   }
 
   void guardedCommandsRefuseWithoutASavegame_data() {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<bool>("afterClose");
-    for (const char* item : {"Edit1", "Add1", "Swap1", "Fixcapsbug1", "edit2", "Edit3", "StadiumFiller1"}) {
+    for (const char* item : {"Edit1", "Add1", "Swap1", "Fixcapsbug1", "edit2", "Edit3", "StadiumFiller1", "History1"}) {
       QTest::addRow("%s at start", item) << QByteArray(item) << false;
       QTest::addRow("%s after Close savegame", item) << QByteArray(item) << true;
     }

@@ -3,6 +3,7 @@
 #include "cli/UsageError.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Utf8Path.h"
+#include "savegame/HistoryLines.h"
 #include "savegame/SlotRestore.h"
 #include "savegame/ReleaseDetect.h"
 #include "savegame/WriteSession.h"
@@ -59,23 +60,18 @@ void listSlotBackups(const SavegameFiles& files, std::ostream& out) {
 }
 
 void listSlotHistory(const SavegameFiles& files, std::ostream& out) {
-  const History history = slotHistory(files);
-  const std::vector<HistoryEntry> entries = history.entries();
-  const std::vector<Snapshot> snapshots = history.snapshots();
-  // Newest first; a snapshot numbered k was taken just before entry k.
-  auto snapshot = snapshots.rbegin();
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    for (; snapshot != snapshots.rend() && snapshot->sequence > entry->sequence; ++snapshot)
+  for (const HistoryLine& line : historyLines(slotHistory(files))) {
+    if (const auto* snapshot = std::get_if<Snapshot>(&line)) {
       out << "snapshot " << snapshot->name << '\n';
+      continue;
+    }
+    const HistoryEntry& entry = std::get<HistoryEntry>(line);
     std::string changes;
-    for (const std::string& line : entry->changes) changes += (changes.empty() ? "" : "; ") + line;
-    out << entry->sequence << '\t' << utcTimeText(entry->time) << '\t' << entry->action << '\t' << changes;
-    if (entry->undoneBy != 0) out << " (undone by #" << entry->undoneBy << ')';
+    for (const std::string& change : entry.changes) changes += (changes.empty() ? "" : "; ") + change;
+    out << entry.sequence << '\t' << utcTimeText(entry.time) << '\t' << entry.action << '\t' << changes;
+    if (entry.undoneBy != 0) out << " (undone by #" << entry.undoneBy << ')';
     out << '\n';
-    if (snapshot != snapshots.rend() && snapshot->sequence == entry->sequence)
-      out << "snapshot " << (snapshot++)->name << '\n';
   }
-  for (; snapshot != snapshots.rend(); ++snapshot) out << "snapshot " << snapshot->name << '\n';
 }
 
 std::string chooseBackupDirectory(const SavegameFiles& files, const std::string& name) {

@@ -24,6 +24,7 @@
 #include "platform/SpinEdit.h"
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
+#include "windows/THistoryForm.h"
 #include "windows/TPSwapForm.h"
 #include "windows/TUtilsForm.h"
 #include "windows/TPaddForm.h"
@@ -89,7 +90,7 @@ bool savePages(QWidget* window, const char* tabs, const QString& prefix) {
 }
 
 /// Opens slot 1 as the Open dialog's OK does, then pictures the editors, the
-/// swap and add windows and the utilities' progress window.
+/// swap and add windows, the utilities' progress window and the History window.
 bool saveEditorWindows(const QString& out) {
   bool ok = true;
   OpenForm->show();
@@ -139,6 +140,11 @@ bool saveEditorWindows(const QString& out) {
   UtilsForm->showAndPaint();
   ok &= save(UtilsForm, out + QStringLiteral("/utilities-progress.png"));
   UtilsForm->hide();
+
+  // The slot's history as it stands: the pictures themselves change nothing.
+  HistoryForm->show();
+  ok &= save(HistoryForm, out + QStringLiteral("/history-window.png"));
+  HistoryForm->hide();
   return ok;
 }
 

@@ -2,7 +2,8 @@
 // The shared fixture of the window tests:
 //
 //   control<T>(window, "btn_load")   a control found by its objectName
-//   MessageRecorder                  every message and error box recorded, not shown
+//   MessageRecorder                  every message, error box and question recorded,
+//                                    not shown; questions get `answer` (No by default)
 //   WindowFixture<TForm>             a test's window, made anew per test, with
 //                                    control<T>("name") and a recorder
 //   saveScreenshot(window, "x.png")  a picture, when FIELDBOOK_SCREENSHOT_DIR
@@ -52,6 +53,8 @@ public:
   QStringList& messages = service_.messages;  ///< the plain boxes' texts, in order
   QStringList& errors = service_.errors;      ///< the error boxes' texts, in order
   QStringList& errorDetails = service_.errorDetails;  ///< their detailed texts, in step with errors
+  QStringList& questions = service_.questions;        ///< the Yes/No questions asked, in order
+  bool& answer = service_.answer;                     ///< the answer each question gets (No after clear())
 };
 
 /// One window of type @p Form for each test, and the messages it shows.
