@@ -13,6 +13,11 @@ namespace fb {
 
 namespace {
 
+/// An I/O error the system reported (EIO, …): told as such, not taken as a
+/// file that fits no release.
+bool isFailureOfTheSystem(const rt::IoError& error) { return error.code() >= rt::io_code::systemErrorBase; }
+
+
 /// True when @p count records of @p nameParts name parts and a block of
 /// @p blockLength bytes each end exactly at the end of @p file.
 bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {
@@ -31,8 +36,9 @@ bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {
       next = file.position() + blockLength;
     }
     return next == length;
-  } catch (const rt::IoError&) {
-    return false;
+  } catch (const rt::IoError& error) {
+    if (isFailureOfTheSystem(error)) throw;
+    return false;  // a walk cut short: the file does not fit
   }
 }
 
@@ -40,8 +46,9 @@ bool managerFileFits(const std::string& path, int nameParts, std::uint32_t block
   try {
     rt::ByteFile file(path, rt::ByteFile::Mode::Read);
     return walksToEnd(file, nameParts, blockLength);
-  } catch (const rt::IoError&) {
-    return false;
+  } catch (const rt::IoError& error) {
+    if (isFailureOfTheSystem(error)) throw;
+    return false;  // missing or no regular file: the command that needs it says so
   }
 }
 

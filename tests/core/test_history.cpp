@@ -324,6 +324,52 @@ TEST(History, PruningKeepsTheNewestAndTheWayBackForEveryEntryKept) {
 }
 
 // ---------------------------------------------------------------------------
+// Errors name their cause
+
+TEST(History, AMissingOrEmptyFolderIsNamedAsSuchAndNothingIsMadeThere) {
+  test::TempDir parent;
+  const std::string missing = (parent.path() / "no-such-folder").string();
+  const struct Row {
+    std::string dir;
+    int status;
+    std::string message;
+  } rows[] = {
+      {"", 2, "DIR is empty"},
+      {missing, 1, missing + "/: File not found"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dir);
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"show", "player", "0"},
+                                                    std::vector<std::string>{"set", "player", "0", "caps=1"}}) {
+      std::vector<std::string> args{row.dir, "3"};
+      args.insert(args.end(), command.begin(), command.end());
+      std::ostringstream out, err;
+      EXPECT_EQ(cli::runCli(args, out, err), row.status) << err.str();
+      EXPECT_NE(err.str().find(row.message), std::string::npos) << err.str();
+    }
+  }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+#ifndef _WIN32
+TEST(History, AReadOnlyGameFolderCanBeChangedAndLeavesNothingInIt) {
+  Slot slot;
+  const auto before = test::directoryFiles(slot.dir().path());
+  fs::permissions(slot.dir().path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const Result set = slot.run({"set", "player", "0", "caps=3"});
+  fs::permissions(slot.dir().path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(set.status, 0) << set.err;
+  const auto after = test::directoryFiles(slot.dir().path());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : after) names.push_back(name);
+  std::vector<std::string> namesBefore;
+  for (const auto& [name, bytes] : before) namesBefore.push_back(name);
+  EXPECT_EQ(names, namesBefore) << "no lock file or journal in the game's folder";
+}
+#endif
+
+// ---------------------------------------------------------------------------
 // Stopped dead at any step
 
 #ifndef _WIN32

@@ -705,6 +705,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       err << usageText;
       return 2;
     }
+    if (invocation.words[0].empty()) throw UsageError("DIR is empty: name the folder that holds the savegames");
     const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
     const SavegameFiles files = savegameFiles(invocation.words[0], slot);
     const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());

@@ -2,11 +2,13 @@
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "runtime/SystemFiles.h"
 #include "runtime/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -14,10 +16,23 @@
 namespace fb::cli {
 
 ScratchDirectory::ScratchDirectory() {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::error_code tempError;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(tempError);
+  if (tempError) throw rt::IoError(rt::ioCodeFromErrno(tempError.value()), "the temporary folder (TMPDIR)");
+  // A copy left by a run that was killed goes now; its name carries its process.
+  for (std::filesystem::directory_iterator it(base, tempError), end; !tempError && it != end; it.increment(tempError)) {
+    const std::string name = rt::fromFsPath(it->path().filename());
+    if (name.rfind("fieldbook-cli-", 0) != 0) continue;
+    const int pid = std::atoi(name.c_str() + 14);
+    if (pid > 0 && !rt::processRunning(pid)) {
+      std::error_code ignored;
+      std::filesystem::remove_all(it->path(), ignored);
+    }
+  }
   std::random_device random;
   for (int attempt = 0;; ++attempt) {
-    const std::filesystem::path candidate = base / ("fieldbook-cli-" + std::to_string(random()));
+    const std::filesystem::path candidate =
+        base / ("fieldbook-cli-" + std::to_string(rt::currentProcessId()) + "-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
       path_ = rt::fromFsPath(candidate);
