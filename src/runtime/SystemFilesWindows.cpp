@@ -33,11 +33,14 @@ int errnoOf(DWORD error) {
 
 [[noreturn]] void failWithLastError(const std::string& path) { throw IoError::fromErrno(errnoOf(GetLastError()), path); }
 
+/// Nanoseconds since 1970, as on POSIX systems: a FILETIME counts tenths of
+/// microseconds since 1601, which in nanoseconds would not fit 64 bits.
 std::int64_t nanoseconds(const FILETIME& t) {
   ULARGE_INTEGER value;
   value.LowPart = t.dwLowDateTime;
   value.HighPart = t.dwHighDateTime;
-  return static_cast<std::int64_t>(value.QuadPart) * 100;
+  constexpr std::int64_t from1601To1970 = 116444736000000000;
+  return (static_cast<std::int64_t>(value.QuadPart) - from1601To1970) * 100;
 }
 
 HANDLE openForLook(const std::string& path, DWORD access) {

@@ -51,9 +51,14 @@ SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseco
   }
   for (;;) {
     // One byte at 2^62: past the end of any savegame, so only lockers meet it.
-    OVERLAPPED far{};
-    far.OffsetHigh = 0x40000000;
-    if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far)) return;
+    OVERLAPPED pastTheEnd{};
+    pastTheEnd.OffsetHigh = 0x40000000;
+    if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &pastTheEnd)) return;
+    if (GetLastError() == ERROR_NOT_SUPPORTED || GetLastError() == ERROR_INVALID_FUNCTION) {
+      CloseHandle(handle_);
+      handle_ = nullptr;
+      throw WriteRefused(lockUnavailableMessage(folderOf(gameFile)));
+    }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(pollInterval);
   }
@@ -85,9 +90,9 @@ SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseco
 SlotLock::~SlotLock() {
 #ifdef _WIN32
   if (handle_) {
-    OVERLAPPED far{};
-    far.OffsetHigh = 0x40000000;
-    UnlockFileEx(handle_, 0, 1, 0, &far);
+    OVERLAPPED pastTheEnd{};
+    pastTheEnd.OffsetHigh = 0x40000000;
+    UnlockFileEx(handle_, 0, 1, 0, &pastTheEnd);
     CloseHandle(handle_);
   }
 #else
