@@ -4,6 +4,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
+#include "runtime/ReplacingWriter.h"
 #include "runtime/Utf8Path.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
@@ -115,32 +116,38 @@ constexpr std::size_t kRecordSlack = 1 + indexNameLength + kCopyLength;
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
 /// The common frame of the three builders: open the data file for reading and
-/// read the record count, open the index file for writing, then walk every
-/// record under the progress rule, @p walkOne filling one zeroed index record
-/// per data record where the writer will write it from. When the walk fails (a data file shorter than its count
-/// says), the index is cut to the records built so far before the error goes on.
+/// read the record count, start the index file anew beside the old one, then
+/// walk every record under the progress rule, @p walkOne filling one zeroed
+/// index record per data record where the writer will write it from. The new
+/// index replaces the old one in one rename, so a reader (or an open of
+/// another slot at the same moment) sees one whole index, never a mix. When
+/// the walk fails (a data file shorter than its count says), the records
+/// built so far become the index before the error goes on; when writing the
+/// index fails, the old one stays.
 template <std::size_t RecordSize, typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress, WalkOne walkOne) {
   ByteFile data(dataPath, ByteFile::Mode::Read);
   const std::uint16_t count = readRecordCount(data);
   ProgressTicker ticker(progress, count);
-  rt::BufferedWriter index(indexPath);
-  try {
-    for (std::uint32_t i = 1; i <= count; ++i) {
-      ticker.beforeNextRecord();
-      // A record reaches the index only when its walk has succeeded.
-      walkOne(data, i, index.prepare(RecordSize + kRecordSlack, RecordSize).data());
-      index.commit(RecordSize);
-    }
-  } catch (const rt::IoError&) {
+  rt::ReplacingWriter replacement(indexPath);
+  rt::BufferedWriter& index = replacement.writer();
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    ticker.beforeNextRecord();
+    std::uint8_t* record = index.prepare(RecordSize + kRecordSlack, RecordSize).data();
     try {
-      index.finish();
+      walkOne(data, i, record);
     } catch (const rt::IoError&) {
-      // The walk's error is the one to report; the index is incomplete either way.
+      // A record reaches the index only when its walk has succeeded.
+      try {
+        replacement.commit();
+      } catch (const rt::IoError&) {
+        // The walk's error is the one to report; the old index stays.
+      }
+      throw;
     }
-    throw;
+    index.commit(RecordSize);
   }
-  index.close();
+  replacement.commit();
   data.close();
 }
 
@@ -285,9 +292,9 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
   // steps as a walk would, before the write.
   ProgressTicker ticker(progress, checked->count);
   for (std::uint32_t i = 0; i < checked->count; ++i) ticker.beforeNextRecord();
-  rt::BufferedWriter index(indexPath);
-  index.append(checked->bytes());
-  index.close();
+  rt::ReplacingWriter replacement(indexPath);
+  replacement.writer().append(checked->bytes());
+  replacement.commit();
 }
 
 // ---------------------------------------------------------------------------
