@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -73,6 +75,17 @@ ReplacingWriter::~ReplacingWriter() {
 
 void ReplacingWriter::commit() {
   writer_->close();
+#ifdef __linux__
+  // Exchanged rather than renamed over: on a rename over a file, ext4 writes
+  // the new file out at once (auto_da_alloc), which doubled the time of an
+  // index build. The exchange leaves the old file at the temporary name.
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+    committed_ = true;
+    ::unlink(temporary_.c_str());
+    return;
+  }
+  // No file to exchange with, or a file system that cannot: a plain rename.
+#endif
   std::error_code ec;
   std::filesystem::rename(toFsPath(temporary_), toFsPath(path_), ec);
   if (ec) throw IoError::fromErrno(ec.value(), path_);

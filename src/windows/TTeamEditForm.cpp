@@ -286,8 +286,9 @@ void TTeamEditForm::FormShow() {
 }
 
 std::uint32_t TTeamEditForm::chosenTeamPosition() const {
-  return fb::readTeamIndexRecord(fb::savegameContext().teamIndexPath, *ComboBox1->selectedRecordNumber())
-      .recordPosition;
+  const auto& context = fb::savegameContext();
+  return fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(),
+                                 *ComboBox1->selectedRecordNumber(), fb::Guarding::Read);
 }
 
 void TTeamEditForm::ComboBox1Change() {

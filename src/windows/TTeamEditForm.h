@@ -47,7 +47,8 @@ private:
   QWidget* createFinancialPage();
   QWidget* createShirtsPage();
 
-  /// The record position of the team chosen in ComboBox1 (from "tmdata.idx").
+  /// The record position of the team chosen in ComboBox1 (from "tmdata.idx",
+  /// checked against the team file: ReadRefused when it no longer matches).
   std::uint32_t chosenTeamPosition() const;
   void showValues(const fb::TeamEditValues& values);
   fb::TeamEditValues shownValues() const;

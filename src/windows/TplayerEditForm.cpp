@@ -231,8 +231,9 @@ void TplayerEditForm::btn_loadClick() {
   if (!number) return;
   const auto& context = fb::savegameContext();
   loadFailed_ = true;
-  const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
-  showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, record.recordPosition));
+  const std::uint32_t position =
+      fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number, fb::Guarding::Read);
+  showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, position));
   loadFailed_ = false;
 }
 
