@@ -23,6 +23,13 @@ void QtMessageService::showError(const QString& text, const QString& detail) {
   box.exec();
 }
 
+bool QtMessageService::askYesNo(const QString& text) {
+  QMessageBox box(QMessageBox::Question, executableFileName(), text, QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 MessageService& messages() { return current ? *current : realBoxes; }
 void setMessageService(MessageService* service) { current = service; }
 

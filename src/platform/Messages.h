@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// The two message boxes of the program, behind one injectable service.
+/// The message boxes of the program, behind one injectable service.
 ///
 /// Every plain message ("There is no savegame opened") and every error box goes
 /// through messages(), so GUI tests install a RecordingMessageService and read
@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace fb::platform {
 
 class MessageService {
@@ -24,6 +26,9 @@ public:
   /// @p detail (the file's path, the system's own words) is the box's
   /// detailed text, shown on request; empty for none.
   virtual void showError(const QString& text, const QString& detail) = 0;
+  /// A question with the buttons "Yes" and "No", "No" the default, caption =
+  /// the executable's file name. True for "Yes".
+  virtual bool askYesNo(const QString& text) = 0;
 };
 
 /// Shows real, modal message boxes.
@@ -31,25 +36,42 @@ class QtMessageService final : public MessageService {
 public:
   void showMessage(const QString& text) override;
   void showError(const QString& text, const QString& detail) override;
+  bool askYesNo(const QString& text) override;
 };
 
-/// Keeps every message instead of showing it.
+/// Keeps every message instead of showing it, and answers every question
+/// with @c answer.
 class RecordingMessageService final : public MessageService {
 public:
-  void showMessage(const QString& text) override { messages.append(text); }
+  void showMessage(const QString& text) override {
+    messages.append(text);
+    if (whileShown) whileShown(text);
+  }
   void showError(const QString& text, const QString& detail) override {
     errors.append(text);
     errorDetails.append(detail);
+    if (whileShown) whileShown(text);
+  }
+  bool askYesNo(const QString& text) override {
+    questions.append(text);
+    if (whileShown) whileShown(text);
+    return answer;
   }
   void clear() {
     messages.clear();
     errors.clear();
     errorDetails.clear();
+    questions.clear();
   }
 
   QStringList messages;
   QStringList errors;
   QStringList errorDetails;  ///< the detail of each error, in step with errors
+  QStringList questions;
+  bool answer = false;  ///< the answer to every question: false is "No"
+  /// Called with each text at the moment its box would be open, so a test can
+  /// look at the files then.
+  std::function<void(const QString&)> whileShown;
 };
 
 /// The service in use (a QtMessageService unless one was installed).
@@ -69,6 +91,7 @@ public:
 /// Shorthands for messages().showMessage / showError.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
 inline void showError(const QString& text, const QString& detail = {}) { messages().showError(text, detail); }
+inline bool askYesNo(const QString& text) { return messages().askYesNo(text); }
 
 /// The application title: the error box's caption. Set once at start-up.
 void setApplicationTitle(const QString& title);

@@ -5,15 +5,19 @@
 
 namespace fb::platform {
 
-bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
-                  const std::function<void()>& write) {
+bool guardedCheck(const std::function<void()>& check) {
   try {
-    runWrite(files, written, write);
+    check();
   } catch (const WriteRefused& refused) {
     showMessage(QString::fromStdString(refused.what()));
     return false;
   }
   return true;
+}
+
+bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
+                  const std::function<void()>& write) {
+  return guardedCheck([&] { runWrite(files, written, write); });
 }
 
 }  // namespace fb::platform

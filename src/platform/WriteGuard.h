@@ -19,4 +19,9 @@ namespace fb::platform {
 bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
                   const std::function<void()>& write);
 
+/// Runs @p check, a write's check that refuses with WriteRefused (the record
+/// is no longer where the index puts it), before anything is asked or
+/// written. Returns false, having shown the refusal as guardedWrite does.
+bool guardedCheck(const std::function<void()>& check);
+
 }  // namespace fb::platform
