@@ -28,13 +28,6 @@ BufferedWriter::BufferedWriter(std::string path, std::size_t capacity)
       capacity_(capacity),
       buffer_(static_cast<std::uint8_t*>(::operator new[](capacity, kPageAlignment))) {}
 
-BufferedWriter::BufferedWriter(ByteFile file, std::size_t capacity)
-    : file_(std::move(file)),
-      capacity_(capacity),
-      buffer_(static_cast<std::uint8_t*>(::operator new[](capacity, kPageAlignment))) {
-  file_.allowGrowth();
-}
-
 void BufferedWriter::AlignedDelete::operator()(std::uint8_t* bytes) const noexcept {
   ::operator delete[](bytes, kPageAlignment);
 }

@@ -33,8 +33,6 @@ public:
   /// opening for writing: a read-only file or a directory gives
   /// "File access denied". Throws IoError.
   explicit BufferedWriter(std::string path, std::size_t capacity = defaultCapacity);
-  /// Writes into @p file, open for writing at its start (a file made anew).
-  explicit BufferedWriter(ByteFile file, std::size_t capacity = defaultCapacity);
 
   /// Adds @p bytes at the end. A piece that fits the buffer is never split
   /// over two writes, so a failure leaves whole pieces in the file. Throws IoError.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -169,8 +170,20 @@ TEST(IndexReplacement, AReaderHoldingTheOldIndexKeepsReadingTheOldBytes) {
   EXPECT_EQ(slot.names(), namesBefore) << "no temporary file is left";
 }
 
+// Opening a slot again whose names have not moved rewrites no index file.
+TEST(IndexReplacement, AnIndexThatHoldsTheNewRecordsAlreadyIsLeftAsItIs) {
+  PlayerData slot(500);
+  slot.build();
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  fs::last_write_time(slot.index(), longAgo);
+  slot.build();
+  EXPECT_EQ(fs::last_write_time(slot.index()), longAgo);
+  EXPECT_EQ(test::readFile(slot.index()).size(), 500 * playerIndexRecordSize);
+}
+
 TEST(IndexReplacement, AFailedBuildLeavesTheOldIndexWholeAndNoTemporaryFile) {
-  // 4,000 records take several writes of the index's buffer: the second fails.
+  // The second write-type call fails: the temporary file is made, the write
+  // of the new index into it fails, as on a disk that fills up then.
   PlayerData slot(4000);
   slot.build();
   const Bytes old = test::readFile(slot.index());
