@@ -88,7 +88,7 @@ public:
   ScopedMessageService& operator=(const ScopedMessageService&) = delete;
 };
 
-/// Shorthands for messages().showMessage / showError.
+/// Shorthands for messages().showMessage / showError / askYesNo.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
 inline void showError(const QString& text, const QString& detail = {}) { messages().showError(text, detail); }
 inline bool askYesNo(const QString& text) { return messages().askYesNo(text); }

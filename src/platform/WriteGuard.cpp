@@ -5,6 +5,17 @@
 
 namespace fb::platform {
 
+bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
+                  const std::function<void()>& write) {
+  try {
+    runWrite(files, written, write);
+  } catch (const WriteRefused& refused) {
+    showMessage(QString::fromStdString(refused.what()));
+    return false;
+  }
+  return true;
+}
+
 bool guardedCheck(const std::function<void()>& check) {
   try {
     check();
@@ -13,11 +24,6 @@ bool guardedCheck(const std::function<void()>& check) {
     return false;
   }
   return true;
-}
-
-bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& written,
-                  const std::function<void()>& write) {
-  return guardedCheck([&] { runWrite(files, written, write); });
 }
 
 }  // namespace fb::platform
