@@ -4,8 +4,9 @@
 // written once. BM_BuildIndexes runs the three builders as opening a
 // savegame does (an open of a slot again: the indexes already hold what is
 // built); BM_BuildIndexesAnew the same over index files that each differ in
-// their last byte, so each is written anew (the open after the game saved
-// and a name moved); BM_ReadDataFiles reads the three data files front to back
+// their first byte (/0: a name early in the file moved) or in their last byte
+// (/1: the worst case, every byte compared before the file is written anew);
+// BM_ReadDataFiles reads the three data files front to back
 // in 64 KiB chunks, the floor any walk over them stands on. The build should
 // take at most twice the read.
 
@@ -50,14 +51,14 @@ void BM_BuildIndexes(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndexes)->Unit(benchmark::kMillisecond);
 
-/// Changes the last byte of the file at @p path, in place.
-void spoilLastByte(const std::string& path) {
+/// Changes the first or the last byte of the file at @p path, in place.
+void spoilByte(const std::string& path, bool last) {
   std::FILE* file = std::fopen(path.c_str(), "r+b");
   if (!file) return;
-  std::fseek(file, -1, SEEK_END);
-  const int last = std::fgetc(file);
-  std::fseek(file, -1, SEEK_END);
-  std::fputc(last ^ 0xFF, file);
+  std::fseek(file, last ? -1 : 0, last ? SEEK_END : SEEK_SET);
+  const int byte = std::fgetc(file);
+  std::fseek(file, last ? -1 : 0, last ? SEEK_END : SEEK_SET);
+  std::fputc(byte ^ 0xFF, file);
   std::fclose(file);
 }
 
@@ -67,7 +68,7 @@ void BM_BuildIndexesAnew(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (const auto* path : {&s.files.playerIndexPath, &s.files.managerIndexPath, &s.files.teamIndexPath}) {
-      spoilLastByte(*path);
+      spoilByte(*path, state.range(0) == 1);
     }
     state.ResumeTiming();
     buildPlayerIndex(s.files.playerDataPath, s.files.playerIndexPath, none);
@@ -76,7 +77,7 @@ void BM_BuildIndexesAnew(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.dataBytes));
 }
-BENCHMARK(BM_BuildIndexesAnew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildIndexesAnew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFiles(benchmark::State& state) {
   const Sample& s = sampleSlot();
