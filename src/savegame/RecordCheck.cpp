@@ -9,7 +9,9 @@
 #include "savegame/TeamLayout.h"
 #include "savegame/WriteRefused.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -18,20 +20,31 @@ namespace fb {
 namespace {
 
 /// The list name an index build makes of name parts, cut to 30 characters.
-/// Kept in place: export checks 65,535 names with no allocation.
+/// Kept in place and copied in whole words: export checks 65,535 names.
 class NameBuilder {
 public:
+  /// Appends @p text, a view from a ByteFile (ByteFile::viewSlack bytes past
+  /// its end may be read), upper-cased a to z when asked.
   void append(std::span<const std::uint8_t> text, bool upper) {
-    for (const std::uint8_t c : text) append(upper ? rt::upperAscii(static_cast<char>(c)) : static_cast<char>(c));
+    static_assert(indexNameLength <= kCopy && kCopy <= rt::ByteFile::viewSlack);
+    std::uint8_t* to = text_.data() + size_;
+    if (upper) {
+      rt::upperAscii16(to, text.data());
+      rt::upperAscii16(to + 16, text.data() + 16);
+    } else {
+      std::memcpy(to, text.data(), kCopy);
+    }
+    size_ += std::min(text.size(), indexNameLength - size_);
   }
   void append(char c) {
-    if (size_ < text_.size()) text_[size_++] = c;
+    if (size_ < indexNameLength) text_[size_++] = static_cast<std::uint8_t>(c);
   }
   bool empty() const { return size_ == 0; }
-  std::string_view name() const { return {text_.data(), size_}; }
+  std::string_view name() const { return {reinterpret_cast<const char*>(text_.data()), size_}; }
 
 private:
-  std::array<char, indexNameLength> text_{};
+  static constexpr std::size_t kCopy = 32;
+  std::array<std::uint8_t, indexNameLength + kCopy> text_{};
   std::size_t size_ = 0;
 };
 
