@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -109,7 +110,6 @@ TEST(ReadSafety, ShowAndExportRefuseARecordTheIndexNoLongerNames) {
       const test::Result result = slot.run(args);
       EXPECT_EQ(result.status, 1) << result.out.substr(0, 300);
       EXPECT_EQ(result.err, "fieldbook-cli: " + message + "\n");
-      EXPECT_EQ(result.err.find("Nothing was written"), std::string::npos);
       // What was printed before the refusal is true: records the index still named rightly.
       EXPECT_EQ(good.out.compare(0, result.out.size(), result.out), 0) << result.out.substr(0, 300);
       if (args[0] == "show") {
