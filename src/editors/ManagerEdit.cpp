@@ -33,8 +33,9 @@ void saveChoice(const ManagerFiles& files, EditedManager& manager, TeamLink link
 }  // namespace
 
 ManagerShown loadManager(const ManagerFiles& files, std::uint16_t managerNumber) {
+  // Checked first: a record the index no longer names is refused, not shown.
+  const std::uint32_t p = checkedMfpos(files, managerNumber, Guarding::Read);
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::Read);
-  const std::uint32_t p = getMfpos(files.managerIndexPath, managerNumber);
   ManagerShown shown;
   shown.nationality = static_cast<std::uint16_t>(readField(file, p, manager::nationality));
   shown.nationalityName = getTname(files.teamIndexPath, shown.nationality);

@@ -31,8 +31,9 @@ struct ManagerShown {
 /// Reads manager @p managerNumber's fields in file order and looks up the
 /// names of its nationality, club and national team. The nationality is looked
 /// up whatever it holds, so 0xFFFF there fails. Opens the manager file for
-/// reading only. Throws rt::IoError ("Read beyond end of file" for a team
-/// number past the end of "tmdata.idx", …); nothing is returned then.
+/// reading only. Throws ReadRefused when the manager index no longer names
+/// the record (RecordCheck.h), rt::IoError ("Read beyond end of file" for a
+/// team number past the end of "tmdata.idx", …); nothing is returned then.
 ManagerShown loadManager(const ManagerFiles& files, std::uint16_t managerNumber);
 
 /// A club or national-team choice as the editor holds it: list positions

@@ -21,12 +21,12 @@ std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber)
   return readTeamIndexRecord(teamIndexPath, teamNumber).name;
 }
 
-std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber) {
-  return checkedManagerPosition(files.managerIndexPath, files.managerDataPath, files.release, managerNumber);
+std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber, Guarding guarding) {
+  return checkedManagerPosition(files.managerIndexPath, files.managerDataPath, files.release, managerNumber, guarding);
 }
 
-std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber) {
-  return checkedTeamPosition(files.teamIndexPath, files.teamDataPath, files.release, teamNumber);
+std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber, Guarding guarding) {
+  return checkedTeamPosition(files.teamIndexPath, files.teamDataPath, files.release, teamNumber, guarding);
 }
 
 const Field& linkField(TeamLink link) { return link == TeamLink::Club ? manager::club : manager::nationalTeam; }

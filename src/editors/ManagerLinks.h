@@ -10,6 +10,7 @@
 /// fails has the steps before it put back.
 
 #include "runtime/ByteFile.h"
+#include "savegame/RecordCheck.h"
 #include "savegame/RecordField.h"
 #include "savegame/Release.h"
 
@@ -43,11 +44,12 @@ std::uint32_t getTfpos(const std::string& teamIndexPath, std::uint32_t teamNumbe
 /// Name of team @p teamNumber, raw Windows-1252 bytes (at most 30).
 std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber);
 
-/// getMfpos and getTfpos for a write: the position is checked against the
-/// data file (RecordCheck.h), so a stale or foreign index refuses the write
-/// (WriteRefused) instead of placing it in another record.
-std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber);
-std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber);
+/// getMfpos and getTfpos checked against the data file (RecordCheck.h), so a
+/// stale or foreign index refuses the write (WriteRefused) or the read
+/// (ReadRefused) instead of placing it in another record.
+std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber,
+                           Guarding guarding = Guarding::Write);
+std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber, Guarding guarding = Guarding::Write);
 
 // ---------------------------------------------------------------------------
 // Link moves.

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "runtime/IoError.h"
+#include "savegame/ReadRefused.h"
 
 namespace fb::platform {
 
@@ -17,6 +18,9 @@ QString errorDetail(const std::exception& error) {
 void reportCurrentException() {
   try {
     throw;
+  } catch (const ReadRefused& refused) {
+    // Not an error of the program: the files changed under it.
+    showMessage(QString::fromUtf8(refused.what()));
   } catch (const std::exception& error) {
     showError(QString::fromUtf8(error.what()), errorDetail(error));
   } catch (...) {

@@ -41,7 +41,9 @@
 namespace fb::platform {
 
 /// Runs @p handler; an exception is shown in the error box (its what(), e.g.
-/// "File not found") and swallowed. Returns false when the handler failed.
+/// "File not found") and swallowed; a ReadRefused (the savegame changed
+/// since it was opened) as a plain message. Returns false when the handler
+/// failed.
 bool runGuarded(const std::function<void()>& handler);
 
 /// Turns the exception being handled into the error box (call inside catch).

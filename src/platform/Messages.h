@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace fb::platform {
 
 class MessageService {
@@ -42,13 +44,18 @@ public:
 /// answered with `answer` (No unless a test says otherwise).
 class RecordingMessageService final : public MessageService {
 public:
-  void showMessage(const QString& text) override { messages.append(text); }
+  void showMessage(const QString& text) override {
+    messages.append(text);
+    if (whileShown) whileShown(text);
+  }
   void showError(const QString& text, const QString& detail) override {
     errors.append(text);
     errorDetails.append(detail);
+    if (whileShown) whileShown(text);
   }
   bool askYesNo(const QString& text) override {
     questions.append(text);
+    if (whileShown) whileShown(text);
     return answer;
   }
   void clear() {
@@ -64,6 +71,9 @@ public:
   QStringList errorDetails;  ///< the detail of each error, in step with errors
   QStringList questions;
   bool answer = false;
+  /// Called with each text at the moment its box would be open, so a test can
+  /// look at the files then.
+  std::function<void(const QString&)> whileShown;
 };
 
 /// The service in use (a QtMessageService unless one was installed).

@@ -21,8 +21,9 @@ bool guardedWrite(const SavegameFiles& files, const std::vector<std::string>& wr
                   const std::function<void()>& write);
 
 /// Runs @p operation, which writes through fb::runWrite itself (fb::undoChanges,
-/// fb::restoreSnapshot). Returns false, having shown the refusal as
-/// guardedWrite does, when it was refused with nothing written.
+/// fb::restoreSnapshot), or a write's check that refuses with WriteRefused
+/// before anything is asked or written. Returns false, having shown the
+/// refusal as guardedWrite does, when it was refused with nothing written.
 bool showingRefusal(const std::function<void()>& operation);
 
 }  // namespace fb::platform

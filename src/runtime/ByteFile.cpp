@@ -18,6 +18,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <fcntl.h>
@@ -199,8 +200,13 @@ bool isRegularFile(const std::string& path) {
 
 ByteFile::ByteFile(std::string path, Mode mode) : path_(std::move(path)) {
   batched_ = mode == Mode::ReadWriteBatched;
-  growthAllowed_ = mode == Mode::Create;
-  created_ = mode == Mode::Create;
+  growthAllowed_ = mode == Mode::Create || mode == Mode::CreateNew;
+  created_ = growthAllowed_;
+  if (mode == Mode::CreateNew) {
+    if (injectedWriteFault()) throw IoError(io_code::diskFull, path_);
+    openNew();
+    return;
+  }
 #ifndef _WIN32
   if (mode != Mode::Create) {
     openExisting(mode == Mode::Read);
@@ -282,6 +288,30 @@ void ByteFile::openExisting(bool readOnly) {
   if (batched_) batchedLength_ = static_cast<std::uint64_t>(status.st_size);
 }
 #endif
+
+void ByteFile::openNew() {
+  // O_EXCL with O_CREAT never opens what is there, a symbolic link included.
+#ifdef _WIN32
+  const int fd = _wopen(toFsPath(path_).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) fail(errno);
+  stream_ = _wfdopen(fd, L"w+b");
+  if (!stream_) {
+    const int err = errno;
+    _close(fd);
+    fail(err);
+  }
+#else
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) fail(errno);
+  stream_ = ::fdopen(fd, "w+b");
+  if (!stream_) {
+    const int err = errno;
+    ::close(fd);
+    fail(err);
+  }
+#endif
+  unbuffer();
+}
 
 ByteFile::~ByteFile() { closeSilently(); }
 

@@ -60,6 +60,10 @@ public:
     Read,       ///< existing file, reading only
     ReadWrite,  ///< existing file, reading and writing in place
     Create,     ///< new or emptied file, reading and writing
+    /// A file made anew that must not exist yet, reading and writing: an
+    /// existing file or a symbolic link in its place is never opened
+    /// (IoError with the system's EEXIST).
+    CreateNew,
     /// Existing file, reading and writing in place, for a walk over the whole
     /// file with no other handle on it. A write that falls inside the
     /// read-ahead window is held there; the window's changed span (with the
@@ -209,6 +213,7 @@ private:
 #ifndef _WIN32
   /// Opens the existing regular file at path_ (after case matching).
   void openExisting(bool readOnly);
+  void openNew();
 #endif
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);

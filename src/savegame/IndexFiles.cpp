@@ -1,9 +1,9 @@
 #include "savegame/IndexFiles.h"
 
-#include "runtime/BufferedWriter.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
+#include "runtime/FileReplacement.h"
 #include "runtime/Utf8Path.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
@@ -115,32 +115,49 @@ constexpr std::size_t kRecordSlack = 1 + indexNameLength + kCopyLength;
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
 /// The common frame of the three builders: open the data file for reading and
-/// read the record count, open the index file for writing, then walk every
-/// record under the progress rule, @p walkOne filling one zeroed index record
-/// per data record where the writer will write it from. When the walk fails (a data file shorter than its count
-/// says), the index is cut to the records built so far before the error goes on.
+/// read the record count, then walk every record under the progress rule,
+/// @p walkOne filling one zeroed index record per data record where it is
+/// handed on from. The new index replaces the index file whole
+/// (rt::FileReplacement), so a reader, or an open of another slot at the same
+/// moment, sees one whole index, never a mix; an index file that holds it
+/// already is left as it is, so opening a slot again whose names have not
+/// moved writes nothing. When the walk fails (a data file shorter than its
+/// count says), the records built so far become the index before the error
+/// goes on; when writing the index fails, the old one stays.
 template <std::size_t RecordSize, typename WalkOne>
 void buildIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress, WalkOne walkOne) {
   ByteFile data(dataPath, ByteFile::Mode::Read);
   const std::uint16_t count = readRecordCount(data);
   ProgressTicker ticker(progress, count);
-  rt::BufferedWriter index(indexPath);
-  try {
-    for (std::uint32_t i = 1; i <= count; ++i) {
-      ticker.beforeNextRecord();
-      // A record reaches the index only when its walk has succeeded.
-      walkOne(data, i, index.prepare(RecordSize + kRecordSlack, RecordSize).data());
-      index.commit(RecordSize);
+  rt::FileReplacement index(indexPath);  // a file that cannot be written fails before the walk
+  // Records are handed on in pieces of about 64 KiB.
+  constexpr std::size_t pieceLength = (64 * 1024 / RecordSize) * RecordSize;
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(pieceLength + kRecordSlack);
+  std::size_t used = 0;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    ticker.beforeNextRecord();
+    if (used == pieceLength) {
+      index.append({piece.get(), used});
+      used = 0;
     }
-  } catch (const rt::IoError&) {
+    std::uint8_t* record = piece.get() + used;
+    std::memset(record, 0, RecordSize);
     try {
-      index.finish();
+      walkOne(data, i, record);
     } catch (const rt::IoError&) {
-      // The walk's error is the one to report; the index is incomplete either way.
+      // A record reaches the index only when its walk has succeeded.
+      try {
+        index.append({piece.get(), used});
+        index.commit();
+      } catch (const rt::IoError&) {
+        // The walk's error is the one to report; the old index stays.
+      }
+      throw;
     }
-    throw;
+    used += RecordSize;
   }
-  index.close();
+  index.append({piece.get(), used});
+  index.commit();
   data.close();
 }
 
@@ -285,9 +302,9 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
   // steps as a walk would, before the write.
   ProgressTicker ticker(progress, checked->count);
   for (std::uint32_t i = 0; i < checked->count; ++i) ticker.beforeNextRecord();
-  rt::BufferedWriter index(indexPath);
+  rt::FileReplacement index(indexPath);
   index.append(checked->bytes());
-  index.close();
+  index.commit();
 }
 
 // ---------------------------------------------------------------------------

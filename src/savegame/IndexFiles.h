@@ -59,9 +59,10 @@ struct ManagerIndexRecord {
 };
 
 // ---------------------------------------------------------------------------
-// Builders. Each reads the record count, writes its index file anew (an
-// existing one is overwritten and cut after the new records), and walks every
-// record, telling @p progress by the progress rule. They only read the data
+// Builders. Each reads the record count, walks every record, telling
+// @p progress by the progress rule, and replaces its index file whole
+// (rt::FileReplacement: written beside it and renamed into place; left as it
+// is when it holds the new index already). They only read the data
 // file. Throw rt::IoError: a missing data file or an unreadable count before
 // the index file is touched; an index file that cannot be written ("File
 // access denied") before any record is written; a data file shorter than its

@@ -1,113 +1,154 @@
 #include "savegame/RecordCheck.h"
 
-#include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
-#include "savegame/IndexFiles.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
+#include "savegame/ReadRefused.h"
 #include "savegame/RecordWalk.h"
 #include "savegame/TeamLayout.h"
 #include "savegame/WriteRefused.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
+#include <string_view>
 
 namespace fb {
 
 namespace {
 
 /// The list name an index build makes of name parts, cut to 30 characters.
+/// Kept in place and copied in whole words: export checks 65,535 names.
 class NameBuilder {
 public:
+  /// Appends @p text, a view from a ByteFile (ByteFile::viewSlack bytes past
+  /// its end may be read), upper-cased a to z when asked.
   void append(std::span<const std::uint8_t> text, bool upper) {
-    for (const std::uint8_t c : text) append(upper ? rt::upperAscii(static_cast<char>(c)) : static_cast<char>(c));
+    static_assert(indexNameLength <= kCopy && kCopy <= rt::ByteFile::viewSlack);
+    std::uint8_t* to = text_.data() + size_;
+    if (upper) {
+      rt::upperAscii16(to, text.data());
+      rt::upperAscii16(to + 16, text.data() + 16);
+    } else {
+      std::memcpy(to, text.data(), kCopy);
+    }
+    size_ += std::min(text.size(), indexNameLength - size_);
   }
   void append(char c) {
-    if (name_.size() < indexNameLength) name_ += c;
+    if (size_ < indexNameLength) text_[size_++] = static_cast<std::uint8_t>(c);
   }
-  bool empty() const { return name_.empty(); }
-  const std::string& name() const { return name_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view name() const { return {reinterpret_cast<const char*>(text_.data()), size_}; }
 
 private:
-  std::string name_;
+  static constexpr std::size_t kCopy = 32;
+  std::array<std::uint8_t, indexNameLength + kCopy> text_{};
+  std::size_t size_ = 0;
 };
 
-[[noreturn]] void changed() { throw WriteRefused(savegameChangedMessage); }
-
-/// The data file's record count, and k checked against it.
-rt::ByteFile openRecord(const std::string& dataPath, std::uint32_t k) {
-  rt::ByteFile data(dataPath, rt::ByteFile::Mode::Read);
-  if (k >= readRecordCount(data)) changed();
-  return data;
+[[noreturn]] void changed(Guarding guarding) {
+  if (guarding == Guarding::Read) throw ReadRefused(savegameChangedReadMessage);
+  throw WriteRefused(savegameChangedMessage);
 }
 
-/// Throws "Read beyond end of file" unless @p blockEnd is inside the file.
-void requireInside(rt::ByteFile& data, std::uint64_t blockEnd) {
-  if (blockEnd > data.size()) throw rt::IoError(rt::io_code::readBeyondEnd, data.path(), data.size());
+/// From a record position to the first byte of the next record.
+std::uint32_t recordSpan(IndexKind kind, Release release) {
+  switch (kind) {
+    case IndexKind::Player: return player::blockLength;
+    case IndexKind::Manager: return manager::blockLength(release);
+    case IndexKind::Team: return 1 + team::teamBlockLength(release);  // P is the byte before the block
+  }
+  return 0;
 }
 
-/// The two-name-part records (players, managers): walks from @p start and
-/// checks the name and the indexed position.
-void checkTwoPartRecord(rt::ByteFile& data, std::uint64_t start, std::uint32_t indexedPosition,
-                        const std::string& indexedName, std::uint32_t blockLength, bool isPlayer) {
+/// Whether the name parts of the record starting at @p start build
+/// @p indexedName and end where @p indexedPosition says: at it for players
+/// and managers, one byte past it (the block's first byte) for teams.
+bool namesMatch(rt::ByteFile& data, IndexKind kind, std::uint64_t start, std::uint32_t indexedPosition,
+                std::string_view indexedName) {
   data.seek(start);
   NameBuilder name;
-  name.append(viewNamePart(data), isPlayer);
-  if (!isPlayer || !name.empty()) name.append(' ');
-  name.append(viewNamePart(data), isPlayer);
-  if (data.position() != indexedPosition || name.name() != indexedName) changed();
-  requireInside(data, static_cast<std::uint64_t>(indexedPosition) + blockLength);
+  std::uint64_t blockStart = indexedPosition;
+  switch (kind) {
+    case IndexKind::Player:
+      name.append(viewNamePart(data), true);
+      if (!name.empty()) name.append(' ');
+      name.append(viewNamePart(data), true);
+      break;
+    case IndexKind::Manager:
+      name.append(viewNamePart(data), false);
+      name.append(' ');
+      name.append(viewNamePart(data), false);
+      break;
+    case IndexKind::Team:
+      name.append(viewNamePart(data), false);
+      skipNamePart(data);
+      skipNamePart(data);
+      skipNamePart(data);
+      blockStart += 1;
+      break;
+  }
+  return data.position() == blockStart && name.name() == indexedName;
+}
+
+/// Throws "Read beyond end of file" unless @p recordEnd is inside the file.
+void requireInside(rt::ByteFile& data, std::uint64_t dataSize, std::uint64_t recordEnd) {
+  if (recordEnd > dataSize) throw rt::IoError(rt::io_code::readBeyondEnd, data.path(), dataSize);
+}
+
+/// The check of record @p k alone, whose name parts start at @p start.
+std::uint32_t checkOne(const std::string& dataPath, IndexKind kind, Release release, std::uint32_t k,
+                       std::uint64_t start, const IndexedRecord& indexed, Guarding guarding) {
+  rt::ByteFile data(dataPath, rt::ByteFile::Mode::Read);
+  if (k >= readRecordCount(data)) changed(guarding);
+  if (!namesMatch(data, kind, start, indexed.recordPosition, indexed.name)) changed(guarding);
+  requireInside(data, data.size(), std::uint64_t{indexed.recordPosition} + recordSpan(kind, release));
+  data.close();
+  return indexed.recordPosition;
 }
 
 }  // namespace
 
 std::uint32_t checkedPlayerPosition(const std::string& playerIndexPath, const std::string& playerDataPath,
-                                    std::uint32_t k) {
+                                    std::uint32_t k, Guarding guarding) {
   const PlayerIndexRecord record = readPlayerIndexRecord(playerIndexPath, k);
-  rt::ByteFile data = openRecord(playerDataPath, k);
   const std::uint64_t start =
-      k == 0 ? 2 : static_cast<std::uint64_t>(readPlayerIndexRecord(playerIndexPath, k - 1).recordPosition) +
-                       player::blockLength;
-  checkTwoPartRecord(data, start, record.recordPosition, record.name, player::blockLength, true);
-  data.close();
-  return record.recordPosition;
+      k == 0 ? 2 : std::uint64_t{readPlayerIndexRecord(playerIndexPath, k - 1).recordPosition} + player::blockLength;
+  return checkOne(playerDataPath, IndexKind::Player, Release::v200, k, start, {record.name, record.recordPosition},
+                  guarding);
 }
 
 std::uint32_t checkedManagerPosition(const std::string& managerIndexPath, const std::string& managerDataPath,
-                                     Release release, std::uint32_t k) {
-  const std::uint32_t blockLength = manager::blockLength(release);
+                                     Release release, std::uint32_t k, Guarding guarding) {
   const ManagerIndexRecord record = readManagerIndexRecord(managerIndexPath, k);
-  rt::ByteFile data = openRecord(managerDataPath, k);
   const std::uint64_t start =
-      k == 0 ? 2 : static_cast<std::uint64_t>(readManagerIndexRecord(managerIndexPath, k - 1).recordPosition) +
-                       blockLength;
-  checkTwoPartRecord(data, start, record.recordPosition, record.name, blockLength, false);
-  data.close();
-  return record.recordPosition;
+      k == 0 ? 2
+             : std::uint64_t{readManagerIndexRecord(managerIndexPath, k - 1).recordPosition} +
+                   recordSpan(IndexKind::Manager, release);
+  return checkOne(managerDataPath, IndexKind::Manager, release, k, start, {record.name, record.recordPosition},
+                  guarding);
 }
 
 std::uint32_t checkedTeamPosition(const std::string& teamIndexPath, const std::string& teamDataPath, Release release,
-                                  std::uint32_t k) {
-  const std::uint32_t blockLength = team::teamBlockLength(release);
+                                  std::uint32_t k, Guarding guarding) {
   const TeamIndexRecord record = readTeamIndexRecord(teamIndexPath, k);
-  rt::ByteFile data = openRecord(teamDataPath, k);
   const std::uint64_t start =
-      k == 0 ? 2 : static_cast<std::uint64_t>(readTeamIndexRecord(teamIndexPath, k - 1).recordPosition) + 1 +
-                       blockLength;
-  if (record.recordStart != start) changed();
-  data.seek(start);
-  NameBuilder name;
-  name.append(viewNamePart(data), false);
-  skipNamePart(data);
-  skipNamePart(data);
-  skipNamePart(data);
-  // P is the last byte before the fixed block.
-  if (data.position() != static_cast<std::uint64_t>(record.recordPosition) + 1 || name.name() != record.name)
-    changed();
-  requireInside(data, static_cast<std::uint64_t>(record.recordPosition) + 1 + blockLength);
-  data.close();
-  return record.recordPosition;
+      k == 0 ? 2
+             : std::uint64_t{readTeamIndexRecord(teamIndexPath, k - 1).recordPosition} +
+                   recordSpan(IndexKind::Team, release);
+  if (record.recordStart != start) changed(guarding);
+  return checkOne(teamDataPath, IndexKind::Team, release, k, start, {record.name, record.recordPosition}, guarding);
+}
+
+RecordSequenceCheck::RecordSequenceCheck(rt::ByteFile& data, IndexKind kind, Release release, Guarding guarding)
+    : data_(data), kind_(kind), guarding_(guarding), recordSpan_(recordSpan(kind, release)), dataSize_(data.size()) {}
+
+void RecordSequenceCheck::check(const IndexedRecord& indexed) {
+  if (!namesMatch(data_, kind_, next_, indexed.recordPosition, indexed.name)) changed(guarding_);
+  next_ = std::uint64_t{indexed.recordPosition} + recordSpan_;
+  requireInside(data_, dataSize_, next_);
 }
 
 }  // namespace fb

@@ -10,10 +10,13 @@
 namespace fb {
 
 std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release release, std::uint16_t teamNumber) {
-  const std::uint32_t position = readTeamIndexRecord(files.teamIndexPath, teamNumber).recordPosition;
+  // Checked as a swap checks them: a stale index is refused, not listed.
+  const std::uint32_t position =
+      checkedTeamPosition(files.teamIndexPath, files.teamDataPath, release, teamNumber, Guarding::Read);
   std::vector<std::string> names;
   for (const std::uint16_t playerNumber : readSquad(files.teamDataPath, position, release)) {
     names.push_back(readPlayerIndexRecord(files.playerIndexPath, playerNumber).name);
+    checkedPlayerPosition(files.playerIndexPath, files.playerDataPath, playerNumber, Guarding::Read);
   }
   return names;
 }

@@ -41,8 +41,10 @@ struct SquadExchange {
 
 /// The list names ("pldata.idx", raw Windows-1252 bytes) of the players of
 /// team @p teamNumber, in squad order. Reads the team index, the squad from
-/// the team data file, and one player index record per entry.
-/// Throws rt::IoError ("Read beyond end of file" for a number past an index).
+/// the team data file, and one player index record per entry, each record
+/// checked against its data file as a swap checks it (RecordCheck.h).
+/// Throws ReadRefused when an index no longer names its record, rt::IoError
+/// ("Read beyond end of file" for a number past an index).
 std::vector<std::string> readSquadNames(const PlayerSwapFiles& files, Release release, std::uint16_t teamNumber);
 
 /// Exchanges squad entry a.squadIndex of team a.teamNumber with entry

@@ -206,7 +206,11 @@ void TMeditForm::FormShow() {
 void TMeditForm::btn_loadClick() {
   const std::uint16_t manager = selectedManager();
   loadedManager_.reset();
-  const fb::ManagerShown shown = fb::loadManager(files(), manager);
+  loadedBlock_.reset();
+  const fb::ManagerFiles managerFiles = files();
+  const std::uint32_t position = fb::checkedMfpos(managerFiles, manager, fb::Guarding::Read);
+  fb::LoadedBlock block = fb::readManagerBlock(managerFiles.managerDataPath, release_, manager, position);
+  const fb::ManagerShown shown = fb::loadManager(managerFiles, manager);
   cbx_nation->selectRecordNumber(shown.nationality);
   selectTeam(*cbx_team, shown.club);
   oldClub = selectedTeam(*cbx_team);
@@ -217,6 +221,7 @@ void TMeditForm::btn_loadClick() {
   fb::platform::showListPosition(*cbx_form, shown.formation);
   fb::platform::showListPosition(*cbx_style, shown.style);
   loadedManager_ = manager;
+  loadedBlock_ = std::move(block);
 }
 
 fb::TeamChoice TMeditForm::choiceOf(const fb::platform::NameComboBox& list, int remembered) const {
@@ -241,18 +246,29 @@ void TMeditForm::btn_saveClick() {
   edits.reputation = se_repu->value();
   edits.formation = fb::platform::shownListPosition(*cbx_form);
   edits.style = fb::platform::shownListPosition(*cbx_style);
+  const fb::ManagerFiles managerFiles = files();
+  // A record the index no longer names is refused before anything is asked;
+  // the question comes before the write begins: no box while the slot is locked.
+  if (!fb::platform::showingRefusal([&] { fb::checkedMfpos(managerFiles, manager); })) return;
+  if (loadedManager_ == manager && fb::changedSinceLoad(managerFiles.managerDataPath, loadedBlock_, manager) &&
+      !fb::platform::askYesNo(QString::fromStdString(fb::overwriteQuestion("manager"))))
+    return;
   // A Save that fails half-way leaves the files unlike the controls; a second
   // Save from the same remembered choices could then move a link twice.
   const auto loaded = std::exchange(loadedManager_, std::nullopt);
-  const fb::ManagerFiles managerFiles = files();
   bool saved = false;
+  // No message box while the slot is locked and a link half moved: the
+  // messages are kept, in order, and shown once the write has returned.
+  QStringList said;
   const bool ran = fb::platform::guardedWrite(
       fb::savegameContext(), {managerFiles.managerDataPath, managerFiles.teamDataPath},
       "Manager editor: Save " + lbx_manager->text(lbx_manager->selectedRow()).trimmed().toStdString(), [&] {
-        saved = fb::saveManager(managerFiles, manager, loaded, edits, [](const std::string& text) {
-          fb::platform::showMessage(QString::fromStdString(text));
-        });
+        saved = fb::saveManager(managerFiles, manager, loaded, edits,
+                                [&said](const std::string& text) { said.append(QString::fromStdString(text)); });
       });
+  if (ran) {
+    for (const QString& text : said) fb::platform::showMessage(text);
+  }
   if (!ran || !saved) {
     loadedManager_ = loaded;
     return;

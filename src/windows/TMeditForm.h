@@ -6,6 +6,7 @@
 /// (editors/ManagerLinks.h); the window only moves values between its controls
 /// and the core.
 
+#include "editors/LoadedBlock.h"
 #include "editors/ManagerEdit.h"
 #include "platform/Form.h"
 #include "savegame/Release.h"
@@ -75,6 +76,8 @@ private:
   /// The manager the last complete Load showed in this showing; Save writes
   /// only into that one.
   std::optional<std::uint16_t> loadedManager_;
+  /// The block the last Load read, for Save to compare with the file.
+  std::optional<fb::LoadedBlock> loadedBlock_;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

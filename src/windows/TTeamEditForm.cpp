@@ -286,18 +286,23 @@ void TTeamEditForm::FormShow() {
 }
 
 std::uint32_t TTeamEditForm::chosenTeamPosition() const {
-  return fb::readTeamIndexRecord(fb::savegameContext().teamIndexPath, *ComboBox1->selectedRecordNumber())
-      .recordPosition;
+  const auto& context = fb::savegameContext();
+  return fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(),
+                                 *ComboBox1->selectedRecordNumber(), fb::Guarding::Read);
 }
 
 void TTeamEditForm::ComboBox1Change() {
   const auto chosen = ComboBox1->selectedRecordNumber();
   loadedTeam_.reset();
+  loadedBlock_.reset();
   if (!chosen) return;
   const auto& context = fb::savegameContext();
-  const fb::TeamEditValues values = fb::loadTeam(context.teamDataPath, chosenTeamPosition(), context.release());
+  const std::uint32_t position = chosenTeamPosition();
+  fb::LoadedBlock block = fb::readTeamBlock(context.teamDataPath, context.release(), *chosen, position);
+  const fb::TeamEditValues values = fb::loadTeam(context.teamDataPath, position, context.release());
   showValues(values);
   loadedTeam_ = chosen;
+  loadedBlock_ = std::move(block);
   bt_calcClick();
 }
 
@@ -309,12 +314,23 @@ void TTeamEditForm::Button1Click() {
     return;
   }
   const auto& context = fb::savegameContext();
-  fb::platform::guardedWrite(context, {context.teamDataPath},
-                             "Team editor: Save " + ComboBox1->currentText().trimmed().toStdString(), [&] {
-    const std::uint32_t position =
+  // A record the index no longer names is refused before anything is asked;
+  // the question comes before the write begins: no box while the slot is locked.
+  if (!fb::platform::showingRefusal([&] {
         fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen);
+      }))
+    return;
+  if (fb::changedSinceLoad(context.teamDataPath, loadedBlock_, *chosen) &&
+      !fb::platform::askYesNo(QString::fromStdString(fb::overwriteQuestion("team"))))
+    return;
+  std::uint32_t position = 0;
+  const std::string action = "Team editor: Save " + ComboBox1->currentText().trimmed().toStdString();
+  const bool saved = fb::platform::guardedWrite(context, {context.teamDataPath}, action, [&] {
+    position = fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen);
     fb::saveTeam(context.teamDataPath, position, context.release(), shownValues());
   });
+  // The controls' values are what the file holds now.
+  if (saved) loadedBlock_ = fb::readTeamBlock(context.teamDataPath, context.release(), *chosen, position);
 }
 
 void TTeamEditForm::sb_equalClick() { se_sit->setValue(se_std->value()); }

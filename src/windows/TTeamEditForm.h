@@ -3,6 +3,7 @@
 /// TTeamEditForm (unit Ubra_u8), the team editor: pick a team, change its general data, its money of the
 /// season and its four shirt colours, and "Save" them back into its record.
 
+#include "editors/LoadedBlock.h"
 #include "editors/TeamEdit.h"
 #include "platform/Form.h"
 
@@ -47,7 +48,8 @@ private:
   QWidget* createFinancialPage();
   QWidget* createShirtsPage();
 
-  /// The record position of the team chosen in ComboBox1 (from "tmdata.idx").
+  /// The record position of the team chosen in ComboBox1 (from "tmdata.idx",
+  /// checked against the team file: ReadRefused when it no longer matches).
   std::uint32_t chosenTeamPosition() const;
   void showValues(const fb::TeamEditValues& values);
   fb::TeamEditValues shownValues() const;
@@ -64,6 +66,8 @@ private:
   /// failed load the controls still show another team, and Save must not
   /// write those values into the chosen one.
   std::optional<std::uint16_t> loadedTeam_;
+  /// The block the last load read, for Save to compare with the file.
+  std::optional<fb::LoadedBlock> loadedBlock_;
 
   QLabel* lbl_title = nullptr;
   fb::platform::NameComboBox* ComboBox1 = nullptr;

@@ -231,8 +231,12 @@ void TplayerEditForm::btn_loadClick() {
   if (!number) return;
   const auto& context = fb::savegameContext();
   loadFailed_ = true;
-  const auto record = fb::readPlayerIndexRecord(context.playerIndexPath, *number);
-  showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, record.recordPosition));
+  loadedBlock_.reset();
+  const std::uint32_t position =
+      fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number, fb::Guarding::Read);
+  fb::LoadedBlock block = fb::readPlayerBlock(context.playerDataPath, *number, position);
+  showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, position));
+  loadedBlock_ = std::move(block);
   loadFailed_ = false;
 }
 
@@ -245,11 +249,23 @@ void TplayerEditForm::btn_saveClick() {
     return;
   }
   const auto& context = fb::savegameContext();
-  fb::platform::guardedWrite(context, {context.playerDataPath},
-                             "Player editor: Save " + lbx_players->text(lbx_players->selectedRow()).trimmed().toStdString(), [&] {
-    const std::uint32_t position = fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number);
+  // A record the index no longer names is refused before anything is asked;
+  // the question comes before the write begins: no box while the slot is locked.
+  if (!fb::platform::showingRefusal(
+          [&] { fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number); }))
+    return;
+  if (fb::changedSinceLoad(context.playerDataPath, loadedBlock_, *number) &&
+      !fb::platform::askYesNo(QString::fromStdString(fb::overwriteQuestion("player"))))
+    return;
+  std::uint32_t position = 0;
+  const std::string action =
+      "Player editor: Save " + lbx_players->text(lbx_players->selectedRow()).trimmed().toStdString();
+  const bool saved = fb::platform::guardedWrite(context, {context.playerDataPath}, action, [&] {
+    position = fb::checkedPlayerPosition(context.playerIndexPath, context.playerDataPath, *number);
     fb::savePlayer(context.playerDataPath, position, shownValues());
   });
+  // The controls' values are what the file holds now.
+  if (saved) loadedBlock_ = fb::readPlayerBlock(context.playerDataPath, *number, position);
 }
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {

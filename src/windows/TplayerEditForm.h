@@ -2,6 +2,7 @@
 /// @file
 /// TplayerEditForm (unit ubra_ua), the player editor window: pick a player by name, Load, change, Save.
 
+#include "editors/LoadedBlock.h"
 #include "platform/Form.h"
 
 #include <array>
@@ -89,6 +90,8 @@ private:
   /// Set while the last Load failed part-way: the controls then hold a mix of
   /// two players, and Save writes nothing until a Load succeeds.
   bool loadFailed_ = false;
+  /// The block the last Load read, for Save to compare with the file.
+  std::optional<fb::LoadedBlock> loadedBlock_;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

@@ -11,6 +11,7 @@
 #include "sample/SampleSavegame.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamFile.h"
 #include "savegame/TeamLayout.h"
@@ -188,11 +189,49 @@ void writeBytes(const std::string& path, std::uint64_t at, const test::Bytes& by
   file.close();
 }
 
+/// Gives record @p n of @p k's data file the name @p name: a team's first
+/// name part; a player's or manager's second name after an empty first name
+/// (a manager's list name then starts with a blank). The
+/// records after it move, so the slot is opened again afterwards.
+void rename(const KindFiles& k, Release release, std::uint32_t n, const std::string& name) {
+  test::Bytes bytes = test::readFile(k.data);
+  const int parts = k.kind == RecordKind::Team ? 4 : 2;
+  const std::size_t block = k.kind == RecordKind::Player  ? player::blockLength
+                            : k.kind == RecordKind::Team ? team::teamBlockLength(release)
+                                                          : manager::blockLength(release);
+  std::size_t at = 2;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    for (int part = 0; part < parts; ++part) at += 2 + bytes[at];
+    at += block;
+  }
+  const auto part = [](const std::string& text) {
+    test::Bytes p{static_cast<std::uint8_t>(text.size()), 0x5A};
+    p.insert(p.end(), text.begin(), text.end());
+    return p;
+  };
+  std::size_t end = at;
+  for (int i = 0; i < (k.kind == RecordKind::Team ? 1 : 2); ++i) end += 2 + bytes[end];
+  test::Bytes names = k.kind == RecordKind::Team ? part(name) : part("");
+  if (k.kind != RecordKind::Team) {
+    const test::Bytes second = part(name);
+    names.insert(names.end(), second.begin(), second.end());
+  }
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), names.begin(), names.end());
+  test::writeFile(k.data, bytes);
+}
+
 /// Record n's fields all at their largest raw value (n = 1), all zero (n = 2),
 /// a signed 32-bit field at its smallest and a flag byte of 2 (n = 3); names
-/// that JSON escapes and CSV quotes; squads of 0, 33 and 255 entries (the
-/// last reaching past a squad's room into the rest of the block).
+/// that JSON escapes and CSV quotes, held by the data file and built into the
+/// index by an open; squads of 0, 33 and 255 entries (the last reaching past
+/// a squad's room into the rest of the block).
 void spoil(const ExportSlot& slot, const KindFiles& k) {
+  // Upper case: the player index upper-cases a to z.
+  const std::string names[] = {"SMITH, \"JR.\"", std::string("A\\B\x01\x1F") + "\x80\x99",
+                               "\x81\x8D\x8F\x90\x9D\xFF"};
+  for (std::uint32_t n = 4; n < 7; ++n) rename(k, slot.release, n, names[n - 4]);
+  ASSERT_EQ(slot.run({"open"}).first, 0);
   const auto descriptions = cli::fieldDescriptions(k.kind, slot.release);
   for (std::uint32_t n = 1; n <= 3; ++n) {
     const std::uint32_t at = indexed(k.kind, k.index, n).second;
@@ -203,15 +242,6 @@ void spoil(const ExportSlot& slot, const KindFiles& k) {
       if (n == 3 && d.field.encoding == Encoding::Flag) bytes = {0x02};
       writeBytes(k.data, at + d.field.offset, bytes);
     }
-  }
-  const std::size_t recordSize = indexRecordSize(indexKind(k.kind));
-  const std::string names[] = {"Smith, \"Jr.\"", std::string("a\\b\x01\x1F") + "\x80\x99", "\x81\x8D\x8F\x90\x9D\xFF"};
-  for (std::uint32_t n = 4; n < 7; ++n) {
-    const std::string& name = names[n - 4];
-    test::Bytes field(1 + indexNameLength, 0);
-    field[0] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), field.begin() + 1);
-    writeBytes(k.index, n * recordSize, field);
   }
   if (k.kind == RecordKind::Team) {
     const std::uint8_t counts[] = {0, team::squadCapacity, 255};
@@ -276,8 +306,8 @@ TEST(CliExportBytes, CsvLinesEndInCrLfAndOnlyCellsThatNeedItAreQuoted) {
   }
   EXPECT_EQ(lineCount, 41u);  // the header and 40 players
   EXPECT_EQ(csv.back(), '\n');
-  EXPECT_NE(csv.find("\r\n4,\"Smith, \"\"Jr.\"\"\","), std::string::npos);
-  EXPECT_NE(csv.find("\r\n5,a\\b\x01\x1F\xE2\x82\xAC\xE2\x84\xA2,"), std::string::npos) << "no quotes without need";
+  EXPECT_NE(csv.find("\r\n4,\"SMITH, \"\"JR.\"\"\","), std::string::npos);
+  EXPECT_NE(csv.find("\r\n5,A\\B\x01\x1F\xE2\x82\xAC\xE2\x84\xA2,"), std::string::npos) << "no quotes without need";
   EXPECT_EQ(cli::csvCell("a\rb"), "\"a\rb\"");
   EXPECT_EQ(cli::csvCell("a\nb"), "\"a\nb\"");
   EXPECT_EQ(cli::csvCell(""), "");

@@ -263,15 +263,69 @@ private slots:
     // Quinn's stored reputation 0 shows as 1, and Save stores the 1.
     if (m == Quinn) game_->setManagerField(managers, Quinn, fb::manager::reputation, 1);
     recorder.clear();
+    // What both files hold while each message is up: the whole move, written.
+    std::vector<std::pair<Bytes, Bytes>> whileShown;
+    recorder.whileShown = [&](const QString&) {
+      whileShown.emplace_back(fb::test::readFile(game_->files.managerDataPath),
+                              fb::test::readFile(game_->files.teamDataPath));
+    };
     save();
+    recorder.whileShown = nullptr;
     QCOMPARE(recorder.errors, QStringList{});
     QCOMPARE(recorder.messages, messages);
     expectFiles(managers, teams);
+    for (const auto& [managerFile, teamFile] : whileShown) {
+      QVERIFY_SAME_BYTES(managerFile, managers);
+      QVERIFY_SAME_BYTES(teamFile, teams);
+    }
     // Save ends with a Load: the window shows what is stored now.
     const std::size_t at = game_->managerPositions[m] + clubField.offset;
     const auto storedClub = static_cast<std::uint16_t>(managers[at] | managers[at + 1] << 8);
     const QString shownClub = storedClub == none ? QString() : QString::fromStdString(kTeams[storedClub].name);
     QCOMPARE(control<QComboBox>("cbx_team")->currentText(), shownClub);
+  }
+
+  // Another slot's files were saved over this one's since the index was
+  // built: the record where the index puts Joe is now a "Jim Smith".
+  void loadThroughAnIndexTheFileNoLongerFitsShowsTheMessageAndFillsNothing() {
+    Bytes rewritten = game_->managerData;
+    rewritten[4 + 1] = 'i';
+    rewritten[4 + 2] = 'm';
+    fb::test::writeFile(game_->files.managerDataPath, rewritten);
+    load("Joe Smith");
+    QCOMPARE(recorder.messages, QStringList{"The savegame has changed since it was opened; open it again."});
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(control<QComboBox>("cbx_team")->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>("cbx_nation")->currentIndex(), -1);
+    QCOMPARE(control<SpinEdit>("se_years")->value(), 0);
+    save();
+    QCOMPARE(recorder.messages.last(),
+             QString("The savegame has changed since it was opened. Nothing was written; open it again."));
+    expectFiles(rewritten, game_->teamData);
+  }
+
+  // Years 5 loaded; another program stores 9; Save asks, writes only on Yes.
+  void saveOverAChangeSinceTheLoadAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the other program's change") << false;
+    QTest::newRow("Yes writes the shown years back") << true;
+  }
+  void saveOverAChangeSinceTheLoadAsksFirst() {
+    QFETCH(bool, yes);
+    load("Joe Smith");
+    Bytes changedOutside = game_->managerData;
+    game_->setManagerField(changedOutside, Joe, fb::manager::yearsAsManager, 9);
+    fb::test::writeFile(game_->files.managerDataPath, changedOutside);
+    recorder.answer = yes;
+    save();
+    QCOMPARE(recorder.questions, QStringList{"This manager has been changed by another program since it was "
+                                             "loaded. Save over that change?"});
+    QVERIFY(recorder.errors.isEmpty());
+    expectFiles(yes ? game_->managerData : changedOutside, game_->teamData);
+    if (yes) {
+      save();  // Save ended with a Load: nothing to ask now
+      QCOMPARE(recorder.questions.size(), 1);
+    }
   }
 
   // Two clubs called "Rovers" (teams 0 and 1, led by Joe and Quinn) and two

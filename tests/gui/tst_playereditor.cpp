@@ -301,6 +301,55 @@ private slots:
   // Teams 0 and 2 are nations both called England (letter case aside), team 1
   // a club called England too. Load selects the entry that carries the stored
   // number (none for the club), so Save with no change writes the same bytes.
+  // The game saved player 0 with a longer name since the index was built:
+  // every later player now starts three bytes on from where it is indexed.
+  void loadThroughAnIndexTheFileNoLongerFitsShowsTheMessageAndFillsNothing() {
+    showAndSelect("BO JONES");
+    Bytes rewritten = file();
+    const std::size_t nameLength = rewritten[2];
+    rewritten[2] = static_cast<std::uint8_t>(nameLength + 3);
+    rewritten.insert(rewritten.begin() + static_cast<std::ptrdiff_t>(4 + nameLength), {'x', 'y', 'z'});
+    fb::test::writeFile(slot_.playerData, rewritten);
+    load();
+    QCOMPARE(recorder.messages, QStringList{"The savegame has changed since it was opened; open it again."});
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(spin("se_Caps")->value(), 0);
+    QCOMPARE(spin("SpinEdit1")->value(), 1);
+    QCOMPARE(nations()->selectedRow(), -1);
+    save();
+    QCOMPARE(recorder.messages.last(), QString("This player could not be loaded, so it is not saved. Load it again."));
+    QCOMPARE(file(), rewritten);
+  }
+
+  // Caps 12 loaded; another program sets 201; Save asks, and writes only on Yes.
+  void saveOverAChangeSinceTheLoadAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the other program's change") << false;
+    QTest::newRow("Yes writes the shown caps back") << true;
+  }
+  void saveOverAChangeSinceTheLoadAsksFirst() {
+    QFETCH(bool, yes);
+    showAndSelect("JOE SMITH");
+    load();
+    Bytes changedOutside = file();
+    slot_.set(changedOutside, 0, fb::player::caps, 201);
+    fb::test::writeFile(slot_.playerData, changedOutside);
+    recorder.answer = yes;
+    save();
+    QCOMPARE(recorder.questions,
+             QStringList{"This player has been changed by another program since it was loaded. Save over that change?"});
+    QVERIFY(recorder.errors.isEmpty());
+    if (!yes) {
+      QCOMPARE(file(), changedOutside);
+      return;
+    }
+    QCOMPARE(changed(changedOutside, file(), 0), (std::vector<std::size_t>{fb::player::caps.offset}));
+    QCOMPARE(int(file()[slot_.positions[0] + fb::player::caps.offset]), 12);
+    // The file now holds what the window shows: the next Save asks nothing.
+    save();
+    QCOMPARE(recorder.questions.size(), 1);
+  }
+
   void twoTeamsWithOneName_data() {
     QTest::addColumn<int>("nationality");
     QTest::addColumn<int>("selected");

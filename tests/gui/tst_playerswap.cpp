@@ -220,6 +220,32 @@ private slots:
     QCOMPARE(texts(squad("ListBox1")), (QStringList{"ÉMILE DUPRé", "JOE SMITH", "BO EK"}));
   }
 
+  // The game saved a longer first name (of team 0, or of player 0) since the
+  // indexes were built: "athletic" and its players 1 and 2 moved on by three
+  // bytes. Choosing the team shows the message and lists no player.
+  void aSquadTheIndexesNoLongerFitShowsTheMessageAndNoNames_data() {
+    QTest::addColumn<bool>("teamFile");
+    QTest::newRow("team file rewritten") << true;
+    QTest::newRow("player file rewritten") << false;
+  }
+  void aSquadTheIndexesNoLongerFitShowsTheMessageAndNoNames() {
+    QFETCH(bool, teamFile);
+    savegame.emplace(fb::Release::v200);
+    form->show();
+    choose("ComboBox1", "Zebra Town");
+    const auto& context = fb::savegameContext();
+    const std::string& path = teamFile ? context.teamDataPath : context.playerDataPath;
+    Bytes rewritten = fb::test::readFile(path);
+    const std::size_t nameLength = rewritten[2];
+    rewritten[2] = static_cast<std::uint8_t>(nameLength + 3);
+    rewritten.insert(rewritten.begin() + static_cast<std::ptrdiff_t>(4 + nameLength), {'x', 'y', 'z'});
+    fb::test::writeFile(path, rewritten);
+    choose("ComboBox1", "athletic");
+    QCOMPARE(recorder.messages, QStringList{"The savegame has changed since it was opened; open it again."});
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(squad("ListBox1")->count(), 0);
+  }
+
   void aMissingTeamIndexShowsTheErrorBox() {
     savegame.emplace(fb::Release::v200);
     QFile::remove(QString::fromStdString(fb::savegameContext().teamIndexPath));

@@ -203,6 +203,53 @@ private slots:
     QCOMPARE(savegame.file(), rewritten);
   }
 
+  // The game rewrote its file since the index was built (the first name one
+  // letter longer): choosing a later team shows the message and no values.
+  void loadThroughAnIndexTheFileNoLongerFitsShowsTheMessageAndFillsNothing() {
+    Savegame savegame(fb::Release::v200, [](TeamFile& teams) { storeInRangeValues(teams, 3); });
+    form->show();
+    TeamFile rewritten = savegame.teams;
+    const std::size_t nameLength = rewritten.bytes[2];
+    rewritten.bytes[2] = static_cast<std::uint8_t>(nameLength + 1);
+    rewritten.bytes.insert(rewritten.bytes.begin() + static_cast<std::ptrdiff_t>(4 + nameLength), 'x');
+    fb::test::writeFile(savegame.dataPath, rewritten.bytes);
+    teamList()->setCurrentIndex(teamList()->names().findName("Borough"));
+    QCOMPARE(recorder.messages, QStringList{"The savegame has changed since it was opened; open it again."});
+    QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(spin("se_pop")->value(), 1);
+    QCOMPARE(spin("se_std")->value(), 0);
+    clickSave();
+    QCOMPARE(recorder.messages.size(), 2);  // "could not be loaded", nothing written
+    QCOMPARE(savegame.file(), rewritten.bytes);
+  }
+
+  // Popularity 17 loaded; another program stores 4; Save asks, writes only on Yes.
+  void saveOverAChangeSinceTheLoadAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the other program's change") << false;
+    QTest::newRow("Yes writes the shown popularity back") << true;
+  }
+  void saveOverAChangeSinceTheLoadAsksFirst() {
+    QFETCH(bool, yes);
+    Savegame savegame(fb::Release::v156, [](TeamFile& teams) { storeInRangeValues(teams, 3); });
+    choose("Borough");
+    TeamFile changedOutside = savegame.teams;
+    changedOutside.set(3, fb::team::popularity, 4);
+    fb::test::writeFile(savegame.dataPath, changedOutside.bytes);
+    recorder.answer = yes;
+    clickSave();
+    QCOMPARE(recorder.questions,
+             QStringList{"This team has been changed by another program since it was loaded. Save over that change?"});
+    QVERIFY(recorder.errors.isEmpty());
+    if (!yes) {
+      QCOMPARE(savegame.file(), changedOutside.bytes);
+      return;
+    }
+    QVERIFY_SAME_BYTES(savegame.teams.bytes, savegame.file());  // only popularity went back to 17
+    clickSave();
+    QCOMPARE(recorder.questions.size(), 1);
+  }
+
   void saveRightAfterLoadKeepsTheFile_data() {
     QTest::addColumn<fb::Release>("release");
     QTest::newRow("v1.56") << fb::Release::v156;

@@ -18,6 +18,7 @@
 #include "savegame/IndexCheck.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/OpenSavegame.h"
+#include "savegame/ReadRefused.h"
 #include "savegame/RecordCheck.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
@@ -207,7 +208,7 @@ private:
   void write(const std::vector<std::string>& written, const std::function<void()>& write) const;
   /// The record position of record @p number from its index, checked against
   /// the data file before a write (RecordCheck.h).
-  std::uint32_t checkedPosition(RecordKind kind, std::uint32_t number) const;
+  std::uint32_t checkedPosition(RecordKind kind, std::uint32_t number, Guarding guarding = Guarding::Write) const;
 
   // Index files
   void requireIndexes();
@@ -330,12 +331,14 @@ void Run::write(const std::vector<std::string>& written, const std::function<voi
   runWrite(files_, written, write, onScratch_ ? Writes::ScratchCopy : Writes::GameFiles, &note_);
 }
 
-std::uint32_t Run::checkedPosition(RecordKind kind, std::uint32_t number) const {
+std::uint32_t Run::checkedPosition(RecordKind kind, std::uint32_t number, Guarding guarding) const {
   switch (kind) {
-    case RecordKind::Player: return checkedPlayerPosition(files_.playerIndexPath, files_.playerDataPath, number);
-    case RecordKind::Team: return checkedTeamPosition(files_.teamIndexPath, files_.teamDataPath, release_, number);
+    case RecordKind::Player:
+      return checkedPlayerPosition(files_.playerIndexPath, files_.playerDataPath, number, guarding);
+    case RecordKind::Team:
+      return checkedTeamPosition(files_.teamIndexPath, files_.teamDataPath, release_, number, guarding);
     case RecordKind::Manager:
-      return checkedManagerPosition(files_.managerIndexPath, files_.managerDataPath, release_, number);
+      return checkedManagerPosition(files_.managerIndexPath, files_.managerDataPath, release_, number, guarding);
   }
   return 0;
 }
@@ -363,6 +366,8 @@ void Run::list(RecordKind kind) {
 
 void Run::show(RecordKind kind, std::uint32_t number) {
   requireRecord(kind, number);
+  // Checked as a write is: a stale or torn index is refused, not shown.
+  checkedPosition(kind, number, Guarding::Read);
   const auto descriptions = fieldDescriptions(kind, release_);
   rt::ByteFile file(dataPath(kind), rt::ByteFile::Mode::Read);
   const RecordValues record = readRecord(file, kind, number, descriptions);
@@ -734,6 +739,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << '\n';
     return 1;
   } catch (const WriteRefused& refused) {
+    err << programName << ": " << refused.what() << '\n';
+    return 1;
+  } catch (const ReadRefused& refused) {
     err << programName << ": " << refused.what() << '\n';
     return 1;
   } catch (const WriteIncomplete& incomplete) {

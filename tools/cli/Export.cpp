@@ -3,6 +3,7 @@
 #include "cli/RecordOutput.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
+#include "savegame/RecordCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,10 +76,14 @@ void exportRecords(std::ostream& out, const ExportSource& source, Release releas
   std::vector<std::uint8_t> block(extent + FieldDecoder::readPadding);
   RecordValues record;
   record.values.resize(descriptions.size());
+  // The walk is in file order anyway: each record is checked where the one
+  // before it ended, so a stale or torn index is refused, not printed.
+  RecordSequenceCheck recordCheck(data, source.indexKind, release, Guarding::Read);
   try {
     for (std::uint32_t number = 0; number < source.count; ++number) {
       index.seek(static_cast<std::uint64_t>(number) * indexRecordLength);
       const IndexedRecord indexed = decodeIndexedRecord(index.view(indexRecordLength), source.indexKind);
+      recordCheck.check(indexed);
       record.number = number;
       rt::decodeCp1252(indexed.name, record.name);
       // The block is copied out of the read-ahead: a squad longer than a

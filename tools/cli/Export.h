@@ -24,7 +24,10 @@ struct ExportSource {
 /// (JSON, one line each) or as CSV rows under the CSV header. Reads the index
 /// once, in order, and each record's fields from one read of its block;
 /// writes in large pieces, memory bounded whatever the number of records.
-/// When a read fails, the records before it are written, then rt::IoError.
+/// Each record is checked against the data file as the walk meets it
+/// (RecordSequenceCheck). When a read fails or a record is not the one the
+/// index names, the records before it are written, then rt::IoError or
+/// ReadRefused.
 void exportRecords(std::ostream& out, const ExportSource& source, Release release, bool csv);
 
 }  // namespace fb::cli

@@ -53,8 +53,10 @@ public:
   QStringList& messages = service_.messages;  ///< the plain boxes' texts, in order
   QStringList& errors = service_.errors;      ///< the error boxes' texts, in order
   QStringList& errorDetails = service_.errorDetails;  ///< their detailed texts, in step with errors
-  QStringList& questions = service_.questions;        ///< the Yes/No questions asked, in order
-  bool& answer = service_.answer;                     ///< the answer each question gets (No after clear())
+  QStringList& questions = service_.questions;        ///< the Yes/No questions' texts, in order
+  bool& answer = service_.answer;                     ///< every question's answer: false is "No"
+  /// Called with each text at the moment its box would be open.
+  std::function<void(const QString&)>& whileShown = service_.whileShown;
 };
 
 /// One window of type @p Form for each test, and the messages it shows.
