@@ -213,8 +213,9 @@ private:
 #ifndef _WIN32
   /// Opens the existing regular file at path_ (after case matching).
   void openExisting(bool readOnly);
-  void openNew();
 #endif
+  /// Makes the file at path_ anew, failing when anything is there.
+  void openNew();
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);
   std::span<const std::uint8_t> viewSlow(std::size_t n);

@@ -79,5 +79,7 @@ private:
 /// stop it, no clean-up) at the N-th durable step: a write or truncation of a
 /// game file, an append, sync or rename of the history. Off otherwise.
 void crashPoint();
+/// Ends the process at once with status 137, as a kill would (no clean-up).
+[[noreturn]] void stopDead();
 
 }  // namespace fb::rt

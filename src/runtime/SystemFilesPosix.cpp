@@ -2,7 +2,6 @@
 
 #include "runtime/IoError.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -105,14 +104,6 @@ void AppendFile::close() {
   if (::close(fd) != 0) failWith(errno, path_);
 }
 
-void crashPoint() {
-  static const long crashAt = [] {
-    const char* text = std::getenv("FIELDBOOK_TEST_CRASH_AT");
-    return text ? std::strtol(text, nullptr, 10) : 0L;
-  }();
-  if (crashAt <= 0) return;
-  static std::atomic<long> steps{0};
-  if (++steps == crashAt) ::_exit(137);
-}
+[[noreturn]] void stopDead() { ::_exit(137); }
 
 }  // namespace fb::rt

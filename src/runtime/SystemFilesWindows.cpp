@@ -3,7 +3,6 @@
 #include "runtime/IoError.h"
 #include "runtime/Utf8Path.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <algorithm>
 #include <cerrno>
@@ -140,14 +139,9 @@ void AppendFile::close() {
   if (!CloseHandle(reinterpret_cast<HANDLE>(std::exchange(handle_, -1)))) failWithLastError(path_);
 }
 
-void crashPoint() {
-  static const long crashAt = [] {
-    const char* text = std::getenv("FIELDBOOK_TEST_CRASH_AT");
-    return text ? std::strtol(text, nullptr, 10) : 0L;
-  }();
-  if (crashAt <= 0) return;
-  static std::atomic<long> steps{0};
-  if (++steps == crashAt) TerminateProcess(GetCurrentProcess(), 137);
+[[noreturn]] void stopDead() {
+  TerminateProcess(GetCurrentProcess(), 137);
+  std::abort();  // not reached: TerminateProcess of this process does not return
 }
 
 }  // namespace fb::rt
