@@ -1,4 +1,5 @@
 #include "runtime/ByteFile.h"
+#include "runtime/ContentHash.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
 #include "runtime/ProfileFile.h"
@@ -216,6 +217,34 @@ TEST(ProfileFile, AValueCannotAddLines) {
   EXPECT_FALSE(rt::writeProfileString(path, "UBRA", "Path", "/a\n[Evil]\nk=v"));
   EXPECT_EQ(rt::readProfileString(path, "UBRA", "Path"), "/a");
   EXPECT_EQ(rt::readProfileString(path, "Evil", "k"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fb
+
+namespace fb {
+namespace {
+
+// A snapshot's hash is taken over pieces of whatever length a read gives:
+// the value must not depend on where the pieces were cut, and a changed,
+// cut or lengthened copy must not hash alike.
+TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndTellsChangedBytesApart) {
+  std::vector<std::uint8_t> bytes(1000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  const auto hashOf = [](std::span<const std::uint8_t> data, std::size_t piece) {
+    rt::ContentHash hash;
+    for (std::size_t at = 0; at < data.size(); at += piece) hash.add(data.subspan(at, std::min(piece, data.size() - at)));
+    return hash.value();
+  };
+  const std::uint64_t whole = hashOf(bytes, bytes.size());
+  for (const std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 100u, 999u}) EXPECT_EQ(hashOf(bytes, piece), whole) << piece;
+  std::vector<std::uint8_t> changed = bytes;
+  changed[517] ^= 1;
+  EXPECT_NE(hashOf(changed, 64), whole);
+  EXPECT_NE(hashOf(std::span(bytes).first(999), 64), whole);
+  std::vector<std::uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_NE(hashOf(longer, 64), whole);
 }
 
 }  // namespace
