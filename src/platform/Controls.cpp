@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
 
+#include "platform/ScreenFlush.h"
+
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,6 +132,7 @@ void Gauge::setProgress(int value) {
   if (value < minimum() || value > maximum()) return;
   setValue(value);
   repaint();
+  flushToScreen();
 }
 
 void Gauge::advance() { setProgress(value() + 1); }

@@ -1,6 +1,12 @@
 #include "platform/Form.h"
 
+#include "platform/ScreenFlush.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -32,16 +38,34 @@ void Form::setUserClosable(bool closable) {
 }
 
 void Form::showAndPaint() {
+  // A progress window has nothing to type into. Were it to take the focus, a
+  // window manager's focus events for it would arrive only after the run, when
+  // it is hidden again, and leave the keys going to a window that is gone.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  if (!windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   show();
   raise();
-  activateWindow();
+  // A window manager maps the window in its own time; painted before that,
+  // the window would stay blank (or see-through) for the whole run.
+  waitUntilExposed(*this);
   repaint();
-  // Lets the window system map and expose the window before the long run.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  flushToScreen();
+}
+
+bool waitUntilExposed(QWidget& window, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  const auto exposed = [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+  while (!exposed() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!exposed()) QThread::msleep(1);
+  }
+  return exposed();
 }
 
 void Form::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
+    QWidget* active = QApplication::activeWindow();
+    activeBeforeShow_ = active != this ? active : nullptr;
     centreOnScreen(*this);
     keepEnterOffButtons();
   }
@@ -56,6 +80,14 @@ void Form::keepEnterOffButtons() {
   // Qt lets the focused push button of a dialog, or else its first one, take
   // Enter (autoDefault); here Enter in a field would press Load or Save.
   for (QPushButton* button : buttons) button->setAutoDefault(false);
+}
+
+void Form::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised: the window manager decides
+  QWidget* previous = activeBeforeShow_.data();
+  activeBeforeShow_ = nullptr;
+  if (previous && previous->isVisible() && !previous->isMinimized()) previous->activateWindow();
 }
 
 void centreOnScreen(QWidget& window) {

@@ -21,7 +21,27 @@ namespace fb {
 
 namespace {
 constexpr std::chrono::milliseconds pollInterval{20};
-}
+
+/// Tells a LockWait that the wait is over when the constructor leaves.
+class WaitScope {
+public:
+  WaitScope(LockWait* waiting, int slot) : waiting_(waiting), slot_(slot) {}
+  ~WaitScope() {
+    if (waiting_ && told_) waiting_->waitEnded();
+  }
+  /// False when the listener gives up.
+  bool keepWaiting() {
+    if (!waiting_) return true;
+    told_ = true;
+    return waiting_->keepWaiting(slot_);
+  }
+
+private:
+  LockWait* waiting_;
+  int slot_;
+  bool told_ = false;
+};
+}  // namespace
 
 std::string slotBusyMessage(int slot) {
   return "Another program is changing savegame " + std::to_string(slot) +
@@ -32,9 +52,11 @@ std::string SlotLock::lockFilePath(const std::string& savegameDirectory, int slo
   return withTrailingBackslash(savegameDirectory) + "fieldbook-slot" + std::to_string(slot) + ".lock";
 }
 
-SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::milliseconds wait) {
+SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::milliseconds wait,
+                   LockWait* waiting) {
   const std::string path = lockFilePath(savegameDirectory, slot);
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  WaitScope scope(waiting, slot);
 #ifdef _WIN32
   const std::filesystem::path wide = rt::toFsPath(path);
   handle_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -46,7 +68,7 @@ SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::
   for (;;) {
     OVERLAPPED whole{};
     if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) return;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline || !scope.keepWaiting()) break;
     std::this_thread::sleep_for(pollInterval);
   }
   CloseHandle(handle_);
@@ -63,7 +85,7 @@ SlotLock::SlotLock(const std::string& savegameDirectory, int slot, std::chrono::
       fd_ = -1;
       throw rt::IoError(rt::ioCodeFromErrno(error), path);
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline || !scope.keepWaiting()) break;
     std::this_thread::sleep_for(pollInterval);
   }
   ::close(fd_);

@@ -246,7 +246,7 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
     return;
   }
   const SlotId id = written.empty() ? slotOf(files) : slotOf(written.front());
-  const SlotLock lock(id.directory, id.slot, writeSettings().lockWait);
+  const SlotLock lock(id.directory, id.slot, writeSettings().lockWait, writeSettings().lockWaitFeedback);
   for (const std::string& path : written) {
     rt::ByteFile probe(path, rt::ByteFile::Mode::ReadWrite);
     probe.close();

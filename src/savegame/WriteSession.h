@@ -6,6 +6,7 @@
 /// and the bytes already written put back when a later write fails.
 
 #include "savegame/FileSet.h"
+#include "savegame/SlotLock.h"
 #include "savegame/WriteRefused.h"
 
 #include <chrono>
@@ -20,6 +21,7 @@ namespace fb {
 struct WriteSettings {
   std::string backupRoot;  ///< empty: defaultBackupRoot() at the time of the write
   std::chrono::milliseconds lockWait{5000};
+  LockWait* lockWaitFeedback = nullptr;  ///< told while a writer waits for the slot (the windows)
 };
 
 WriteSettings& writeSettings();
