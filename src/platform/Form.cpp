@@ -113,6 +113,16 @@ void Form::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A focused push button takes Enter as it takes Space (it comes here
+  // because its autoDefault is off, so that Enter in a field presses nothing).
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+      event->accept();
+      button->click();
+      return;
+    }
+  }
   QDialog::keyPressEvent(event);
 }
 

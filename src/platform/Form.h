@@ -24,10 +24,10 @@
 /// Handlers of controls are connected with connectClick/connectGuarded
 /// (platform/ErrorBoundary.h); event overrides call theirs through runGuarded.
 ///
-/// Enter presses a form's button only when the form has a default button
-/// (QPushButton::setDefault before it is first shown, as the Open dialog's
-/// Ok). In every other form Enter presses nothing, whatever has the focus;
-/// Space still presses the focused button.
+/// Enter in a field presses a form's button only when the form has a default
+/// button (QPushButton::setDefault before it is first shown, as the Open
+/// dialog's Ok). In every other form Enter in a field presses nothing. Enter
+/// and Space on a focused push button press it, in every form.
 
 #include <QDialog>
 #include <QPointer>
