@@ -97,6 +97,7 @@ void TOpenForm::Button1Click() {
   }
 
   context.savegameOpened = true;
+  ++context.openCount;
   // Until all three builds succeed, commands that read an index refuse to run.
   context.indexesBuilt = false;
   context.setFiles(files);
