@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,10 +18,35 @@
 
 namespace fb::platform {
 
+namespace {
+
+/// Undoes a maximised or full-screen state of the window it watches.
+class FixedSizeKeeper final : public QObject {
+public:
+  explicit FixedSizeKeeper(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && (window_.windowState() & stretched)) {
+      // Not inside the state change itself: the window system would undo it.
+      QTimer::singleShot(0, &window_, [window = &window_] { window->setWindowState(window->windowState() & ~stretched); });
+    }
+    return false;
+  }
+
+private:
+  static constexpr Qt::WindowStates stretched{Qt::WindowMaximized | Qt::WindowFullScreen};
+  QWidget& window_;
+};
+
+}  // namespace
+
+void keepFixedSize(QWidget& window) { new FixedSizeKeeper(window); }
+
 Form::Form(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(false);
+  keepFixedSize(*this);
 }
 
 void Form::setClientSize(int width, int height) { setFixedSize(width, height); }

@@ -80,6 +80,11 @@ private:
 /// screen, for at most @p timeoutMs. Returns whether it is.
 bool waitUntilExposed(QWidget& window, int timeoutMs = 3000);
 
+/// Keeps @p window at its fixed size when a window manager maximises it or
+/// makes it full screen anyway (openbox offers full screen for any window):
+/// the window goes back to its normal state at once.
+void keepFixedSize(QWidget& window);
+
 /// Moves a top-level window to the centre of its screen (the main window uses
 /// it; forms do it each time they are shown).
 void centreOnScreen(QWidget& window);

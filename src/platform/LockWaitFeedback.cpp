@@ -40,6 +40,7 @@ bool LockWaitFeedback::keepWaiting(int slot) {
     layout->addWidget(text);
     layout->addLayout(buttons);
     window->setFixedSize(window->sizeHint());
+    keepFixedSize(*window);
     window_ = window;
     window->show();
     centreOnScreen(*window);

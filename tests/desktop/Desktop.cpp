@@ -8,7 +8,10 @@
 #include <QScreen>
 #include <QThread>
 
+#include <cstdlib>
 #include <stdexcept>
+
+#include <xcb/xcb.h>
 
 namespace fb::desktop {
 
@@ -128,6 +131,32 @@ QRect windowGeometry(const QString& windowId) {
 
 QString windowProperty(const QString& windowId, const QString& property) {
   return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId, property});
+}
+
+void requestWindowState(const QString& windowId, const QStringList& states) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11->connection();
+  const auto atom = [connection](const QString& name) {
+    const QByteArray bytes = name.toLatin1();
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(bytes.size()), bytes.constData()), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return result;
+  };
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = windowId.toUInt();
+  message.type = atom(QStringLiteral("_NET_WM_STATE"));
+  message.data.data32[0] = 1;  // add
+  message.data.data32[1] = atom(states.value(0));
+  message.data.data32[2] = states.size() > 1 ? atom(states.value(1)) : xcb_atom_t{XCB_ATOM_NONE};
+  message.data.data32[3] = 2;  // from a pager or a user's tool: the manager obeys at once
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
 }
 
 QImage screenshot(const QRect& area) {

@@ -65,6 +65,10 @@ QRect windowGeometry(const QString& windowId);
 /// An X property of a window as xprop prints it.
 QString windowProperty(const QString& windowId, const QString& property);
 
+/// Asks the window manager, as its window menu or a key of its would, to put
+/// @p windowId into the _NET_WM_STATE @p states (e.g. "_NET_WM_STATE_FULLSCREEN").
+void requestWindowState(const QString& windowId, const QStringList& states);
+
 /// A picture of @p area of the screen, as the X server holds it now.
 QImage screenshot(const QRect& area);
 

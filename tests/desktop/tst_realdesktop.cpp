@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,13 +51,14 @@ QByteArray readFile(const QString& path) {
 /// the program started on it.
 class Session {
 public:
+  /// @p players 0: a savegame folder without any file.
   explicit Session(std::uint32_t players = 2000) {
     fb::sample::SampleOptions options;
     options.players = players;
     options.teams = 700;
     options.managers = 300;
     QDir().mkpath(savegame());
-    fb::sample::writeSampleSavegame(savegame().toStdString(), options);
+    if (players > 0) fb::sample::writeSampleSavegame(savegame().toStdString(), options);
     QDir().mkpath(scratch_.filePath(QStringLiteral("config")));
     QFile settings(scratch_.filePath(QStringLiteral("config/cm2.ini")));
     if (!settings.open(QIODevice::WriteOnly)) throw std::runtime_error("no settings file");
@@ -140,6 +142,14 @@ double paintedShare(const QImage& image) {
 QImage windowPicture(const QString& title) {
   const QStringList ids = windowsTitled(title);
   return ids.isEmpty() ? QImage() : screenshot(windowGeometry(ids.first()));
+}
+
+/// With FIELDBOOK_SCREENSHOT_DIR set, saves the whole screen there as @p name.
+void saveScreen(const QString& name) {
+  const QString dir = qEnvironmentVariable("FIELDBOOK_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  screenshot(QRect(0, 0, 1280, 1024)).save(dir + QLatin1Char('/') + name);
 }
 
 }  // namespace
@@ -227,6 +237,7 @@ private slots:
     QVERIFY2(waitFor([&] { return paintedShare(windowPicture(window)) > 0.5; }, 4000),
              qPrintable(window + QStringLiteral(" is not painted while it waits")));
     QVERIFY2(waitFor([] { return windowShown(applicationTitle); }, 4000), "nothing says the program waits");
+    saveScreen(QStringLiteral("desktop-wait-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove(',')));
     // Cancel (it has the focus) gives up: nothing written, and the box says why.
     keys({QStringLiteral("Return")});
     QVERIFY(waitFor([] { return windowShown(messageTitle); }));
@@ -294,17 +305,22 @@ private slots:
   // -------------------------------------------------------------------------
   // Fixed windows
 
-  void fixedWindowsOfferNoMaximiseNorResize_data() {
+  void fixedWindowsStayFixed_data() {
     QTest::addColumn<QStringList>("openKeys");
     QTest::addColumn<QString>("title");
-    QTest::newRow("main window") << QStringList{} << mainTitle;
-    QTest::newRow("About box") << QStringList{"alt+h", "a"} << aboutTitle;
-    QTest::newRow("Open dialog") << QStringList{"alt+f", "o"} << openTitle;
-    QTest::newRow("Setup dialog") << QStringList{"alt+f", "s"} << QStringLiteral("UBRA Setup");
+    QTest::addColumn<QStringList>("state");
+    const QStringList fullScreen{"_NET_WM_STATE_FULLSCREEN"};
+    const QStringList maximised{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+    QTest::newRow("main window, full screen") << QStringList{} << mainTitle << fullScreen;
+    QTest::newRow("main window, maximised") << QStringList{} << mainTitle << maximised;
+    QTest::newRow("About box, full screen") << QStringList{"alt+h", "a"} << aboutTitle << fullScreen;
+    QTest::newRow("Open dialog, full screen") << QStringList{"alt+f", "o"} << openTitle << fullScreen;
+    QTest::newRow("Setup dialog, maximised") << QStringList{"alt+f", "s"} << QStringLiteral("UBRA Setup") << maximised;
   }
-  void fixedWindowsOfferNoMaximiseNorResize() {
+  void fixedWindowsStayFixed() {
     QFETCH(QStringList, openKeys);
     QFETCH(QString, title);
+    QFETCH(QStringList, state);
     Session session;
     QVERIFY(session.start());
     if (!openKeys.isEmpty()) keys(openKeys);
@@ -314,25 +330,51 @@ private slots:
     QString actions;
     QVERIFY(waitFor([&] {
       actions = windowProperty(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
-      return actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")) || actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE"));
+      return actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE"));
     }));
     QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
     QVERIFY2(!actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")), qPrintable(actions));
+    // Full screen it offers all the same; the window goes back to its size.
+    const QSize size = windowGeometry(id).size();
+    requestWindowState(id, state);
+    QVERIFY2(waitFor([&] {
+      return windowGeometry(id).size() == size && !windowProperty(id, QStringLiteral("_NET_WM_STATE")).contains(state.first());
+    }), qPrintable(QStringLiteral("%1 stays %2").arg(title, windowProperty(id, QStringLiteral("_NET_WM_STATE")))));
   }
 
   // -------------------------------------------------------------------------
   // Message boxes show their caption whole
 
-  void messageBoxShowsItsCaption() {
-    Session session;
+  void messageBoxesShowTheirCaptionWhole_data() {
+    QTest::addColumn<std::uint32_t>("players");
+    QTest::addColumn<QStringList>("sequence");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("plain message") << 2000u << QStringList{"alt+p", "e"} << messageTitle;  // no savegame open
+    QTest::newRow("error box") << 0u << QStringList{"alt+f", "o"} << applicationTitle;   // Ok: "File not found"
+  }
+  void messageBoxesShowTheirCaptionWhole() {
+    QFETCH(std::uint32_t, players);
+    QFETCH(QStringList, sequence);
+    QFETCH(QString, caption);
+    Session session(players);
     QVERIFY(session.start());
-    keys({QStringLiteral("alt+p"), QStringLiteral("e")});  // no savegame open
-    QVERIFY(waitFor([] { return windowShown(messageTitle); }));
-    const QRect box = windowGeometry(windowsTitled(messageTitle).first());
+    keys(sequence);
+    if (players == 0) {
+      QVERIFY(waitFor([] { return windowShown(openTitle); }));
+      keys({QStringLiteral("Return")});
+    }
+    QVERIFY(waitFor([&] { return windowShown(caption); }));
+    QTest::qWait(300);  // only for the picture: the box is drawn by then
+    saveScreen(QStringLiteral("desktop-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+    const QRect box = windowGeometry(windowsTitled(caption).first());
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setBold(true);
     // openbox's title bar holds the icon and three buttons beside the caption.
-    QVERIFY2(box.width() >= 200, qPrintable(QStringLiteral("the box is %1 px wide").arg(box.width())));
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 100;
+    QVERIFY2(box.width() >= needed, qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(box.width()).arg(needed)));
+    // Enter presses OK: it has the focus, not "Show Details...".
     keys({QStringLiteral("Return")});
-    QVERIFY(waitFor([] { return !windowShown(messageTitle); }));
+    QVERIFY2(waitFor([&] { return !windowShown(caption); }, 5000), "Enter leaves the box open");
   }
 };
 
