@@ -130,8 +130,9 @@ void Gauge::paintEvent(QPaintEvent*) {
 
 void Gauge::setProgress(int value) {
   if (value < minimum() || value > maximum()) return;
-  setValue(value);
-  repaint();
+  const int before = QProgressBar::value();
+  setValue(value);  // repaints at once when the bar or its text changes
+  if (QProgressBar::value() == before) repaint();
   flushToScreen();
 }
 

@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QCoreApplication>
@@ -79,12 +77,14 @@ void Form::showAndPaint() {
 }
 
 bool waitUntilExposed(QWidget& window, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
   const auto exposed = [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); };
-  while (!exposed() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!exposed()) QThread::msleep(1);
-  }
+  // Sleeps until the window system says something (or the timer ends the
+  // wait), so the run starts the moment the window is on the screen.
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.start(timeoutMs);
+  while (!exposed() && timeout.isActive())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
   return exposed();
 }
 
