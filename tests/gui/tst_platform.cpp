@@ -520,6 +520,25 @@ private slots:
     QCOMPARE(gauge.text(), QString("0%"));
   }
 
+  void gaugeFillsInTheActiveColourInAnInactiveWindow() {
+    // Progress windows never take the focus; their bars must not turn grey.
+    QWidget window;
+    auto* gauge = new fb::platform::Gauge(&window);
+    QPalette palette = gauge->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    gauge->setPalette(palette);
+    gauge->setGeometry(0, 0, 200, 22);
+    gauge->setProgress(50);
+    window.show();
+    QWidget active;
+    active.show();
+    QApplication::setActiveWindow(&active);
+    QTRY_VERIFY(!window.isActiveWindow());
+    QCOMPARE(gauge->palette().currentColorGroup(), QPalette::Inactive);
+    QCOMPARE(gauge->grab().toImage().pixelColor(10, 11), QColor(0x30, 0x8C, 0xC6));
+  }
+
   void radioGroupItemIndex() {
     fb::platform::RadioGroup group("CM2 version", {"v1.56", "v2.00", "Italian"});
     QCOMPARE(group.itemIndex(), -1);
