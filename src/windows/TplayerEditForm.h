@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -43,9 +44,14 @@ private:
   void createContractPage(QWidget* page);
 
   void showValues(const fb::PlayerEditValues& values);
+  /// Puts every field back to the value it has before the first Load.
+  void clearValues();
   fb::PlayerEditValues shownValues() const;
 
   fb::platform::NameListBox* lbx_players = nullptr;
+  /// Whose values the fields hold: the player's name and savegame, or that
+  /// they hold none.
+  QLabel* lbl_shown = nullptr;
   QPushButton* btn_load = nullptr;
   QPushButton* btn_save = nullptr;
   QTabWidget* TabbedNotebook1 = nullptr;
@@ -89,6 +95,8 @@ private:
   /// Set while the last Load failed part-way: the controls then hold a mix of
   /// two players, and Save writes nothing until a Load succeeds.
   bool loadFailed_ = false;
+  /// SavegameContext::openCount of the savegame the fields were loaded from.
+  unsigned valuesOfOpen_ = 0;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).
