@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +146,9 @@ void TplayerEditForm::createGeneralPage(QWidget* page) {
       group->setColumns(3);
       group->setItemIndex(0);
       group->setGeometry(10 + (place / 5) * 195, top + (place % 5) * 56, 185, 50);
+      // The style's margins leave the caption and one row of items too little
+      // room in 50 pixels: the circles would be cut at the top and bottom.
+      group->layout()->setContentsMargins(8, 0, 8, 0);
       ratingGroups[slot] = group;
     }
   }
