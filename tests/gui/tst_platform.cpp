@@ -561,6 +561,26 @@ private slots:
     QCOMPARE(buttons, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
   }
 
+  void directoryListJumpsByTypedLetters() {
+    fb::test::TempDir dir;
+    for (const char* name : {"alpha", "beta", "cm2", "cm2 backup", "Cup"})
+      std::filesystem::create_directories(dir.path() / name);
+    fb::platform::DirectoryList list;
+    QVERIFY(list.setDirectory(QString::fromStdString(dir.path().string())));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const auto current = [&list] { return list.currentItem()->text().trimmed(); };
+    QTest::keyClicks(&list, "c");
+    QCOMPARE(current(), QString("cm2"));
+    QTest::keyClicks(&list, "c");  // the same letter again: the next name with it
+    QCOMPARE(current(), QString("cm2 backup"));
+    QTest::keyClicks(&list, "c");
+    QCOMPARE(current(), QString("Cup"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&list, "be");  // letters in a row spell a name
+    QCOMPARE(current(), QString("beta"));
+  }
+
   void directoryListMovesAndRefusesMissingDirectories() {
     fb::test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "CM2" / "Games");
