@@ -2,7 +2,7 @@
 // manager, driven by real key presses: the keyboard comes back after every
 // run, progress windows are painted while they wait, a wait for a busy slot
 // says so and can be cancelled, the menu keys of a desktop work, and fixed
-// windows stay fixed.
+// windows stay fixed; and the walk of a new user through every window.
 //
 // Needs Xvfb, openbox, xdotool, xprop and xwininfo (scripts/ensure-deps.sh).
 // Every program it starts gets scratch XDG folders of its own.
@@ -137,6 +137,21 @@ double paintedShare(const QImage& image) {
       if (c.red() > 200 && c.green() > 200 && c.blue() > 200) ++light;
     }
   return static_cast<double>(light) / (image.width() * image.height());
+}
+
+/// Clicks at @p at inside the client area of the window titled @p title.
+void clickIn(const QString& title, QPoint at) {
+  const QRect client = windowGeometry(windowsTitled(title).first());
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(client.x() + at.x()),
+           QString::number(client.y() + at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+/// How many bytes differ between two files of one length (-1: lengths differ).
+int differingBytes(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return -1;
+  int differing = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return differing;
 }
 
 QImage windowPicture(const QString& title) {
@@ -376,9 +391,92 @@ private slots:
     keys({QStringLiteral("Return")});
     QVERIFY2(waitFor([&] { return !windowShown(caption); }, 5000), "Enter leaves the box open");
   }
+
+  // -------------------------------------------------------------------------
+  // The walk of a new user: Setup, Open, each editor, the two utilities,
+  // About; the keyboard is back on the main window after each.
+
+  void newUsersWalk() {
+    Session session;
+    QVERIFY(session.start());
+    const auto backOnMain = [] { return waitFor([] { return focusedTitle() == mainTitle; }); };
+
+    keys({QStringLiteral("alt+f"), QStringLiteral("s")});
+    QVERIFY(waitFor([] { return windowShown(QStringLiteral("UBRA Setup")); }));
+    keys({QStringLiteral("Escape")});
+    QVERIFY(backOnMain());
+    QVERIFY(readFile(session.file("../config/cm2.ini")).contains("Path=" + session.savegame().toLocal8Bit()));
+
+    QVERIFY(session.open());
+    QVERIFY(backOnMain());
+    const QByteArray players = readFile(session.file("pldata1.svg"));
+    const QByteArray teams = readFile(session.file("tmdata1.svg"));
+    const QByteArray managers = readFile(session.file("mgdata1.svg"));
+
+    // Player editor: the first name, Load, condition 42, Save: one byte changes.
+    const QString playerEditor = QStringLiteral("UBRA PlayerEditor");
+    keys({QStringLiteral("alt+p"), QStringLiteral("e")});
+    QVERIFY(waitFor([&] { return windowShown(playerEditor); }));
+    clickIn(playerEditor, {60, 58});    // the first entry of lbx_players
+    clickIn(playerEditor, {62, 441});   // Load
+    clickIn(playerEditor, {380, 116});  // condition, on the page shown first
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("4"), QStringLiteral("2")});
+    clickIn(playerEditor, {172, 441});  // Save
+    QVERIFY(waitFor([&] { return readFile(session.file("pldata1.svg")) != players; }));
+    QCOMPARE(differingBytes(players, readFile(session.file("pldata1.svg"))), 1);
+    keys({QStringLiteral("Escape")});
+    QVERIFY(waitFor([&] { return !windowShown(playerEditor); }));
+    QVERIFY(backOnMain());
+
+    // Manager editor: the first name, Load, Save: no byte changes.
+    const QString managerEditor = QStringLiteral("UBRA ManagerEditor");
+    keys({QStringLiteral("alt+m"), QStringLiteral("e")});
+    QVERIFY(waitFor([&] { return windowShown(managerEditor); }));
+    clickIn(managerEditor, {250, 17});   // the first entry of lbx_manager
+    clickIn(managerEditor, {420, 56});   // Load
+    clickIn(managerEditor, {420, 104});  // Save
+    keys({QStringLiteral("Escape")});
+    QVERIFY(waitFor([&] { return !windowShown(managerEditor); }));
+    QVERIFY(backOnMain());
+    QCOMPARE(readFile(session.file("mgdata1.svg")), managers);
+    QCOMPARE(readFile(session.file("tmdata1.svg")), teams);
+
+    // Team editor: the first team, Save: no byte changes.
+    const QString teamEditor = QStringLiteral("UBRA TeamEditor");
+    keys({QStringLiteral("alt+t"), QStringLiteral("e")});
+    QVERIFY(waitFor([&] { return windowShown(teamEditor); }));
+    clickIn(teamEditor, {150, 61});  // the team list drops down
+    keys({QStringLiteral("Down"), QStringLiteral("Return")});
+    clickIn(teamEditor, {357, 61});  // Save
+    keys({QStringLiteral("Escape")});
+    QVERIFY(waitFor([&] { return !windowShown(teamEditor); }));
+    QVERIFY(backOnMain());
+    QCOMPARE(readFile(session.file("tmdata1.svg")), teams);
+
+    // The two utilities change their files.
+    keys({QStringLiteral("alt+p"), QStringLiteral("f")});
+    QVERIFY(waitFor([&] { return differingBytes(players, readFile(session.file("pldata1.svg"))) > 1; }));
+    QVERIFY(waitFor([] { return !windowShown(utilsTitle); }));
+    QVERIFY(backOnMain());
+    keys({QStringLiteral("alt+f"), QStringLiteral("f"), QStringLiteral("Return")});
+    QVERIFY(waitFor([&] { return readFile(session.file("tmdata1.svg")) != teams; }));
+    QVERIFY(waitFor([] { return !windowShown(utilsTitle); }));
+    QVERIFY(backOnMain());
+
+    // About, closed with Enter on its OK.
+    keys({QStringLiteral("alt+h"), QStringLiteral("a")});
+    QVERIFY(waitFor([] { return windowShown(aboutTitle); }));
+    keys({QStringLiteral("Return")});
+    QVERIFY(waitFor([] { return !windowShown(aboutTitle); }));
+    QVERIFY(backOnMain());
+  }
 };
 
 int main(int argc, char** argv) {
+  // Nothing of this run may reach a real user's settings or data.
+  QTemporaryDir home;
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    qputenv(name, QDir(home.path()).filePath(QString::fromLatin1(name)).toLocal8Bit());
   // The X server first: this test's own Qt connects to it for the pictures.
   Desktop theDesktop;
   desktop = &theDesktop;
