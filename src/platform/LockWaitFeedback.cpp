@@ -44,6 +44,9 @@ bool LockWaitFeedback::keepWaiting(int slot) {
     window_ = window;
     window->show();
     centreOnScreen(*window);
+    // Below the centre, where the progress windows (at most 162 pixels high,
+    // centred) stay in sight.
+    window->move(window->x(), window->y() + window->frameGeometry().height() / 2 + 110);
     window->activateWindow();
     cancel->setFocus();
   }
