@@ -66,7 +66,11 @@ void Form::showAndPaint() {
   // window manager's focus events for it would arrive only after the run, when
   // it is hidden again, and leave the keys going to a window that is gone.
   setAttribute(Qt::WA_ShowWithoutActivating);
-  if (!windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  // A window mapped without the focus goes below the focused one (openbox),
+  // and a raise from the program is not obeyed: kept on top, it stays in
+  // front of the dialog it reports for.
+  constexpr Qt::WindowFlags progressFlags = Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint;
+  if ((windowFlags() & progressFlags) != progressFlags) setWindowFlags(windowFlags() | progressFlags);
   show();
   raise();
   // A window manager maps the window in its own time; painted before that,

@@ -247,6 +247,15 @@ private slots:
       keys(menuKeys);
     }
     QVERIFY(waitFor([&] { return windowShown(window); }));
+    // In front of the Open dialog it reports for, or nobody sees it.
+    if (windowManager && window == gaugeTitle) {
+      const QString stacking = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+      const auto place = [&stacking](const QString& title) {
+        const qulonglong id = windowsTitled(title).value(0).toULongLong();
+        return stacking.indexOf(QStringLiteral("0x") + QString::number(id, 16));
+      };
+      QVERIFY2(place(window) > place(openTitle), qPrintable(stacking));
+    }
     // The window is painted while the run waits: its background and gauge,
     // not black and not the main window shining through.
     QVERIFY2(waitFor([&] { return paintedShare(windowPicture(window)) > 0.5; }, 4000),
