@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Fieldbook and runs every test (core, GUI offscreen).
+# Builds Fieldbook and runs every test (core, GUI offscreen, and the real
+# program on Xvfb with openbox, driven by xdotool).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh

@@ -5,6 +5,7 @@
 #include "app/DesktopIdentity.h"
 #include "windows/TMainForm.h"
 #include "platform/Application.h"
+#include "platform/LockWaitFeedback.h"
 #include "platform/Messages.h"
 #include "savegame/WriteSession.h"
 
@@ -20,8 +21,12 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(
         qApp, [text = QString::fromStdString(message)] { fb::platform::showMessage(text); }, Qt::QueuedConnection);
   };
+  fb::platform::LockWaitFeedback lockWaitFeedback;
+  fb::writeSettings().lockWaitFeedback = &lockWaitFeedback;
   createForms();
   MainForm->show();
+  // Without a window manager nobody else gives the new window the keyboard.
+  MainForm->activateWindow();
   const int result = app.exec();
   destroyForms();
   return result;

@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
 
+#include "platform/ScreenFlush.h"
+
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,25 +113,30 @@ void Gauge::paintEvent(QPaintEvent*) {
   const int filledWidth = span > 0 ? inside.width() * (value() - minimum()) / span : 0;
   const QRect filled(inside.left(), inside.top(), filledWidth, inside.height());
   const QRect empty(inside.left() + filledWidth, inside.top(), inside.width() - filledWidth, inside.height());
-  const QPalette& colors = palette();
-  painter.setPen(colors.color(QPalette::Mid));
+  // One look whether its window is active or not: a progress window never
+  // takes the focus, and an inactive palette would fill the bar grey.
+  const QPalette& palette = this->palette();
+  const auto colour = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+  painter.setPen(colour(QPalette::Mid));
   painter.drawRect(frame.adjusted(0, 0, -1, -1));
-  painter.fillRect(filled, colors.color(QPalette::Highlight));
-  painter.fillRect(empty, colors.color(QPalette::Base));
+  painter.fillRect(filled, colour(QPalette::Highlight));
+  painter.fillRect(empty, colour(QPalette::Base));
   // The percentage in the colour that reads on each part.
   const QString percent = text();
   painter.setClipRect(filled);
-  painter.setPen(colors.color(QPalette::HighlightedText));
+  painter.setPen(colour(QPalette::HighlightedText));
   painter.drawText(inside, Qt::AlignCenter, percent);
   painter.setClipRect(empty);
-  painter.setPen(colors.color(QPalette::Text));
+  painter.setPen(colour(QPalette::Text));
   painter.drawText(inside, Qt::AlignCenter, percent);
 }
 
 void Gauge::setProgress(int value) {
   if (value < minimum() || value > maximum()) return;
-  setValue(value);
-  repaint();
+  const int before = QProgressBar::value();
+  setValue(value);  // repaints at once when the bar or its text changes
+  if (QProgressBar::value() == before) repaint();
+  flushToScreen();
 }
 
 void Gauge::advance() { setProgress(value() + 1); }

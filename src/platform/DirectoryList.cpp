@@ -1,5 +1,9 @@
 #include "platform/DirectoryList.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +81,24 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QListWidget::keyPressEvent(event);
+}
+
+void DirectoryList::keyboardSearch(const QString& search) {
+  if (search.isEmpty()) return;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  const bool goesOn = lastTypedMs_ >= 0 && now - lastTypedMs_ < QApplication::keyboardInputInterval();
+  lastTypedMs_ = now;
+  // A letter typed again on its own steps to the next name with it.
+  typed_ = goesOn && typed_ != search ? typed_ + search : search;
+  const int start = std::max(0, currentRow()) + (typed_.size() == 1 ? 1 : 0);
+  for (int i = 0; i < count(); ++i) {
+    QListWidgetItem* candidate = item((start + i) % count());
+    if (candidate->text().trimmed().startsWith(typed_, Qt::CaseInsensitive)) {
+      setCurrentItem(candidate);
+      scrollToItem(candidate);
+      return;
+    }
+  }
 }
 
 void DirectoryList::open(QListWidgetItem* item) {

@@ -30,11 +30,18 @@ protected:
   /// the dialog's default button).
   void keyPressEvent(QKeyEvent* event) override;
 
+public:
+  /// Typed letters go to the next entry whose name starts with them (the
+  /// indent in front of a name is not part of it), as in a file dialog.
+  void keyboardSearch(const QString& search) override;
+
 private:
   void refill();
   void open(QListWidgetItem* item);
 
   QString directory_;
+  QString typed_;            ///< the letters typed in a row
+  qint64 lastTypedMs_ = -1;  ///< when the last of them came
 };
 
 class DriveList : public QComboBox {

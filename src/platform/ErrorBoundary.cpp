@@ -15,6 +15,15 @@ QString errorDetail(const std::exception& error) {
   return lines.join(QLatin1Char('\n'));
 }
 
+QString errorMessage(const std::exception& error) {
+  const auto* ioError = dynamic_cast<const rt::IoError*>(&error);
+  // A code outside the run time's table says nothing by its number alone
+  // ("I/O error 1027"); the system's own words lead ("File too large").
+  if (ioError && ioError->code() >= rt::io_code::systemErrorBase && !ioError->systemText().empty())
+    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(ioError->systemText()), QString::fromUtf8(error.what()));
+  return QString::fromUtf8(error.what());
+}
+
 void reportCurrentException() {
   try {
     throw;
@@ -22,7 +31,7 @@ void reportCurrentException() {
     // Not an error of the program: the files changed under it.
     showMessage(QString::fromUtf8(refused.what()));
   } catch (const std::exception& error) {
-    showError(QString::fromUtf8(error.what()), errorDetail(error));
+    showError(errorMessage(error), errorDetail(error));
   } catch (...) {
     showError(QStringLiteral("Unknown error"));
   }

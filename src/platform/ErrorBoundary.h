@@ -49,6 +49,11 @@ bool runGuarded(const std::function<void()>& handler);
 /// Turns the exception being handled into the error box (call inside catch).
 void reportCurrentException();
 
+/// The error box's message for @p error: its what(), and for a file error
+/// whose code has no text in the run time's table the system's words first,
+/// "File too large (I/O error 1027)".
+QString errorMessage(const std::exception& error);
+
 /// The error box's detailed text for @p error: for a file error the file's
 /// path, and on a line of its own the system's words when the system
 /// reported the failure; empty for other errors.

@@ -1,6 +1,11 @@
 #include "platform/Form.h"
 
+#include "platform/ScreenFlush.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,10 +16,35 @@
 
 namespace fb::platform {
 
+namespace {
+
+/// Undoes a maximised or full-screen state of the window it watches.
+class FixedSizeKeeper final : public QObject {
+public:
+  explicit FixedSizeKeeper(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && (window_.windowState() & stretched)) {
+      // Not inside the state change itself: the window system would undo it.
+      QTimer::singleShot(0, &window_, [window = &window_] { window->setWindowState(window->windowState() & ~stretched); });
+    }
+    return false;
+  }
+
+private:
+  static constexpr Qt::WindowStates stretched{Qt::WindowMaximized | Qt::WindowFullScreen};
+  QWidget& window_;
+};
+
+}  // namespace
+
+void keepFixedSize(QWidget& window) { new FixedSizeKeeper(window); }
+
 Form::Form(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(false);
+  keepFixedSize(*this);
 }
 
 void Form::setClientSize(int width, int height) { setFixedSize(width, height); }
@@ -32,16 +62,40 @@ void Form::setUserClosable(bool closable) {
 }
 
 void Form::showAndPaint() {
+  // A progress window has nothing to type into. Were it to take the focus, a
+  // window manager's focus events for it would arrive only after the run, when
+  // it is hidden again, and leave the keys going to a window that is gone.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  // A window mapped without the focus goes below the focused one (openbox),
+  // and a raise from the program is not obeyed: kept on top, it stays in
+  // front of the dialog it reports for.
+  constexpr Qt::WindowFlags progressFlags = Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint;
+  if ((windowFlags() & progressFlags) != progressFlags) setWindowFlags(windowFlags() | progressFlags);
   show();
   raise();
-  activateWindow();
+  // A window manager maps the window in its own time; painted before that,
+  // the window would stay blank (or see-through) for the whole run.
+  waitUntilExposed(*this);
   repaint();
-  // Lets the window system map and expose the window before the long run.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  flushToScreen();
+}
+
+bool waitUntilExposed(QWidget& window, int timeoutMs) {
+  const auto exposed = [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+  // Sleeps until the window system says something (or the timer ends the
+  // wait), so the run starts the moment the window is on the screen.
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.start(timeoutMs);
+  while (!exposed() && timeout.isActive())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  return exposed();
 }
 
 void Form::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
+    QWidget* active = QApplication::activeWindow();
+    activeBeforeShow_ = active != this ? active : nullptr;
     centreOnScreen(*this);
     keepEnterOffButtons();
   }
@@ -56,6 +110,14 @@ void Form::keepEnterOffButtons() {
   // Qt lets the focused push button of a dialog, or else its first one, take
   // Enter (autoDefault); here Enter in a field would press Load or Save.
   for (QPushButton* button : buttons) button->setAutoDefault(false);
+}
+
+void Form::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised: the window manager decides
+  QWidget* previous = activeBeforeShow_.data();
+  activeBeforeShow_ = nullptr;
+  if (previous && previous->isVisible() && !previous->isMinimized()) previous->activateWindow();
 }
 
 void centreOnScreen(QWidget& window) {
@@ -80,6 +142,16 @@ void Form::keyPressEvent(QKeyEvent* event) {
   if (!userClosable_ && event->key() == Qt::Key_Escape) {
     event->accept();
     return;
+  }
+  // A focused push button takes Enter as it takes Space (it comes here
+  // because its autoDefault is off, so that Enter in a field presses nothing).
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+      event->accept();
+      button->click();
+      return;
+    }
   }
   QDialog::keyPressEvent(event);
 }

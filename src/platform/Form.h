@@ -24,12 +24,13 @@
 /// Handlers of controls are connected with connectClick/connectGuarded
 /// (platform/ErrorBoundary.h); event overrides call theirs through runGuarded.
 ///
-/// Enter presses a form's button only when the form has a default button
-/// (QPushButton::setDefault before it is first shown, as the Open dialog's
-/// Ok). In every other form Enter presses nothing, whatever has the focus;
-/// Space still presses the focused button.
+/// Enter in a field presses a form's button only when the form has a default
+/// button (QPushButton::setDefault before it is first shown, as the Open
+/// dialog's Ok). In every other form Enter in a field presses nothing. Enter
+/// and Space on a focused push button press it, in every form.
 
 #include <QDialog>
+#include <QPointer>
 
 namespace fb::platform {
 
@@ -50,12 +51,15 @@ public:
   /// close() do nothing; code takes it away with hide(). Closable by default.
   void setUserClosable(bool closable);
 
-  /// Shows the form without waiting, brings it to the front and paints it at
-  /// once, for a run that does not return to the event loop (progress windows).
+  /// Shows the form without waiting, brings it to the front, waits until the
+  /// window system has put it on the screen and paints it, for a run that
+  /// does not return to the event loop (progress windows). The window takes
+  /// no focus: the one that had it keeps it through the run.
   void showAndPaint();
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
@@ -66,7 +70,20 @@ private:
 
   bool userClosable_ = true;
   bool inDone_ = false;
+  /// The window that was active when this one was shown; it gets the focus
+  /// back when this one is hidden. A window manager may hand it elsewhere,
+  /// and without one nobody hands it on at all.
+  QPointer<QWidget> activeBeforeShow_;
 };
+
+/// Handles events other than user input until @p window is exposed on the
+/// screen, for at most @p timeoutMs. Returns whether it is.
+bool waitUntilExposed(QWidget& window, int timeoutMs = 3000);
+
+/// Keeps @p window at its fixed size when a window manager maximises it or
+/// makes it full screen anyway (openbox offers full screen for any window):
+/// the window goes back to its normal state at once.
+void keepFixedSize(QWidget& window);
 
 /// Moves a top-level window to the centre of its screen (the main window uses
 /// it; forms do it each time they are shown).

@@ -28,19 +28,61 @@ public:
       return shortcut->isAmbiguous() && open(shortcut->key(), nullptr);
     }
     auto* menu = qobject_cast<QMenu*>(watched);
-    if (!menu || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() != Qt::AltModifier) return false;
-    const QKeySequence sequence(key->keyCombination());
-    if (menusWith(sequence).size() < 2) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-      event->accept();  // the key comes to the menu, not to the bar's shortcut
-      return true;
+    if (!menu) return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+      return menuKey(*menu, *static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+      return altReleased(*menu, *static_cast<QKeyEvent*>(event));
+    default:
+      return false;
     }
-    return open(sequence, menu->menuAction());
   }
 
 private:
+  /// A key pressed while @p menu is open.
+  bool menuKey(QMenu& menu, QKeyEvent& key) {
+    if (key.key() == Qt::Key_Alt) {
+      // On a desktop the Alt of the next Alt+F arrives first, on its own; Qt
+      // would close the menu on it, and the F would open File again. Held
+      // back: only an Alt pressed and let go alone closes the menu.
+      if (key.type() == QEvent::KeyPress) altAlone_ = true;
+      key.accept();
+      return true;
+    }
+    if (key.type() == QEvent::KeyPress) altAlone_ = false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::AltModifier && modifiers != Qt::NoModifier) return false;
+    const QKeySequence sequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key.key())));
+    if (menusWith(sequence).size() < 2) return false;
+    // A letter without Alt belongs to the open menu's own items first.
+    if (modifiers == Qt::NoModifier && hasItemWithMnemonic(menu, key.key())) return false;
+    if (key.type() == QEvent::ShortcutOverride) {
+      key.accept();  // the key comes to the menu, not to the bar's shortcut
+      return true;
+    }
+    return open(sequence, menu.menuAction());
+  }
+
+  bool altReleased(QMenu& menu, QKeyEvent& key) {
+    if (key.key() != Qt::Key_Alt) return false;
+    if (altAlone_) {
+      altAlone_ = false;
+      menu.hide();
+      bar_.setActiveAction(nullptr);
+    }
+    return true;
+  }
+
+  static bool hasItemWithMnemonic(const QMenu& menu, int key) {
+    const QKeySequence sequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key)));
+    for (QAction* item : menu.actions()) {
+      if (item->isVisible() && !item->isSeparator() && QKeySequence::mnemonic(item->text()) == sequence) return true;
+    }
+    return false;
+  }
+
   /// The bar's menus whose mnemonic is @p key, in bar order.
   QList<QAction*> menusWith(const QKeySequence& key) const {
     QList<QAction*> matches;
@@ -71,6 +113,7 @@ private:
   }
 
   QMenuBar& bar_;
+  bool altAlone_ = false;  ///< Alt went down in a menu and nothing else since
 };
 
 }  // namespace

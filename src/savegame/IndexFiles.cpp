@@ -299,10 +299,11 @@ void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, R
     return;
   }
   // The records are written in one piece: the gauge shows the progress rule's
-  // steps as a walk would, before the write.
+  // steps as a walk would, before the write. The index is opened first, as a
+  // walk opens it, so a file that cannot be written leaves the gauge at 0.
+  rt::FileReplacement index(indexPath);
   ProgressTicker ticker(progress, checked->count);
   for (std::uint32_t i = 0; i < checked->count; ++i) ticker.beforeNextRecord();
-  rt::FileReplacement index(indexPath);
   index.append(checked->bytes());
   index.commit();
 }

@@ -21,6 +21,9 @@ struct SavegameContext : SavegameFiles {
   /// read an index refuse to run without it, so nobody works through stale or
   /// half-written index files.
   bool indexesBuilt = false;
+  /// Counts the OKs of the Open dialog, so that a window can tell that what it
+  /// shows came from an earlier savegame.
+  unsigned openCount = 0;
 
   /// The release of `version`; "v2.00" rules apply to any other text.
   Release release() const { return releaseFromText(version).value_or(Release::v200); }

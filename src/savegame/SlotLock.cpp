@@ -13,6 +13,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +26,26 @@ std::string folderOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
 }
+
+/// Tells a LockWait that the wait is over when the constructor leaves.
+class WaitScope {
+public:
+  WaitScope(LockWait* waiting, int slot) : waiting_(waiting), slot_(slot) {}
+  ~WaitScope() {
+    if (waiting_ && told_) waiting_->waitEnded();
+  }
+  /// False when the listener gives up.
+  bool keepWaiting() {
+    if (!waiting_) return true;
+    told_ = true;
+    return waiting_->keepWaiting(slot_);
+  }
+
+private:
+  LockWait* waiting_;
+  int slot_;
+  bool told_ = false;
+};
 }  // namespace
 
 std::string slotBusyMessage(int slot) {
@@ -38,8 +59,9 @@ std::string lockUnavailableMessage(const std::string& directory) {
          "local folder and work there.";
 }
 
-SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseconds wait) {
+SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseconds wait, LockWait* waiting) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  WaitScope scope(waiting, slot);
 #ifdef _WIN32
   const std::filesystem::path wide = rt::toFsPath(gameFile);
   handle_ = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -59,7 +81,7 @@ SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseco
       handle_ = nullptr;
       throw WriteRefused(lockUnavailableMessage(folderOf(gameFile)));
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline || !scope.keepWaiting()) break;
     std::this_thread::sleep_for(pollInterval);
   }
   CloseHandle(handle_);
@@ -69,6 +91,13 @@ SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseco
   // Read-only is enough for flock, and a FIFO in its place must not block.
   fd_ = ::open(gameFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) throw rt::IoError::fromErrno(errno, gameFile);
+  // Only a game file is locked: a folder would lock, but not against writers of the slot.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw rt::IoError(rt::io_code::accessDenied, gameFile);
+  }
   for (;;) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
     if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -78,7 +107,7 @@ SlotLock::SlotLock(const std::string& gameFile, int slot, std::chrono::milliseco
       if (error == ENOLCK || error == EOPNOTSUPP) throw WriteRefused(lockUnavailableMessage(folderOf(gameFile)));
       throw rt::IoError::fromErrno(error, gameFile);
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline || !scope.keepWaiting()) break;
     std::this_thread::sleep_for(pollInterval);
   }
   ::close(fd_);

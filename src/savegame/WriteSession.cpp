@@ -195,7 +195,7 @@ std::optional<std::string> recoverInterruptedChange(const SavegameFiles& files) 
   const History history = slotHistory(files);
   history.removeDebris();
   if (!history.hasHotJournal()) return std::nullopt;
-  const SlotLock lock(lockedFile(files), history.slot().slot, writeSettings().lockWait);
+  const SlotLock lock(lockedFile(files), history.slot().slot, writeSettings().lockWait, writeSettings().lockWaitFeedback);
   return recoverUnderLock(history);
 }
 
@@ -208,7 +208,7 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
   const SavegameFiles slotFiles = written.empty() ? files : savegameFiles(slotOf(written.front()).directory,
                                                                           slotOf(written.front()).slot);
   const SlotId id = slotOf(slotFiles);
-  const SlotLock lock(lockedFile(slotFiles), id.slot, writeSettings().lockWait);
+  const SlotLock lock(lockedFile(slotFiles), id.slot, writeSettings().lockWait, writeSettings().lockWaitFeedback);
   const RunningScope running;
   for (const std::string& path : written) {
     rt::ByteFile probe(path, rt::ByteFile::Mode::ReadWrite);

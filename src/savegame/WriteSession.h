@@ -10,6 +10,7 @@
 
 #include "savegame/FileSet.h"
 #include "savegame/History.h"
+#include "savegame/SlotLock.h"
 #include "savegame/WriteRefused.h"
 
 #include <chrono>
@@ -25,6 +26,7 @@ namespace fb {
 struct WriteSettings {
   std::string historyRoot;  ///< empty: defaultHistoryRoot() at the time of the write
   std::chrono::milliseconds lockWait{5000};
+  LockWait* lockWaitFeedback = nullptr;  ///< told while a writer waits for the slot (the windows)
   HistoryLimits limits;
   /// Told when a run found an earlier change interrupted and undid it.
   std::function<void(const std::string&)> onRecovered;

@@ -97,6 +97,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowIconText(QString::fromUtf8(applicationTitleText));
   createMenu();
   createContents();
+  fb::platform::keepFixedSize(*this);
   FormCreate();
 }
 

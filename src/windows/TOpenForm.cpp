@@ -103,6 +103,7 @@ void TOpenForm::Button1Click() {
   }
 
   context.savegameOpened = true;
+  ++context.openCount;
   context.setFiles(files);
   if (rg_CMVersion->itemIndex() >= 0) context.version = rg_CMVersion->selectedText().toStdString();
 

@@ -6,6 +6,7 @@
 #include "platform/WriteGuard.h"
 #include "platform/GameText.h"
 #include "platform/IndexLists.h"
+#include "platform/Messages.h"
 #include "platform/NameList.h"
 #include "utilities/PlayerSwap.h"
 
@@ -33,8 +34,12 @@ int selectedRow(const QListWidget& list) {
   return selected.isEmpty() ? -1 : list.row(selected.first());
 }
 
+/// A squad name, whole in its tooltip where the list is too narrow for it.
 void setText(QListWidget& list, int row, const QString& text) {
-  if (QListWidgetItem* item = list.item(row)) item->setText(text);
+  if (QListWidgetItem* item = list.item(row)) {
+    item->setText(text);
+    item->setToolTip(text);
+  }
 }
 
 }  // namespace
@@ -63,6 +68,9 @@ TPSwapForm::TPSwapForm(QWidget* parent) : fb::platform::Form(parent) {
     combo->setGeometry(left, 24, 150, 24);
     list = named(new QListWidget(frame), listName);
     list->setGeometry(left, 54, 150, 132);
+    // A long name ends in "…" and shows whole as a tooltip, not behind a scroll bar.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
   };
   column(8, "Team A", "Label1", "ComboBox1", "ListBox1", Label1, ComboBox1, ListBox1);
   column(230, "Team B", "Label2", "ComboBox2", "ListBox2", Label2, ComboBox2, ListBox2);
@@ -93,6 +101,12 @@ void TPSwapForm::FormShow() {
   fb::platform::fillFromIndex(*ComboBox1, *ComboBox2, context.teamIndexPath, fb::IndexKind::Team);
   ComboBox1->selectRow(-1);
   ComboBox2->selectRow(-1);
+  // Squads of an earlier savegame name players of other files: gone with it.
+  if (squadsOfOpen_ != context.openCount) {
+    ListBox1->clear();
+    ListBox2->clear();
+    squadsOfOpen_ = context.openCount;
+  }
 }
 
 void TPSwapForm::showSquad(const NameComboBox& combo, QListWidget& list) {
@@ -101,6 +115,7 @@ void TPSwapForm::showSquad(const NameComboBox& combo, QListWidget& list) {
   if (!team) return;
   for (const std::string& name : fb::readSquadNames(swapFiles(), release_, *team)) {
     list.addItem(fb::platform::fromGameText(name));
+    setText(list, list.count() - 1, list.item(list.count() - 1)->text());
   }
 }
 
@@ -109,14 +124,20 @@ void TPSwapForm::ComboBox1Change() { showSquad(*ComboBox1, *ListBox1); }
 void TPSwapForm::ComboBox2Change() { showSquad(*ComboBox2, *ListBox2); }
 
 void TPSwapForm::Button2Click() {
-  const int i = selectedRow(*ListBox1);
-  const int j = selectedRow(*ListBox2);
-  if (i < 0 || j < 0) return;
   // After a new showing the team boxes have no team while the squad lists
   // still show the old squads: there is nothing to swap with.
   const auto teamA = ComboBox1->selectedRecordNumber();
   const auto teamB = ComboBox2->selectedRecordNumber();
-  if (!teamA || !teamB) return;
+  if (!teamA || !teamB) {
+    fb::platform::showMessage(QStringLiteral("Choose team A and team B first."));
+    return;
+  }
+  const int i = selectedRow(*ListBox1);
+  const int j = selectedRow(*ListBox2);
+  if (i < 0 || j < 0) {
+    fb::platform::showMessage(QStringLiteral("Select a player of team A and a player of team B first."));
+    return;
+  }
 
   const auto& context = fb::savegameContext();
   const bool swapped = fb::platform::guardedWrite(

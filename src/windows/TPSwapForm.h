@@ -44,6 +44,8 @@ private:
 
   /// The release of the savegame at the last showing (where the squads are).
   fb::Release release_ = fb::Release::v200;
+  /// SavegameContext::openCount when the squad lists were last filled.
+  unsigned squadsOfOpen_ = 0;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

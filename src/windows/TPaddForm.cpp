@@ -39,6 +39,10 @@ TPaddForm::TPaddForm(QWidget* parent) : fb::platform::Form(parent) {
 void TPaddForm::pb_addClick() {
   const auto& context = fb::savegameContext();
   try {
+    // Input before files: a name the game cannot store is refused before a
+    // file is opened, so the user learns first what to mend here.
+    fb::gameNameBytes(eb_fname->text().toStdString(), "first name");
+    fb::gameNameBytes(eb_lname->text().toStdString(), "second name");
     const bool added = fb::platform::guardedWrite(
         context, {context.playerDataPath},
         "Player add: " + (eb_fname->text() + ' ' + eb_lname->text()).trimmed().toStdString(), [&] {

@@ -197,6 +197,11 @@ QWidget* TTeamEditForm::createFinancialPage() {
     auto* box = named(new QLineEdit(page), name);
     box->setReadOnly(true);
     box->setEnabled(false);
+    // Disabled, the result would be grey on grey; it reads as a read-only field.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Window));
+    box->setPalette(palette);
     return box;
   };
   eb_profit = resultBox("eb_profit");

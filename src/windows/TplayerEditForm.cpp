@@ -1,6 +1,7 @@
 #include "windows/TplayerEditForm.h"
 
 #include "savegame/SavegameContext.h"
+#include "savegame/WriteSession.h"
 #include "editors/EditorRanges.h"
 #include "editors/PlayerEdit.h"
 #include "platform/Controls.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,8 +86,10 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
   auto* title = placed(new QLabel("PlayerEditor", this), "Label1", QRect(12, 6, 210, 38));
   title->setFont(fb::platform::titleFont(27));
 
-  lbx_players = placed(new fb::platform::NameListBox(this), "lbx_players", QRect(12, 50, 210, 366));
+  lbx_players = placed(new fb::platform::NameListBox(this), "lbx_players", QRect(12, 50, 210, 330));
   lbx_players->setSorted(true);
+  lbl_shown = placed(new QLabel(this), "lbl_shown", QRect(12, 384, 210, 38));
+  lbl_shown->setWordWrap(true);
 
   btn_load = placed(new QPushButton("Load", this), "btn_load", QRect(12, 426, 100, 30));
   btn_save = placed(new QPushButton("Save", this), "btn_save", QRect(122, 426, 100, 30));
@@ -106,6 +110,7 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
   createConditionPage(pages[2]);
   createContractPage(pages[3]);
   TabbedNotebook1->setCurrentIndex(2);
+  clearValues();
 }
 
 void TplayerEditForm::createGeneralPage(QWidget* page) {
@@ -141,6 +146,9 @@ void TplayerEditForm::createGeneralPage(QWidget* page) {
       group->setColumns(3);
       group->setItemIndex(0);
       group->setGeometry(10 + (place / 5) * 195, top + (place % 5) * 56, 185, 50);
+      // The style's margins leave the caption and one row of items too little
+      // room in 50 pixels: the circles would be cut at the top and bottom.
+      group->layout()->setContentsMargins(8, 0, 8, 0);
       ratingGroups[slot] = group;
     }
   }
@@ -221,6 +229,8 @@ void TplayerEditForm::showEvent(QShowEvent* event) {
 
 void TplayerEditForm::FormShow() {
   const auto& context = fb::savegameContext();
+  // "Save without Load" stays possible, but never with another savegame's values.
+  if (valuesOfOpen_ != context.openCount) clearValues();
   fb::platform::fillFromIndex(*cbx_nation, context.teamIndexPath, fb::IndexKind::Team,
                               fb::platform::IndexFilter::Nations);
   fb::platform::fillFromIndex(*lbx_players, context.playerIndexPath, fb::IndexKind::Player);
@@ -238,6 +248,31 @@ void TplayerEditForm::btn_loadClick() {
   showValues(fb::loadPlayer(context.playerDataPath, context.teamIndexPath, position));
   loadedBlock_ = std::move(block);
   loadFailed_ = false;
+  valuesOfOpen_ = context.openCount;
+  const fb::SlotId slot = fb::slotOf(context.playerDataPath);
+  const QString where = lbl_shown->fontMetrics().elidedText(
+      QString::fromStdString(slot.directory), Qt::ElideMiddle, lbl_shown->width() - 80);
+  lbl_shown->setText(QStringLiteral("Shown: %1\nsavegame %2 in %3")
+                         .arg(lbx_players->NameList::text(lbx_players->selectedRow()))
+                         .arg(slot.slot)
+                         .arg(where));
+  lbl_shown->setToolTip(QString::fromStdString(slot.directory));
+}
+
+void TplayerEditForm::clearValues() {
+  for (auto* edit : findChildren<fb::platform::SpinEdit*>()) edit->setValue(edit->minValue());
+  datesus1->setValue(1);
+  datesus2->setValue(1);
+  for (auto* group : ratingGroups) group->setItemIndex(0);
+  for (auto* box : findChildren<QCheckBox*>()) box->setChecked(false);
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setEditText(QStringLiteral("none"));
+  ComboBox2->setCurrentIndex(-1);
+  ComboBox2->setEditText(QStringLiteral("Unknown"));
+  cbx_nation->selectRow(-1);
+  valuesOfOpen_ = fb::savegameContext().openCount;
+  lbl_shown->setText(QStringLiteral("No player loaded"));
+  lbl_shown->setToolTip(QString());
 }
 
 void TplayerEditForm::btn_saveClick() {

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -44,9 +45,14 @@ private:
   void createContractPage(QWidget* page);
 
   void showValues(const fb::PlayerEditValues& values);
+  /// Puts every field back to the value it has before the first Load.
+  void clearValues();
   fb::PlayerEditValues shownValues() const;
 
   fb::platform::NameListBox* lbx_players = nullptr;
+  /// Whose values the fields hold: the player's name and savegame, or that
+  /// they hold none.
+  QLabel* lbl_shown = nullptr;
   QPushButton* btn_load = nullptr;
   QPushButton* btn_save = nullptr;
   QTabWidget* TabbedNotebook1 = nullptr;
@@ -92,6 +98,8 @@ private:
   bool loadFailed_ = false;
   /// The block the last Load read, for Save to compare with the file.
   std::optional<fb::LoadedBlock> loadedBlock_;
+  /// SavegameContext::openCount of the savegame the fields were loaded from.
+  unsigned valuesOfOpen_ = 0;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

@@ -580,6 +580,48 @@ TEST(WriteSafety, ASecondWriterWaitsAMomentThenFailsWithAClearMessage) {
   EXPECT_EQ(savegame.run({"set", "player", "3", "caps=9"}, 4).status, 0);
 }
 
+namespace {
+/// Counts what a writer tells while it waits; gives up after @p giveUpAfter tries.
+struct CountingWait final : LockWait {
+  explicit CountingWait(int giveUpAfter) : giveUpAfter(giveUpAfter) {}
+  bool keepWaiting(int slot) override {
+    slots.push_back(slot);
+    return static_cast<int>(slots.size()) < giveUpAfter;
+  }
+  void waitEnded() override { ++ended; }
+  int giveUpAfter;
+  std::vector<int> slots;
+  int ended = 0;
+};
+}  // namespace
+
+TEST(WriteSafety, AWaitForABusySlotIsToldAndCanBeGivenUp) {
+  fb::test::TempDir dir;
+  // The lock is taken on the slot's player data file.
+  const std::string playerData = dir.file("pldata2.svg");
+  test::writeFile(playerData, Bytes{0, 0});
+  {
+    // A free slot: nobody is told anything.
+    CountingWait waiting(100);
+    const SlotLock lock(playerData, 2, std::chrono::milliseconds(5000), &waiting);
+    EXPECT_TRUE(waiting.slots.empty());
+    EXPECT_EQ(waiting.ended, 0);
+  }
+  const SlotLock held(playerData, 2, std::chrono::milliseconds(0));
+  // Given up on the third try, long before the wait of a minute is over.
+  CountingWait waiting(3);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(SlotLock(playerData, 2, std::chrono::minutes(1), &waiting), WriteRefused);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(waiting.slots, (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(waiting.ended, 1);
+  // A wait that runs out is told it ended too.
+  CountingWait patient(1000000);
+  EXPECT_THROW(SlotLock(playerData, 2, std::chrono::milliseconds(60), &patient), WriteRefused);
+  EXPECT_FALSE(patient.slots.empty());
+  EXPECT_EQ(patient.ended, 1);
+}
+
 #ifdef _WIN32
 TEST(WriteSafety, TwoProcessesAddingAndSettingAgainstFixCapsBugLoseNothing) {
   GTEST_SKIP() << "forks the writers, and Windows has no fork; the slot lock between two handles is tested above";

@@ -46,7 +46,9 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     const int before = fb::platform::Application::exceptionsThroughQt();
     QTest::mouseClick(&button, Qt::LeftButton);  // a real click: the event passes Qt's code
-    QCOMPARE(app->recorder.errors, QStringList{"I/O error " + QString::number(1000 + EIO)});
+    // A code without a text of its own leads with the system's words.
+    QCOMPARE(app->recorder.errors, QStringList{qs(std::generic_category().message(EIO)) + " (I/O error " +
+                                               QString::number(1000 + EIO) + ")"});
     QCOMPARE(app->recorder.errorDetails,
              QStringList{"/games/cm2/pldata1.svg\n" + qs(std::generic_category().message(EIO))});
     QCOMPARE(fb::platform::Application::exceptionsThroughQt(), before);

@@ -8,6 +8,8 @@
 #include "windows/TMainForm.h"
 #include "runtime/ProfileFile.h"
 #include "sample/SampleSavegame.h"
+#include "support/ReadOnlyFile.h"
+#include "support/ByteBuilder.h"
 #include "savegame/IndexFiles.h"
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
@@ -190,6 +192,23 @@ private slots:
     });
     QVERIFY(fb::savegameContext().indexesBuilt);
     QVERIFY(!GaugeForm->isVisible());
+  }
+
+  void aTeamIndexThatCannotBeWrittenLeavesItsGaugeAtZero() {
+    // The team index comes from the release check's walk, written in one
+    // piece: its gauge must not fill before the file is known to be writable.
+    storeSettings(gameDir.string(), "v2.00");
+    fb::test::writeFile((gameDir / "tmdata.idx").string(), {});
+    const fb::test::ReadOnlyFile readOnly((gameDir / "tmdata.idx").string());
+    if (!readOnly.failure().empty()) QSKIP(readOnly.failure().c_str());
+    withOpenDialog([&] {
+      OpenForm->se_SaveNr->setValue(3);
+      OpenForm->Button1->click();
+    });
+    QCOMPARE(app->recorder.errors, QStringList{"File access denied"});
+    QCOMPARE(GaugeForm->GG_player->value(), 100);
+    QCOMPARE(GaugeForm->GG_manager->value(), 100);
+    QCOMPARE(GaugeForm->GG_team->value(), 0);
   }
 
   void pathsLongerThan255CharactersAreKeptWhole() {

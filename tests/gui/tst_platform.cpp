@@ -520,6 +520,25 @@ private slots:
     QCOMPARE(gauge.text(), QString("0%"));
   }
 
+  void gaugeFillsInTheActiveColourInAnInactiveWindow() {
+    // Progress windows never take the focus; their bars must not turn grey.
+    QWidget window;
+    auto* gauge = new fb::platform::Gauge(&window);
+    QPalette palette = gauge->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    gauge->setPalette(palette);
+    gauge->setGeometry(0, 0, 200, 22);
+    gauge->setProgress(50);
+    window.show();
+    QWidget active;
+    active.show();
+    QApplication::setActiveWindow(&active);
+    QTRY_VERIFY(!window.isActiveWindow());
+    QCOMPARE(gauge->palette().currentColorGroup(), QPalette::Inactive);
+    QCOMPARE(gauge->grab().toImage().pixelColor(10, 11), QColor(0x30, 0x8C, 0xC6));
+  }
+
   void radioGroupItemIndex() {
     fb::platform::RadioGroup group("CM2 version", {"v1.56", "v2.00", "Italian"});
     QCOMPARE(group.itemIndex(), -1);
@@ -540,6 +559,26 @@ private slots:
     QTest::mousePress(&shape, Qt::RightButton);
     QTest::mousePress(&shape, Qt::LeftButton);
     QCOMPARE(buttons, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
+  }
+
+  void directoryListJumpsByTypedLetters() {
+    fb::test::TempDir dir;
+    for (const char* name : {"alpha", "beta", "cm2", "cm2 backup", "Cup"})
+      std::filesystem::create_directories(dir.path() / name);
+    fb::platform::DirectoryList list;
+    QVERIFY(list.setDirectory(QString::fromStdString(dir.path().string())));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const auto current = [&list] { return list.currentItem()->text().trimmed(); };
+    QTest::keyClicks(&list, "c");
+    QCOMPARE(current(), QString("cm2"));
+    QTest::keyClicks(&list, "c");  // the same letter again: the next name with it
+    QCOMPARE(current(), QString("cm2 backup"));
+    QTest::keyClicks(&list, "c");
+    QCOMPARE(current(), QString("Cup"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&list, "be");  // letters in a row spell a name
+    QCOMPARE(current(), QString("beta"));
   }
 
   void directoryListMovesAndRefusesMissingDirectories() {

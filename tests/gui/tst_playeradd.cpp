@@ -10,6 +10,7 @@
 #include "gui/support/WindowTest.h"
 #include "platform/Messages.h"
 #include "savegame/PlayerLayout.h"
+#include "support/ReadOnlyFile.h"
 #include "support/UtilitySlot.h"
 #include "windows/TPaddForm.h"
 
@@ -110,7 +111,19 @@ private slots:
     QCOMPARE(control<QLineEdit>("eb_fname")->text(), QString::fromUtf8("Jörg"));
   }
 
+  void aNameWithoutWindows1252BytesIsRefusedAndTheWindowStays_data() {
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::newRow("writable file") << false;
+    // Input is checked before files: the name is what the user can mend here.
+    QTest::newRow("read-only file") << true;
+  }
   void aNameWithoutWindows1252BytesIsRefusedAndTheWindowStays() {
+    QFETCH(bool, readOnlyFile);
+    std::optional<fb::test::ReadOnlyFile> readOnly;
+    if (readOnlyFile) {
+      readOnly.emplace(fb::savegameContext().playerDataPath);
+      if (!readOnly->failure().empty()) QSKIP(readOnly->failure().c_str());
+    }
     form->show();
     type(QString::fromUtf8("Łukasz"), QStringLiteral("Nowak"));
     add();

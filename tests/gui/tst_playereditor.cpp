@@ -477,6 +477,34 @@ private slots:
     QCOMPARE(int(file()[slot_.positions[4] + 208]), 64);
   }
 
+  void theWindowSaysWhoseValuesItShows() {
+    form->show();
+    QCOMPARE(control<QLabel>("lbl_shown")->text(), QString("No player loaded"));
+    QVERIFY(players()->selectName("JOE SMITH"));
+    load();
+    const QString shown = control<QLabel>("lbl_shown")->text();
+    QVERIFY2(shown.startsWith("Shown: JOE SMITH\nsavegame "), qPrintable(shown));
+    // Reshown on the same savegame, the values and the line stay for "Save without Load".
+    form->hide();
+    form->show();
+    QCOMPARE(control<QLabel>("lbl_shown")->text(), shown);
+  }
+
+  void anotherOpenClearsTheValuesOfTheLastSavegame() {
+    showAndSelect("JOE SMITH");
+    load();
+    QVERIFY(spin("se_Caps")->value() != 0 || spin("SpinEdit1")->value() != 1);
+    form->hide();
+    ++fb::savegameContext().openCount;  // File > Open savegame, Ok
+    form->show();
+    QCOMPARE(spin("se_Caps")->value(), 0);
+    QCOMPARE(spin("SpinEdit1")->value(), 1);
+    QCOMPARE(spin("datesus1")->value(), 1);
+    QCOMPARE(spin("wages")->value(), 1);
+    QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QString("none"));
+    QCOMPARE(control<QLabel>("lbl_shown")->text(), QString("No player loaded"));
+  }
+
   void withoutASelectedPlayerLoadAndSaveDoNothing() {
     form->show();
     players()->selectRow(-1);

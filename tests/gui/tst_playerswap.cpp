@@ -1,6 +1,7 @@
 // The player swap window driven through its controls: choosing a team shows
 // its squad in squad order, "Swap" exchanges the two selected players in the
-// files and in the lists, and does nothing without two players and two teams.
+// files and in the lists, and without two players and two teams says what it
+// needs and writes nothing. Squads of an earlier savegame go with it.
 //
 // With FIELDBOOK_SCREENSHOT_DIR set, the window with two squads is saved there
 // as playerswap.png.
@@ -192,7 +193,7 @@ private slots:
     QCOMPARE(texts(squad("ListBox1")), reordered);
   }
 
-  void swapWithoutTwoSelectedPlayersDoesNothing() {
+  void swapWithoutTwoSelectedPlayersSaysSoAndWritesNothing() {
     savegame.emplace(fb::Release::v156);
     form->show();
     choose("ComboBox1", "Zebra Town");
@@ -200,11 +201,35 @@ private slots:
     squad("ListBox1")->setCurrentRow(1);
     squad("ListBox2")->clearSelection();
     control<QPushButton>("Button2")->click();
+    QCOMPARE(recorder.messages, QStringList{"Select a player of team A and a player of team B first."});
     QVERIFY_SAME_BYTES(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
     QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
   }
 
-  void aNewShowingKeepsTheSquadsButSwapDoesNothing() {
+  void aLongSquadNameShowsWholeAsATooltip() {
+    savegame.emplace(fb::Release::v200);
+    form->show();
+    choose("ComboBox1", "Zebra Town");
+    const QListWidget* list = squad("ListBox1");
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < list->count(); ++row) QCOMPARE(list->item(row)->toolTip(), list->item(row)->text());
+    swap(0, 1);
+    QCOMPARE(list->item(0)->toolTip(), list->item(0)->text());
+  }
+
+  void anotherOpenTakesTheOldSquadsAway() {
+    savegame.emplace(fb::Release::v200);
+    form->show();
+    choose("ComboBox1", "Zebra Town");
+    choose("ComboBox2", "athletic");
+    form->hide();
+    ++fb::savegameContext().openCount;  // File > Open savegame, Ok
+    form->show();
+    QCOMPARE(squad("ListBox1")->count(), 0);
+    QCOMPARE(squad("ListBox2")->count(), 0);
+  }
+
+  void aNewShowingKeepsTheSquadsButSwapSaysItNeedsTheTeams() {
     savegame.emplace(fb::Release::v200);
     form->show();
     choose("ComboBox1", "Zebra Town");
@@ -215,6 +240,7 @@ private slots:
     QCOMPARE(teamBox("ComboBox1")->selectedRow(), -1);
     swap(0, 0);
     QVERIFY(recorder.errors.isEmpty());
+    QCOMPARE(recorder.messages, QStringList{"Choose team A and team B first."});
     QVERIFY_SAME_BYTES(savegame->slot.teamBytes(), savegame->slot.teams.bytes);
     QVERIFY_SAME_BYTES(savegame->slot.playerBytes(), savegame->slot.players.bytes);
     QCOMPARE(texts(squad("ListBox1")), (QStringList{"ÉMILE DUPRé", "JOE SMITH", "BO EK"}));

@@ -15,8 +15,18 @@
 #include "support/TeamFixture.h"
 #include "support/UtilitySlot.h"
 #include "windows/TUtilsForm.h"
+#include "platform/LockWaitFeedback.h"
+#include "savegame/SlotLock.h"
+#include "savegame/WriteSession.h"
 
+#include <chrono>
+
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -103,6 +113,37 @@ private slots:
     menuItem("StadiumFiller1")->trigger();
     QVERIFY(!UtilsForm->isVisible());
     QCOMPARE(app->recorder.errors.size(), 1);
+  }
+
+  void aBusySlotShowsTheWaitAndCancelGivesUp() {
+    openSavegame(10, 10);
+    const Bytes before = fb::test::readFile(fb::savegameContext().playerDataPath);
+    fb::platform::LockWaitFeedback feedback;
+    fb::writeSettings().lockWaitFeedback = &feedback;
+    const fb::SlotLock held(fb::savegameContext().playerDataPath, 1, std::chrono::milliseconds(0));
+    QString shownText;
+    bool busyCursor = false;
+    bool utilsUp = false;
+    // Cancel once the wait window is up; the run waits inside the menu handler.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+      QDialog* window = feedback.window();
+      if (!window || !window->isVisible()) return;
+      shownText = window->findChild<QLabel*>("lbl_wait")->text();
+      busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      utilsUp = UtilsForm->isVisible();
+      window->findChild<QPushButton*>("btn_cancel")->click();
+    });
+    cancel.start(20);
+    menuItem("Fixcapsbug1")->trigger();
+    fb::writeSettings().lockWaitFeedback = nullptr;
+    QCOMPARE(shownText, QString("Waiting for savegame 1: another program is changing it."));
+    QVERIFY(busyCursor);
+    QVERIFY(utilsUp);
+    QCOMPARE(app->recorder.messages, QStringList{QString::fromStdString(fb::slotBusyMessage(1))});
+    QVERIFY(!feedback.window());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY_SAME_BYTES(fb::test::readFile(fb::savegameContext().playerDataPath), before);
   }
 
   void withoutASavegameNothingRuns() {

@@ -137,8 +137,13 @@ private slots:
     auto* style = control<QComboBox>("cbx_style");
     QCOMPARE(style->count(), 3);
     QCOMPARE(style->itemText(2), QString("Long ball"));
-    QVERIFY(!control<QLineEdit>("eb_profit")->isEnabled());
-    QVERIFY(control<QLineEdit>("eb_balance")->isReadOnly());
+    for (const char* result : {"eb_profit", "eb_balance"}) {
+      const auto* box = control<QLineEdit>(result);
+      QVERIFY(!box->isEnabled());
+      QVERIFY(box->isReadOnly());
+      // Readable all the same: the text in the colour of enabled text.
+      QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Text), box->palette().color(QPalette::Active, QPalette::Text));
+    }
     QVERIFY(control<QToolButton>("sb_equal"));
   }
 
