@@ -93,6 +93,9 @@ private slots:
     std::string file = app->settingsFile;
     QString directory = QString::fromStdString(gameDir.string());
     if (lineBreakInPath) {
+#ifdef Q_OS_WIN
+      QSKIP("a Windows folder name cannot hold a line break");
+#endif
       fb::test::writeFile(file, bytesOf("[UBRA]\nPath=/old\nVersion=v1.56\n"));
       const fs::path odd = gameDir / "evil\nVersion=hacked";
       fs::create_directories(odd);
