@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Builds the core, fieldbook-cli.exe, fieldbook-sample.exe and the core tests
-# for 64-bit Windows (preset windows-cross, MinGW-w64) and runs them under
-# Wine: first the core tests, then a short script of fieldbook-cli commands on
-# a generated sample, once with the Windows programs and once with the Linux
-# ones. Every file the two runs leave (game files, index files, printed output,
-# messages, exit statuses) must be the same byte for byte.
+# Builds Fieldbook for 64-bit Windows (preset windows-cross, MinGW-w64, the
+# static Qt of scripts/build-qt-windows.sh) and runs it under Wine:
+#
+#  1. the core tests and the Qt Test GUI programs (offscreen platform);
+#  2. a short script of fieldbook-cli commands on a generated sample, once with
+#     the Windows programs and once with the Linux ones: every file the two
+#     runs leave (game files, index files, printed output, messages, exit
+#     statuses) must be the same byte for byte.
 #
 # Installs what is missing when run as root; otherwise it prints the apt-get
-# line to run. Wine keeps its prefix in build-windows/wineprefix.
+# line to run. Wine keeps its prefix in build-windows/wineprefix; the Linux
+# runs keep their data and settings in build-windows/linux-home.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 started=$(date +%s)
 jobs=$(nproc)
+elapsed() { echo "$(($(date +%s) - started)) s"; }
 
 # --- What it needs -----------------------------------------------------------
 
 # The packages ./test.sh needs (the Linux side of the comparison is the ci
-# build), the MinGW-w64 cross compiler and Wine.
+# build), the MinGW-w64 cross compiler, Wine, xdotool and NSIS.
 FIELDBOOK_WITH_WINDOWS=1 ./scripts/ensure-deps.sh
 
 # Debian's wine64 package puts the loader beside its libraries; the wine
@@ -25,12 +29,23 @@ FIELDBOOK_WITH_WINDOWS=1 ./scripts/ensure-deps.sh
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "windows-check: no Wine loader found" >&2; exit 1; }
 
+# The static Qt for Windows, in the user's cache folder (quick when it is there).
+qt_prefix=$(./scripts/build-qt-windows.sh)
+echo "windows-check: Qt for Windows in $qt_prefix ($(elapsed))" >&2
+
 # --- Build ---------------------------------------------------------------------
 
-cmake --preset windows-cross >/dev/null
+cmake --preset windows-cross -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs" --target fieldbook-cli fieldbook-sample
+echo "windows-check: built ($(elapsed))" >&2
+
+# The Linux runs' history and settings stay in the build tree.
+export XDG_DATA_HOME="$root/build-windows/linux-home/data"
+export XDG_CONFIG_HOME="$root/build-windows/linux-home/config"
+export XDG_CACHE_HOME="$root/build-windows/linux-home/cache"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
 # --- Wine ----------------------------------------------------------------------
 
@@ -44,11 +59,21 @@ unset DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "windows-check: creating the Wine prefix" >&2
   "$wine" wineboot --init >/dev/null 2>&1
+  # Qt's offscreen platform reads its fonts from QT_QPA_FONTDIR, and Wine
+  # hands a program no QT_ variable of ours: the prefix's own environment
+  # carries it.
+  "$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+    /d 'Z:\usr\share\fonts\truetype\liberation' /f >/dev/null 2>&1
+  "$wine" wineboot --shutdown >/dev/null 2>&1 || true
 fi
+# The tests' scratch folders of earlier runs (a killed run leaves its own).
+wine_temp="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
+[ -d "$wine_temp" ] && find "$wine_temp" -mindepth 1 -maxdepth 1 -name 'fieldbook-test-*' -exec rm -rf {} +
 
-# --- The core tests --------------------------------------------------------------
+# --- The core tests and the GUI tests ---------------------------------------------
 
-ctest --preset windows-cross
+ctest --preset windows-cross -j "$jobs"
+echo "windows-check: tests passed under Wine ($(elapsed))" >&2
 
 # --- The same fieldbook-cli script on Windows and on Linux ---------------------
 
@@ -109,4 +134,6 @@ if [ "$(awk '$2 != 0' "$work/linux/statuses.txt" | wc -l)" -ne 1 ]; then
   exit 1
 fi
 
-echo "windows-check: passed in $(($(date +%s) - started)) s"
+echo "windows-check: fieldbook-cli gave the same files on Windows and Linux ($(elapsed))" >&2
+
+echo "windows-check: passed in $(elapsed)"
