@@ -6,7 +6,12 @@
 #  2. a short script of fieldbook-cli commands on a generated sample, once with
 #     the Windows programs and once with the Linux ones: every file the two
 #     runs leave (game files, index files, printed output, messages, exit
-#     statuses) must be the same byte for byte.
+#     statuses) must be the same byte for byte;
+#  3. fieldbook.exe under Wine and fieldbook on Linux, each on Xvfb, driven by
+#     the same key presses (scripts/drive-fieldbook.sh) on a slot in a folder
+#     "CM2 Sæson 96" named by the settings file: the game and index files
+#     they leave must be the same byte for byte. Pictures of the windows of
+#     both land in build-windows/screenshots.
 #
 # Installs what is missing when run as root; otherwise it prints the apt-get
 # line to run. Wine keeps its prefix in build-windows/wineprefix; the Linux
@@ -135,5 +140,39 @@ if [ "$(awk '$2 != 0' "$work/linux/statuses.txt" | wc -l)" -ne 1 ]; then
 fi
 
 echo "windows-check: fieldbook-cli gave the same files on Windows and Linux ($(elapsed))" >&2
+
+# --- fieldbook.exe and fieldbook, driven by the same key presses -----------------
+
+# A folder name with a letter of Windows-1252 beyond ASCII: the settings file
+# holds it in UTF-8 on Linux and in the ANSI code page (1252) under Wine.
+work="$root/build-windows/gui-check"
+rm -rf "$work"
+folder="CM2 Sæson 96"
+mkdir -p "$work/linux" "$work/windows" "$work/linux-config"
+build-ci/fieldbook-sample "$work/sample" --slot 1 --release v2.00 --players 300 --teams 600 --managers 100 >/dev/null
+cp -r "$work/sample" "$work/linux/$folder"
+cp -r "$work/sample" "$work/windows/$folder"
+printf '[UBRA]\nPath=%s\nVersion=v2.00\n' "$work/linux/$folder" >"$work/linux-config/cm2.ini"
+windows_folder="Z:$(echo "$work/windows/$folder" | tr / '\\')"
+printf '[UBRA]\r\nPath=%s\r\nVersion=v2.00\r\n' "$windows_folder" | iconv -f UTF-8 -t WINDOWS-1252 \
+  >"$WINEPREFIX/drive_c/windows/cm2.ini"
+screen=(-s "-screen 0 1024x768x24")
+XDG_CONFIG_HOME="$work/linux-config" xvfb-run -a "${screen[@]}" \
+  scripts/drive-fieldbook.sh "$work/linux-pictures" build-ci/fieldbook
+xvfb-run -a "${screen[@]}" scripts/drive-fieldbook.sh "$work/windows-pictures" "$wine" "$root/build-windows/fieldbook.exe"
+for f in "$work/linux/$folder"/*.svg "$work/linux/$folder"/*.idx; do
+  cmp "$f" "$work/windows/$folder/$(basename "$f")" ||
+    { echo "windows-check: fieldbook.exe and fieldbook left different files (see $work)" >&2; exit 1; }
+done
+if cmp -s "$work/sample/pldata1.svg" "$work/linux/$folder/pldata1.svg"; then
+  echo "windows-check: the key presses changed no player (see $work/*-pictures)" >&2
+  exit 1
+fi
+mkdir -p build-windows/screenshots
+for picture in main-window player-editor manager-editor; do
+  cp "$work/windows-pictures/$picture.png" "build-windows/screenshots/wine-$picture.png"
+  cp "$work/linux-pictures/$picture.png" "build-windows/screenshots/linux-$picture.png"
+done
+echo "windows-check: fieldbook.exe under Wine left the files fieldbook leaves on Linux; pictures in build-windows/screenshots ($(elapsed))" >&2
 
 echo "windows-check: passed in $(elapsed)"

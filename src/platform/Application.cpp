@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/SystemFonts.h"
+
 #include "platform/ErrorBoundary.h"
 
 namespace fb::platform {
@@ -8,7 +10,7 @@ namespace {
 int escaped = 0;
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { useStandInFonts(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
