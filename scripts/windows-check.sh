@@ -11,7 +11,13 @@
 #     the same key presses (scripts/drive-fieldbook.sh) on a slot in a folder
 #     "CM2 Sæson 96" named by the settings file: the game and index files
 #     they leave must be the same byte for byte. Pictures of the windows of
-#     both land in build-windows/screenshots.
+#     both land in build-windows/screenshots;
+#  4. the packages (preset windows-release): the portable zip holds what it
+#     should, and the installer, run silently (/S) in a fresh Wine prefix,
+#     installs for the user alone with a Start-menu shortcut to an existing
+#     fieldbook.exe and an "Apps" entry with the version; the installed
+#     program shows its main window; the silent uninstaller leaves the install
+#     folder empty and the user's own data where it was.
 #
 # Installs what is missing when run as root; otherwise it prints the apt-get
 # line to run. Wine keeps its prefix in build-windows/wineprefix; the Linux
@@ -57,7 +63,9 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 export WINEPREFIX="$root/build-windows/wineprefix"
 export WINEDEBUG=-all
 # No Mono or Gecko downloads when the prefix is made; these programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No winemenubuilder: the installer's shortcuts must not reach this machine's
+# own desktop menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Arguments reach Wine as UTF-8 only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
 unset DISPLAY
@@ -147,7 +155,8 @@ echo "windows-check: fieldbook-cli gave the same files on Windows and Linux ($(e
 # holds it in UTF-8 on Linux and in the ANSI code page (1252) under Wine.
 work="$root/build-windows/gui-check"
 rm -rf "$work"
-folder="CM2 Sæson 96"
+folder_name="CM2 Sæson 96"
+folder=$folder_name
 mkdir -p "$work/linux" "$work/windows" "$work/linux-config"
 build-ci/fieldbook-sample "$work/sample" --slot 1 --release v2.00 --players 300 --teams 600 --managers 100 >/dev/null
 cp -r "$work/sample" "$work/linux/$folder"
@@ -174,5 +183,74 @@ for picture in main-window player-editor manager-editor; do
   cp "$work/linux-pictures/$picture.png" "build-windows/screenshots/linux-$picture.png"
 done
 echo "windows-check: fieldbook.exe under Wine left the files fieldbook leaves on Linux; pictures in build-windows/screenshots ($(elapsed))" >&2
+
+# --- The zip and the installer ---------------------------------------------------
+
+fail() { echo "windows-check: $*" >&2; exit 1; }
+version=$(sed -n 's/^project(fieldbook VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+cmake --preset windows-release -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
+cmake --build --preset windows-release -j "$jobs"
+packages=build-windows-release/packages
+rm -rf "$packages"
+cpack --config build-windows-release/CPackConfig.cmake -B "$packages" >/dev/null
+rm -rf "$packages/_CPack_Packages"
+zip="$packages/fieldbook-$version-windows-x64.zip"
+setup="$packages/fieldbook-$version-windows-x64-setup.exe"
+[ -f "$zip" ] && [ -f "$setup" ] || fail "cpack made no $zip and $setup"
+
+unzipped="$root/build-windows-release/zip-check"
+rm -rf "$unzipped"
+unzip -q "$zip" -d "$unzipped"
+folder="$unzipped/fieldbook-$version-windows-x64"
+for file in fieldbook.exe fieldbook-cli.exe README.md LICENSE LICENSE-Qt-LGPL-3.txt LICENSE-Qt-GPL-3.txt \
+            FIRST-STEPS.txt docs/cli.md; do
+  [ -f "$folder/$file" ] || fail "$file is missing from $zip"
+done
+for program in fieldbook.exe fieldbook-cli.exe; do
+  x86_64-w64-mingw32-objdump -h "$folder/$program" | grep -q '\.debug' && fail "$program in the zip is not stripped"
+  # Linked statically: only the system's own DLLs.
+  if x86_64-w64-mingw32-objdump -p "$folder/$program" | grep 'DLL Name' | grep -Eiq 'qt6|libstdc|libgcc|winpthread'; then
+    fail "$program in the zip needs a DLL that is not the system's"
+  fi
+done
+# The programs run from the unpacked folder.
+(cd "$work" && "$wine" "$folder/fieldbook-cli.exe" "windows/$folder_name" 1 open >/dev/null) ||
+  fail "fieldbook-cli.exe from the zip could not open the slot"
+
+export WINEPREFIX="$root/build-windows/wineprefix-install"
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wine" "$setup" /S
+"$root/scripts/wine-wait.sh" "$wine"
+install_dir=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Fieldbook' -type d | head -1)
+[ -n "$install_dir" ] && [ -f "$install_dir/fieldbook.exe" ] || fail "the installer put no fieldbook.exe in the user's programs folder"
+shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/Fieldbook/Fieldbook.lnk' | head -1)
+[ -n "$shortcut" ] || fail "the installer made no Start-menu shortcut"
+# The link keeps its target's path in 8-bit or in UTF-16 text.
+target=$({ strings -a "$shortcut"; strings -a -el "$shortcut"; } | grep -i '^[a-z]:\\.*\\fieldbook\.exe$' | head -1) || true
+target_file="$WINEPREFIX/drive_c/$(echo "${target#?:\\}" | tr '\\' /)"
+[ -n "$target" ] && [ -f "$target_file" ] || fail "the Start-menu shortcut points at ${target:-nothing}, no fieldbook.exe"
+apps_entry='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fieldbook'
+"$wine" reg query "$apps_entry" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
+  fail "no \"Apps\" entry with version $version"
+# The installed program shows its main window.
+xvfb-run -a "${screen[@]}" sh -c '
+  "$1" "$2" >/dev/null 2>&1 &
+  for _ in $(seq 120); do
+    xdotool search --onlyvisible --name "^UBRA Main\$" >/dev/null 2>&1 && exit 0
+    sleep 0.25
+  done
+  exit 1' sh "$wine" "$install_dir/fieldbook.exe" || fail "the installed fieldbook.exe showed no main window"
+"$root/scripts/wine-wait.sh" "$wine" --kill
+# The user's own data stays when the program goes.
+user_data="$(dirname "$(dirname "$install_dir")")/Fieldbook"
+mkdir -p "$user_data" && echo kept >"$user_data/kept.txt"
+"$wine" "$install_dir/Uninstall.exe" /S
+"$root/scripts/wine-wait.sh" "$wine"
+[ ! -d "$install_dir" ] || [ -z "$(ls -A "$install_dir")" ] || fail "the uninstaller left $(ls -A "$install_dir" | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
+[ -f "$user_data/kept.txt" ] || fail "the uninstaller removed the user's data"
+"$wine" reg query "$apps_entry" >/dev/null 2>&1 && fail "the uninstaller left the \"Apps\" entry"
+echo "windows-check: $(basename "$zip") and $(basename "$setup") checked ($(elapsed))" >&2
 
 echo "windows-check: passed in $(elapsed)"
