@@ -49,7 +49,7 @@ echo "windows-check: Qt for Windows in $qt_prefix ($(elapsed))" >&2
 cmake --preset windows-cross -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs" --target fieldbook-cli fieldbook-sample
+cmake --build --preset ci -j "$jobs" --target fieldbook fieldbook-cli fieldbook-sample core_tests
 echo "windows-check: built ($(elapsed))" >&2
 
 # The Linux runs' history and settings stay in the build tree.
@@ -87,6 +87,15 @@ wine_temp="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
 
 ctest --preset windows-cross -j "$jobs"
 echo "windows-check: tests passed under Wine ($(elapsed))" >&2
+# The settings' VirtualStore copy for a Windows folder the user cannot write:
+# root writes any folder and Windows' read-only mark does not stop new files,
+# so that test runs here as a user without rights.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH=/usr/bin:/bin HOME=/tmp \
+    XDG_DATA_HOME=/tmp/fieldbook-nobody-data XDG_CONFIG_HOME=/tmp/fieldbook-nobody-config \
+    build-ci/core_tests --gtest_filter='SettingsFile.*' --gtest_brief=1 >/dev/null ||
+    { echo "windows-check: the settings tests failed as a user without rights" >&2; exit 1; }
+fi
 
 # --- The same fieldbook-cli script on Windows and on Linux ---------------------
 

@@ -177,7 +177,8 @@ TEST(SettingsFile, AWindowsFolderWeCannotWriteSendsTheWriteToANewVirtualStoreCop
   const bool folderWritable = std::ofstream(dir.file("Windows/probe")).good();
   if (folderWritable) {
     std::filesystem::permissions(windowsDir, std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "this user writes a folder without write permission (root)";
+    GTEST_SKIP() << "a folder without write permission takes new files here (root; Windows, where a "
+                    "folder's read-only mark does not stop them)";
   }
   const SettingsWrite written = writeSettingsVersion(files, "Italian");
   std::filesystem::permissions(windowsDir, std::filesystem::perms::owner_all);
