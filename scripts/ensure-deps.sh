@@ -17,8 +17,11 @@ packages=(
 # for installing it on a fresh system.
 [ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(dpkg-dev debootstrap)
 # The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone
-# runs 64-bit programs: no i386 architecture, no 32-bit Wine.
-[ "${FIELDBOOK_WITH_WINDOWS:-0}" = 1 ] && packages+=(g++-mingw-w64-x86-64-posix wine64)
+# runs 64-bit programs: no i386 architecture, no 32-bit Wine. xdotool drives
+# fieldbook.exe on Xvfb, nsis makes the installer, perl runs the syncqt of a
+# Qt built from source (scripts/build-qt-windows.sh).
+[ "${FIELDBOOK_WITH_WINDOWS:-0}" = 1 ] && packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+  xdotool nsis perl zip unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/SystemFonts.h"
+
 #include "platform/ErrorBoundary.h"
 
 namespace fb::platform {
@@ -22,7 +24,7 @@ int& beforeWindowSystem(int& argc) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) {}
+Application::Application(int& argc, char** argv) : QApplication(beforeWindowSystem(argc), argv) { useStandInFonts(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -1,5 +1,7 @@
 #include "platform/SettingsLocation.h"
 
+#include "runtime/Os.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,24 +9,26 @@
 namespace fb::platform {
 
 namespace {
-std::string overridden;
+SettingsFiles overridden;
 }
 
-std::string settingsFilePath() {
-  if (!overridden.empty()) return overridden;
-#ifdef Q_OS_WIN
-  // Where the game's own system keeps it; a Windows without c:\windows keeps
-  // it in the user's configuration directory, as the other systems do.
-  if (QFileInfo(QStringLiteral("c:/windows")).isDir()) return "c:\\windows\\cm2.ini";
-#endif
+SettingsFiles settingsFiles() {
+  if (!overridden.file.empty()) return overridden;
+  if (const auto windows = rt::os::windowsFolderFile(settingsFileName)) {
+    return SettingsFiles(windows->file, windows->virtualStore);
+  }
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return QDir::toNativeSeparators(dir + QStringLiteral("/cm2.ini")).toStdString();
+  return SettingsFiles(QDir::toNativeSeparators(dir + QStringLiteral("/") + QString::fromUtf8(settingsFileName))
+                           .toStdString());
 }
 
-void setSettingsFilePath(const std::string& path) { overridden = path; }
+void setSettingsFiles(const SettingsFiles& files) { overridden = files; }
 
 void ensureSettingsDirectory() {
-  QDir().mkpath(QFileInfo(QString::fromStdString(settingsFilePath())).absolutePath());
+  // The Windows folder is there; the VirtualStore copy's folders are made
+  // when it is.
+  if (rt::os::windowsFolderFile(settingsFileName) && overridden.file.empty()) return;
+  QDir().mkpath(QFileInfo(QString::fromStdString(settingsFiles().file)).absolutePath());
 }
 
 }  // namespace fb::platform

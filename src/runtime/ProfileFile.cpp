@@ -1,5 +1,6 @@
 #include "runtime/ProfileFile.h"
 
+#include "runtime/Os.h"
 #include "runtime/Utf8Path.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 #include <sstream>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fb::rt {
 
@@ -32,14 +25,6 @@ bool equalNoCase(std::string_view a, std::string_view b) {
            return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
          });
 }
-
-/// The line end of a file that has none yet: the system's own, so Notepad
-/// and the profile functions of Windows read a new file as their own.
-#ifdef _WIN32
-constexpr const char* systemLineEnd = "\r\n";
-#else
-constexpr const char* systemLineEnd = "\n";
-#endif
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -83,7 +68,7 @@ std::string newlineOf(const std::vector<Line>& lines) {
   for (const auto& line : lines) {
     if (!line.ending.empty()) return line.ending;
   }
-  return systemLineEnd;
+  return os::textLineEnd();
 }
 /// The section name of a "[name]" line.
 std::optional<std::string_view> sectionName(std::string_view line) {
@@ -131,25 +116,13 @@ bool replaceFile(const fs::path& target, const std::string& bytes, bool targetEx
   std::FILE* out = nullptr;
   for (int attempt = 0; attempt < 100 && !out; ++attempt) {
     temporary = directory / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".tmp");
-#ifdef _WIN32
-    // _O_EXCL rather than fopen's "x": that mode is C11, and msvcrt.dll, the
-    // C run time MinGW links by default, is older.
-    const int fd = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    out = fd < 0 ? nullptr : _wfdopen(fd, L"wb");
-    if (fd >= 0 && !out) _close(fd);
-#else
-    out = std::fopen(temporary.c_str(), "wbx");  // x: never an existing file
-#endif
+    out = os::createNewFile(temporary);
     if (!out && errno != EEXIST) return false;
   }
   if (!out) return false;
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   written = std::fflush(out) == 0 && written;
-#ifdef _WIN32
-  written = _commit(_fileno(out)) == 0 && written;
-#else
-  written = fsync(fileno(out)) == 0 && written;
-#endif
+  written = os::syncToDisk(out) && written;
   written = std::fclose(out) == 0 && written;
   if (written && targetExists) {
     fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
@@ -187,6 +160,9 @@ bool writeProfileString(const std::string& filePath, const std::string& section,
   std::error_code ec;
   const bool exists = fs::exists(target, ec);
   if (ec) return false;
+  // The profile functions write a file in place, which its read-only mark
+  // forbids; a new file renamed over it would not ask.
+  if (exists && os::markedReadOnly(target)) return false;
   std::string content;
   if (exists) {
     auto existing = readWhole(filePath);

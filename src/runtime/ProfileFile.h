@@ -27,8 +27,8 @@ std::optional<std::string> readProfileString(const std::string& filePath, const 
 /// new file as the system's text files do: "\r\n" on Windows, "\n" elsewhere).
 /// The new file keeps the old one's permissions; a symbolic link stays a link
 /// and its target is changed. Returns false, leaving the file as it was, when the
-/// file cannot be written or when the value holds a line break (it would add
-/// lines to the file).
+/// file cannot be written, when it is marked read-only (os::markedReadOnly), or
+/// when the value holds a line break (it would add lines to the file).
 bool writeProfileString(const std::string& filePath, const std::string& section, const std::string& key,
                         const std::string& value);
 

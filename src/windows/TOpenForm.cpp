@@ -71,7 +71,7 @@ void TOpenForm::showEvent(QShowEvent* event) {
 }
 
 void TOpenForm::FormShow() {
-  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *dlb_Cm2, *rg_CMVersion);
+  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFiles()), *dlb_Cm2, *rg_CMVersion);
 }
 
 void TOpenForm::Button1Click() {

@@ -50,19 +50,21 @@ void TSetupForm::closeEvent(QCloseEvent* event) {
 }
 
 void TSetupForm::FormShow() {
-  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFilePath()), *DirectoryListBox1,
+  fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFiles()), *DirectoryListBox1,
                      *rg_CMVersion);
 }
 
 void TSetupForm::FormClose() {
-  const std::string file = fb::platform::settingsFilePath();
+  const fb::SettingsFiles files = fb::platform::settingsFiles();
   fb::platform::ensureSettingsDirectory();
   // A failed write ends here: when "Version" fails, "Path" is already written.
-  if (!fb::writeSettingsPath(file, DirectoryListBox1->directory().toStdString())) {
-    throw std::runtime_error(fb::unableToWriteMessage(file));
+  const std::string directory = DirectoryListBox1->directory().toStdString();
+  if (const auto path = fb::writeSettingsPath(files, directory); !path.ok()) {
+    throw std::runtime_error(fb::settingsWriteMessage(path, directory));
   }
   if (rg_CMVersion->itemIndex() < 0) return;
-  if (!fb::writeSettingsVersion(file, rg_CMVersion->selectedText().toStdString())) {
-    throw std::runtime_error(fb::unableToWriteMessage(file));
+  const std::string version = rg_CMVersion->selectedText().toStdString();
+  if (const auto written = fb::writeSettingsVersion(files, version); !written.ok()) {
+    throw std::runtime_error(fb::settingsWriteMessage(written, version));
   }
 }

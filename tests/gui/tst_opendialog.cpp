@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// What ends the savegame directory part of a path: "\\" on Windows.
+const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+
 std::vector<std::string> contextPaths() {
   const fb::SavegameContext& c = fb::savegameContext();
   return {c.playerIndexPath, c.playerDataPath, c.teamIndexPath, c.teamDataPath,
@@ -74,7 +77,7 @@ private slots:
       OpenForm->se_SaveNr->setValue(3);
       OpenForm->Button1->click();
     });
-    const std::string d = gameDir.string() + "/";
+    const std::string d = gameDir.string() + separator;
     QCOMPARE(contextPaths(), (std::vector<std::string>{d + "pldata.idx", d + "pldata3.svg", d + "tmdata.idx",
                                                        d + "tmdata3.svg", d + "mgdata.idx", d + "mgdata3.svg",
                                                        d + "gndata3.svg"}));
@@ -135,7 +138,7 @@ private slots:
     });
     QVERIFY(focused);
     QVERIFY(fb::savegameContext().indexesBuilt);
-    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + "/pldata3.svg");
+    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + separator + "pldata3.svg");
     QCOMPARE(OpenForm->se_SaveNr->value(), 3);  // kept for the next showing
   }
 
@@ -154,7 +157,7 @@ private slots:
     QVERIFY(gaugeUp);
     QVERIFY(fb::savegameContext().savegameOpened);
     QVERIFY(!fb::savegameContext().indexesBuilt);
-    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + "/pldata7.svg");
+    QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + separator + "pldata7.svg");
 
     MainForm->findChild<QAction*>("Edit1")->trigger();
     QCOMPARE(app->recorder.messages.size(), 1);
@@ -227,7 +230,7 @@ private slots:
     });
     QVERIFY(app->recorder.errors.isEmpty());
     QVERIFY(fb::savegameContext().generalDataPath.size() > 300);
-    QCOMPARE(fb::savegameContext().generalDataPath, deep.string() + "/gndata1.svg");
+    QCOMPARE(fb::savegameContext().generalDataPath, deep.string() + separator + "gndata1.svg");
     QVERIFY(fb::savegameContext().indexesBuilt);
   }
 

@@ -16,6 +16,7 @@
 #include "runtime/IoError.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -379,7 +380,12 @@ private slots:
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("icon");
-    QTest::newRow("plain message: the executable's name") << false << "tst_platform" << int(QMessageBox::NoIcon);
+#ifdef Q_OS_WIN
+    const char* executable = "tst_platform.exe";
+#else
+    const char* executable = "tst_platform";
+#endif
+    QTest::newRow("plain message: the executable's name") << false << executable << int(QMessageBox::NoIcon);
     QTest::newRow("error box: the application title")
         << true << "HOLLOW PINE's Fieldbook v0.91b" << int(QMessageBox::Critical);
   }
@@ -596,8 +602,14 @@ private slots:
     QVERIFY(!list.setDirectory(base + "/nowhere"));
     QCOMPARE(list.directory(), base);
     QVERIFY(list.setDirectory(base + "/CM2/"));
-    QCOMPARE(list.directory(), base + "/CM2");
+    // The list reports the system's own separators: "C:\\...\\CM2" on Windows.
+    const QString cm2 = base + QDir::separator() + "CM2";
+    QCOMPARE(list.directory(), cm2);
+#ifdef Q_OS_WIN
+    QCOMPARE(drives.drive(), base.left(2) + "/");
+#else
     QCOMPARE(drives.drive(), QString("/"));
+#endif
 
     // Enter opens the current entry, and only that.
     QVERIFY(list.setDirectory(base));
@@ -605,7 +617,7 @@ private slots:
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&list, &enter);
     QVERIFY(enter.isAccepted());
-    QCOMPARE(list.directory(), base + "/CM2");
+    QCOMPARE(list.directory(), cm2);
   }
 
 private:

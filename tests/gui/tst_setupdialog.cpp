@@ -72,6 +72,25 @@ private slots:
     QVERIFY(text.find("Version=v1.56") != std::string::npos);
   }
 
+  void aFolderNameTheCodePageCannotHoldIsRefusedWithWhy() {
+#ifndef Q_OS_WIN
+    QSKIP("the settings file is UTF-8 here: every folder name fits");
+#else
+    // The Wine prefix's code page is 1252, which has no Cyrillic letter.
+    const fs::path cyrillic = gameDir / fs::path(u8"\u0418\u0433\u0440\u044b");
+    fs::create_directories(cyrillic);
+    const Bytes before = bytesOf("[UBRA]\r\nPath=C:\\CM2\r\nVersion=v1.56\r\n");
+    fb::test::writeFile(app->settingsFile, before);
+    showAndClose([&] {
+      QVERIFY(SetupForm->DirectoryListBox1->setDirectory(QString::fromStdWString(cyrillic.wstring())));
+    });
+    QCOMPARE(app->recorder.errors.size(), 1);
+    QVERIFY2(app->recorder.errors[0].contains("code page 1252"), qPrintable(app->recorder.errors[0]));
+    QVERIFY(!SetupForm->isVisible());  // closed all the same
+    QVERIFY(fb::test::readFile(app->settingsFile) == before);
+#endif
+  }
+
   void backupControlsAreNotStored() {
     fb::test::writeFile(app->settingsFile, bytesOf("[UBRA]\nPath=" + gameDir.string() + "\nVersion=v2.00\n"));
     showAndClose([&] {
@@ -93,6 +112,9 @@ private slots:
     std::string file = app->settingsFile;
     QString directory = QString::fromStdString(gameDir.string());
     if (lineBreakInPath) {
+#ifdef Q_OS_WIN
+      QSKIP("a Windows folder name cannot hold a line break");
+#endif
       fb::test::writeFile(file, bytesOf("[UBRA]\nPath=/old\nVersion=v1.56\n"));
       const fs::path odd = gameDir / "evil\nVersion=hacked";
       fs::create_directories(odd);
