@@ -233,12 +233,6 @@ private slots:
     context.setFiles(fb::savegameFiles((app->dir.path() / "nowhere").string(), 1));
     context.savegameOpened = true;
     menuItem("Fixcapsbug1")->trigger();
-#ifdef Q_OS_WIN
-    // Known: the write path's first step on a missing folder (the slot lock)
-    // reports access denied under Wine, where the data file's open reports
-    // the missing file on Linux.
-    QEXPECT_FAIL("", "the write path's error for a missing folder on Windows", Continue);
-#endif
     QCOMPARE(app->recorder.errors, QStringList{"File not found"});
     QVERIFY(UtilsForm->isVisible());
     UtilsForm->hide();
