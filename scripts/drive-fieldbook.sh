@@ -19,10 +19,11 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 fail() { echo "drive-fieldbook: $*" >&2; import -window root "$out/failure.png" || true; exit 1; }
-# The visible window captioned exactly $1, within 30 seconds.
+# The visible window captioned exactly $1, within 90 seconds (a Wine prefix
+# that starts up anew takes a while on a busy machine).
 window() {
   local id
-  for _ in $(seq 120); do
+  for _ in $(seq 360); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25

@@ -19,9 +19,10 @@ packages=(
 # The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone
 # runs 64-bit programs: no i386 architecture, no 32-bit Wine. xdotool drives
 # fieldbook.exe on Xvfb, nsis makes the installer, perl runs the syncqt of a
-# Qt built from source (scripts/build-qt-windows.sh).
+# Qt built from source (scripts/build-qt-windows.sh); ImageMagick's import takes
+# the pictures of the windows, unzip opens the zip for its check.
 [ "${FIELDBOOK_WITH_WINDOWS:-0}" = 1 ] && packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
-  xdotool nsis perl zip unzip)
+  xdotool imagemagick nsis perl unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,8 +128,12 @@ class TempDir {
 public:
   TempDir() {
     static int counter = 0;
+    // The random part: Wine hands a finished program's process id to the next
+    // one at once, and a folder a killed run left must not be taken for ours.
+    std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
-            ("fieldbook-test-" + std::to_string(processId()) + "-" + std::to_string(counter++));
+            ("fieldbook-test-" + std::to_string(processId()) + "-" + std::to_string(counter++) + "-" +
+             std::to_string(random() % 1000000));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
