@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -47,7 +50,50 @@ Form::Form(QWidget* parent) : QDialog(parent) {
   keepFixedSize(*this);
 }
 
-void Form::setClientSize(int width, int height) { setFixedSize(width, height); }
+void Form::setClientSize(int width, int height) {
+  clientSize_ = QSize(width, height);
+  setFixedSize(clientSize_);
+}
+
+void Form::fitToScreen() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen || clientSize_.isEmpty()) return;
+  // The border is known once a window manager has framed the window.
+  border_ = frameGeometry().size() - size();
+  const QSize room = screen->availableGeometry().size() - border_;
+  if (!scroller_ && clientSize_.width() <= room.width() && clientSize_.height() <= room.height()) return;
+  if (!scroller_) scrollClientArea();
+  QSize window = clientSize_.boundedTo(room);
+  // A scroll bar in one direction takes room the other may then lack.
+  const int bar = scroller_->verticalScrollBar()->sizeHint().width();
+  if (window.height() < clientSize_.height()) window.setWidth(std::min(room.width(), clientSize_.width() + bar));
+  if (window.width() < clientSize_.width()) window.setHeight(std::min(room.height(), clientSize_.height() + bar));
+  setFixedSize(window);
+  scroller_->setGeometry(rect());
+}
+
+void Form::scrollClientArea() {
+  // Made a child of the form first: reparenting within one window keeps the
+  // controls' tab order.
+  auto* client = new QWidget(this);
+  client->setFixedSize(clientSize_);
+  QWidget* focused = focusWidget();
+  const QObjectList children = this->children();  // a copy: setParent changes the list
+  for (QObject* child : children) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control && control != client && !control->isWindow()) control->setParent(client);
+  }
+  scroller_ = new QScrollArea(this);
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);
+  scroller_->setWidget(client);
+  scroller_->show();
+  if (focused) focused->setFocus();
+  // Keys and mnemonics move the focus too, not only Tab (which the scroll area follows itself).
+  connect(qApp, &QApplication::focusChanged, scroller_, [this](QWidget*, QWidget* now) {
+    if (now && scroller_->widget()->isAncestorOf(now)) scroller_->ensureWidgetVisible(now);
+  });
+}
 
 int Form::showModal() { return exec(); }
 
@@ -96,10 +142,23 @@ void Form::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     QWidget* active = QApplication::activeWindow();
     activeBeforeShow_ = active != this ? active : nullptr;
+    fitToScreen();
+    if (QWindow* handle = windowHandle())
+      connect(handle, &QWindow::screenChanged, this, &Form::fitToScreen, Qt::UniqueConnection);
     centreOnScreen(*this);
     keepEnterOffButtons();
   }
   QDialog::showEvent(event);
+}
+
+void Form::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // A window manager frames a window only once it is shown: a form that had
+  // to fit its screen fits it again with the border it then has.
+  if (scroller_ && isVisible() && frameGeometry().size() - size() != border_) {
+    fitToScreen();
+    centreOnScreen(*this);
+  }
 }
 
 void Form::keepEnterOffButtons() {

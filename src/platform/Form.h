@@ -6,6 +6,11 @@
 /// time it is shown, and closing it only hides it, so its controls keep their
 /// contents until it is shown again. All forms live from start-up to exit.
 ///
+/// A form too large for its screen's available area (a small screen, or a
+/// large scale factor) is made as large as that area, and its client area
+/// scrolls: the controls move into a scroll area that brings the focused
+/// control into view. A form that fits is left as it is.
+///
 /// A window hooks its FormShow/FormClose by overriding Qt's events and calling
 /// the base first:
 ///
@@ -31,6 +36,8 @@
 
 #include <QDialog>
 #include <QPointer>
+
+class QScrollArea;
 
 namespace fb::platform {
 
@@ -60,6 +67,7 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
@@ -67,6 +75,17 @@ protected:
 private:
   /// Without a default button, no push button takes Enter (see above).
   void keepEnterOffButtons();
+  /// Sizes the window to its screen's available area when the client size
+  /// does not fit in it (see above).
+  void fitToScreen();
+  /// Moves the controls into scroller_.
+  void scrollClientArea();
+
+  QSize clientSize_;
+  /// The border fitToScreen last allowed for.
+  QSize border_;
+  /// Holds the controls once the form has not fitted its screen.
+  QScrollArea* scroller_ = nullptr;
 
   bool userClosable_ = true;
   bool inDone_ = false;
