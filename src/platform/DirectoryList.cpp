@@ -19,7 +19,35 @@ constexpr int indentBlanks = 2;
 QString normalised(const QString& path) {
   return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
+
+PathSyntax nativeSyntax() { return QDir::separator() == u'\\' ? PathSyntax::Windows : PathSyntax::Posix; }
 }  // namespace
+
+std::vector<PathStep> pathSteps(const QString& directory, PathSyntax syntax) {
+  const bool windows = syntax == PathSyntax::Windows;
+  const QString path = windows ? QString(directory).replace(u'\\', u'/') : directory;
+  // The root: "//server/share", "C:/", "/" or (for a relative path) none.
+  qsizetype rootLength = 0;
+  if (windows && path.startsWith(u"//")) {
+    const qsizetype serverEnd = path.indexOf(u'/', 2);
+    const qsizetype shareEnd = serverEnd < 0 ? -1 : path.indexOf(u'/', serverEnd + 1);
+    rootLength = shareEnd < 0 ? path.size() : shareEnd;
+  } else if (windows && path.size() >= 2 && path[1] == u':' && path[0].isLetter()) {
+    rootLength = path.size() > 2 && path[2] == u'/' ? 3 : 2;
+  } else if (path.startsWith(u'/')) {
+    rootLength = 1;
+  }
+  std::vector<PathStep> steps;
+  QString step = path.left(rootLength);
+  if (step.size() == 2 && step[1] == u':') step += u'/';
+  if (!step.isEmpty()) steps.push_back({windows ? QString(step).replace(u'/', u'\\') : step, step});
+  for (const QString& name : path.mid(rootLength).split(u'/', Qt::SkipEmptyParts)) {
+    if (!step.isEmpty() && !step.endsWith(u'/')) step += u'/';
+    step += name;
+    steps.push_back({name, step});
+  }
+  return steps;
+}
 
 // ---------------------------------------------------------------------------
 // DirectoryList
@@ -49,17 +77,10 @@ void DirectoryList::refill() {
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
   // The path from the root down to the current directory.
-  QStringList chain;
-  for (QDir dir(QDir::fromNativeSeparators(directory_));; ) {
-    chain.prepend(dir.absolutePath());
-    if (dir.isRoot() || !dir.cdUp()) break;
-  }
   int depth = 0;
-  for (const QString& step : chain) {
-    const QDir dir(step);
-    const QString name = dir.isRoot() ? QDir::toNativeSeparators(step) : dir.dirName();
-    auto* item = new QListWidgetItem(openIcon, QString(depth * indentBlanks, u' ') + name, this);
-    item->setData(pathRole, step);
+  for (const PathStep& step : pathSteps(directory_, nativeSyntax())) {
+    auto* item = new QListWidgetItem(openIcon, QString(depth * indentBlanks, u' ') + step.name, this);
+    item->setData(pathRole, step.path);
     ++depth;
   }
   setCurrentRow(count() - 1);
@@ -111,8 +132,8 @@ void DirectoryList::open(QListWidgetItem* item) {
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   const QStyle* style = QApplication::style();
   for (const QFileInfo& drive : QDir::drives()) {
-    addItem(style->standardIcon(QStyle::SP_DriveHDIcon), QDir::toNativeSeparators(drive.absolutePath()),
-            drive.absolutePath());
+    const QString root = QDir::toNativeSeparators(drive.absolutePath());
+    addItem(style->standardIcon(QStyle::SP_DriveHDIcon), root, root);
   }
   connect(this, &QComboBox::activated, this, [this](int row) {
     if (list_) list_->setDirectory(itemData(row).toString());
@@ -130,11 +151,16 @@ void DriveList::setDirectoryList(DirectoryList* list) {
 QString DriveList::drive() const { return currentData().toString(); }
 
 void DriveList::showDriveOf(const QString& directory) {
-  QDir dir(QDir::fromNativeSeparators(directory));
-  while (!dir.isRoot() && dir.cdUp()) {
+  const std::vector<PathStep> steps = pathSteps(directory, nativeSyntax());
+  if (steps.empty()) return;
+  const QString& root = steps.front().name;
+  int row = findData(root);
+  // A network share is no drive of the system's, but it is where the list is.
+  if (row < 0) {
+    addItem(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon), root, root);
+    row = count() - 1;
   }
-  const int row = findData(dir.absolutePath());
-  if (row >= 0) setCurrentIndex(row);
+  setCurrentIndex(row);
 }
 
 }  // namespace fb::platform

@@ -8,7 +8,24 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include <vector>
+
 namespace fb::platform {
+
+/// How paths are written: Windows has drive letters, UNC shares and both
+/// separators; on POSIX "/" alone separates (a backslash is part of a name).
+enum class PathSyntax { Posix, Windows };
+
+/// One entry of the path down to a directory.
+struct PathStep {
+  QString name;  ///< as listed: a root in its native form ("/", "C:\", "\\server\share"), else the folder's name
+  QString path;  ///< the step's absolute path, with "/" separators
+};
+
+/// The steps from the root down to the absolute, clean @p directory, the root
+/// first. A UNC share's root is its server and share together: neither alone
+/// is a folder one can list.
+std::vector<PathStep> pathSteps(const QString& directory, PathSyntax syntax);
 
 class DirectoryList : public QListWidget {
   Q_OBJECT
@@ -16,7 +33,7 @@ public:
   explicit DirectoryList(QWidget* parent = nullptr);
 
   /// The current directory, absolute, without a trailing separator except
-  /// for a root ("/", "C:/" shown natively).
+  /// for a root ("/", "C:\"), in native form.
   QString directory() const { return directory_; }
   /// Moves to @p path. Returns false, changing nothing, when it is not a
   /// readable directory.
@@ -52,7 +69,7 @@ public:
   /// Binds @p list: choosing a drive moves the list to its root, and the
   /// drive shown follows the list's directory.
   void setDirectoryList(DirectoryList* list);
-  /// The root of the chosen drive.
+  /// The root of the chosen drive, in native form ("/", "C:\").
   QString drive() const;
 
 private:

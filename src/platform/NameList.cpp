@@ -2,11 +2,14 @@
 
 #include "runtime/Cp1252.h"
 
+#include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QProxyStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -270,7 +273,23 @@ bool NameList::selectName(const QString& name) {
 // ---------------------------------------------------------------------------
 // NameListBox
 
+namespace {
+/// Rows one line of the list's font tall, as Fusion makes them: the
+/// windowsvista style pads each by 2 px, and a list box made for 7 rows then
+/// shows 6½.
+class LineHighRows final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(static_cast<int>(std::ceil(QFontMetricsF(option.font).height())));
+    return size;
+  }
+};
+}  // namespace
+
 NameListBox::NameListBox(QWidget* parent) : QListView(parent) {
+  setItemDelegate(new LineHighRows(this));
   setModel(&names());
   setUniformItemSizes(true);  // 65,535 rows show in milliseconds
   setSelectionMode(QAbstractItemView::SingleSelection);

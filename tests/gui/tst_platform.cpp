@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -587,6 +589,81 @@ private slots:
     QCOMPARE(current(), QString("beta"));
   }
 
+  void nameListRowsAreOneLineTallInEveryStyle() {
+    // Fusion's rows are what the list boxes' heights were made for; other
+    // styles (windowsvista) pad them.
+    std::vector<std::unique_ptr<QStyle>> styles;  // outlive the list
+    styles.emplace_back(QStyleFactory::create("Fusion"));
+    for (const QString& key : QStyleFactory::keys()) styles.emplace_back(QStyleFactory::create(key));
+    NameListBox list;
+    list.append("Jörg Jägermeister", std::make_shared<fb::platform::TIndex>());
+    list.finish();
+    list.setStyle(styles.front().get());
+    const int fusionRow = list.sizeHintForRow(0);
+    QVERIFY(fusionRow > 0);
+    for (const auto& style : styles) {
+      list.setStyle(style.get());
+      QVERIFY2(list.sizeHintForRow(0) == fusionRow, qPrintable(style->name()));
+    }
+  }
+
+  void pathStepsGoFromTheRootToTheDirectory_data() {
+    using fb::platform::PathSyntax;
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<PathSyntax>("syntax");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("drive folder") << QString("C:\\Users\\Jörg\\Spiele\\CM2 Sæson 96") << PathSyntax::Windows
+                                  << QStringList{"C:\\", "Users", "Jörg", "Spiele", "CM2 Sæson 96"}
+                                  << QStringList{"C:/", "C:/Users", "C:/Users/Jörg", "C:/Users/Jörg/Spiele",
+                                                 "C:/Users/Jörg/Spiele/CM2 Sæson 96"};
+    QTest::newRow("drive root") << QString("C:\\") << PathSyntax::Windows << QStringList{"C:\\"}
+                                << QStringList{"C:/"};
+    // Server and share together are the root: "\\server" alone is no folder.
+    QTest::newRow("UNC share") << QString("\\\\server\\share\\CM2") << PathSyntax::Windows
+                               << QStringList{"\\\\server\\share", "CM2"}
+                               << QStringList{"//server/share", "//server/share/CM2"};
+    QTest::newRow("UNC root") << QString("//server/share") << PathSyntax::Windows
+                              << QStringList{"\\\\server\\share"} << QStringList{"//server/share"};
+    QTest::newRow("POSIX") << QString("/home/x/cm2") << PathSyntax::Posix << QStringList{"/", "home", "x", "cm2"}
+                           << QStringList{"/", "/home", "/home/x", "/home/x/cm2"};
+    // On POSIX a backslash is part of a folder's name.
+    QTest::newRow("POSIX backslash") << QString("/srv/a\\b") << PathSyntax::Posix
+                                     << QStringList{"/", "srv", "a\\b"} << QStringList{"/", "/srv", "/srv/a\\b"};
+  }
+
+  void pathStepsGoFromTheRootToTheDirectory() {
+    QFETCH(QString, directory);
+    QFETCH(fb::platform::PathSyntax, syntax);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, paths);
+    QStringList gotNames, gotPaths;
+    for (const fb::platform::PathStep& step : fb::platform::pathSteps(directory, syntax)) {
+      gotNames << step.name;
+      gotPaths << step.path;
+    }
+    QCOMPARE(gotNames, names);
+    QCOMPARE(gotPaths, paths);
+  }
+
+  void choosingADriveMovesTheDirectoryListToItsRoot() {
+    fb::test::TempDir dir;
+    fb::platform::DirectoryList list;
+    fb::platform::DriveList drives;
+    drives.setDirectoryList(&list);
+    const QString base = QString::fromStdString(dir.path().string());
+    QVERIFY(list.setDirectory(base));
+#ifdef Q_OS_WIN
+    const QString root = base.left(3);  // "C:\", as Windows writes it
+#else
+    const QString root = "/";
+#endif
+    QCOMPARE(drives.currentText(), root);
+    emit drives.activated(drives.currentIndex());
+    QCOMPARE(list.directory(), root);
+    QCOMPARE(list.item(0)->text(), root);
+  }
+
   void directoryListMovesAndRefusesMissingDirectories() {
     fb::test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "CM2" / "Games");
@@ -606,7 +683,7 @@ private slots:
     const QString cm2 = base + QDir::separator() + "CM2";
     QCOMPARE(list.directory(), cm2);
 #ifdef Q_OS_WIN
-    QCOMPARE(drives.drive(), base.left(2) + "/");
+    QCOMPARE(drives.drive(), base.left(3));
 #else
     QCOMPARE(drives.drive(), QString("/"));
 #endif
