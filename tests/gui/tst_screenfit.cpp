@@ -11,6 +11,7 @@
 #include "gui/support/WindowTest.h"
 #include "support/PlayerFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -129,7 +130,10 @@ int main(int argc, char** argv) {
     qFatal("cannot write the screens' config");
   config.close();
   // On the command line, after any platform given there (the last one counts).
-  QByteArray platform = QFile::encodeName("offscreen:configfile=" + config.fileName());
+  // Named from the scratch folder: the platform's options are split at each
+  // ':', so a path with a drive letter would be cut.
+  QDir::setCurrent(scratch.path());
+  QByteArray platform = QByteArray("offscreen:configfile=") + "screens.json";
   std::vector<char*> arguments(argv, argv + argc);
   char platformOption[] = "-platform";
   arguments.insert(arguments.end(), {platformOption, platform.data(), nullptr});
