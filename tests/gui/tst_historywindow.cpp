@@ -293,6 +293,15 @@ private slots:
     QStringList asked;
     bool closedByEscape = false;
     fb::test::whenModalShown([&](QWidget* modal) {
+      // However a check below ends the lambda, the window goes: a failed
+      // check must not leave the test waiting on a modal window for ever.
+      struct Closer {
+        ~Closer() {
+          if (HistoryForm->isVisible()) HistoryForm->hide();
+        }
+      } closer;
+      // Offscreen under Wine no window is made active by itself.
+      if (!modal->isActiveWindow()) QApplication::setActiveWindow(modal);
       QCOMPARE(modal, static_cast<QWidget*>(HistoryForm));
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
       QTest::keyClick(list(), Qt::Key_Down);
