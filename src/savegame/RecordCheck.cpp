@@ -151,4 +151,9 @@ void RecordSequenceCheck::check(const IndexedRecord& indexed) {
   requireInside(data_, dataSize_, next_);
 }
 
+void RecordSequenceCheck::checkAfter(std::optional<std::uint32_t> positionBefore, const IndexedRecord& indexed) {
+  next_ = positionBefore ? std::uint64_t{*positionBefore} + recordSpan_ : 2;
+  check(indexed);
+}
+
 }  // namespace fb

@@ -10,6 +10,7 @@
 #include "savegame/Release.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fb {
@@ -41,7 +42,7 @@ std::uint32_t checkedManagerPosition(const std::string& managerIndexPath, const 
 std::uint32_t checkedTeamPosition(const std::string& teamIndexPath, const std::string& teamDataPath, Release release,
                                   std::uint32_t k, Guarding guarding = Guarding::Write);
 
-/// The same checks for a walk that reads an index file in order (export):
+/// The same checks for a walk that reads an index file in order (export, import):
 /// each record is checked where the one before it ended, so checking every
 /// record costs one look at its name parts, not a walk per record.
 class RecordSequenceCheck {
@@ -53,6 +54,11 @@ public:
   /// describes, as checkedPlayerPosition does. Moves the read position.
   /// Throws WriteRefused or ReadRefused, rt::IoError.
   void check(const IndexedRecord& indexed);
+
+  /// check() for a walk that jumps: @p indexed is the record after the one
+  /// whose record position the index gives as @p positionBefore (nothing:
+  /// record 0).
+  void checkAfter(std::optional<std::uint32_t> positionBefore, const IndexedRecord& indexed);
 
 private:
   rt::ByteFile& data_;

@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <span>
+
 namespace fb {
 namespace {
 
@@ -418,42 +423,225 @@ TEST(CliImport, OptionsAndFilesAreChecked) {
 // ---------------------------------------------------------------------------
 // The readers
 
+/// A cell as the reader gave it, kept past the next row.
+struct ReadCell {
+  cli::ImportCell::Type type;
+  std::string key;
+  std::string text;
+  std::int64_t number;
+  std::vector<std::int64_t> list;
+};
+struct ReadRow {
+  std::uint64_t line;
+  std::vector<ReadCell> cells;
+  bool sameKeys;
+};
+
+/// Hands @p text to the reader @p piece bytes at a time, as a pipe might.
+cli::ReadBytes piecesOf(const std::string& text, std::size_t piece) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [text, piece, at](std::span<char> out) {
+    const std::size_t n = std::min({piece, out.size(), text.size() - *at});
+    std::memcpy(out.data(), text.data() + *at, n);
+    *at += n;
+    return n;
+  };
+}
+
+std::vector<ReadRow> readRows(const std::string& text, cli::ImportFormat format, std::size_t piece = 1 << 20) {
+  cli::ImportReader reader(piecesOf(text, piece), format);
+  std::vector<ReadRow> rows;
+  cli::ImportRow row;
+  while (reader.next(row)) {
+    ReadRow& kept = rows.emplace_back(ReadRow{row.line, {}, row.sameKeys});
+    for (const cli::ImportCell& cell : row.cells) {
+      const auto list = row.list(cell);
+      kept.cells.push_back({cell.type, std::string(cell.key), std::string(cell.text), cell.number,
+                            std::vector<std::int64_t>(list.begin(), list.end())});
+    }
+  }
+  return rows;
+}
+
+std::vector<ReadRow> readCsv(const std::string& text, std::size_t piece = 1 << 20) {
+  return readRows(text, cli::ImportFormat::Csv, piece);
+}
+std::vector<ReadRow> readJson(const std::string& text, std::size_t piece = 1 << 20) {
+  return readRows(text, cli::ImportFormat::JsonLines, piece);
+}
+
+/// The message a read of @p text gives, or "" when it reads.
+std::string readError(const std::string& text, cli::ImportFormat format) {
+  try {
+    readRows(text, format);
+  } catch (const cli::UsageError& error) {
+    return error.what();
+  }
+  return "";
+}
+
 TEST(CliImportRows, CsvReadsExportsFormAndRfc4180) {
-  const auto rows = cli::readCsv(
+  const std::string text =
       "\xEF\xBB\xBFnumber,name,caps\r\n"
       "1,\"Smith, \"\"Jr.\"\"\",3\r\n"
       "\r\n"
       "2,\"two\r\nlines\",\"4\"\n"
-      "3,plain,5");
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].line, 2u);
-  EXPECT_EQ(rows[0].cells[1], (std::pair<std::string, std::string>{"name", "Smith, \"Jr.\""}));
-  EXPECT_EQ(rows[1].cells[1].second, "two\r\nlines");
-  EXPECT_EQ(rows[1].cells[2].second, "4");
-  EXPECT_EQ(rows[2].line, 6u);
-  EXPECT_EQ(rows[2].cells[2].second, "5");
-  EXPECT_TRUE(cli::readCsv("").empty());
-  EXPECT_THROW(cli::readCsv("a,b\n1,\"x\"y\n"), cli::UsageError);
-  EXPECT_THROW(cli::readCsv("a,b\n1,x\"y\n"), cli::UsageError);
+      "3,plain,5";
+  // Whole, and a byte at a time: a row, a quoted line break or a CR LF cut
+  // between two reads reads the same.
+  for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE(piece);
+    const auto rows = readCsv(text, piece);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].line, 2u);
+    EXPECT_EQ(rows[0].cells[1].key, "name");
+    EXPECT_EQ(rows[0].cells[1].text, "Smith, \"Jr.\"");
+    EXPECT_EQ(rows[0].cells[1].type, cli::ImportCell::Type::Text);
+    EXPECT_EQ(rows[1].cells[1].text, "two\r\nlines");
+    EXPECT_EQ(rows[1].cells[2].text, "4");
+    EXPECT_EQ(rows[2].line, 6u);
+    EXPECT_EQ(rows[2].cells[2].text, "5");
+    EXPECT_FALSE(rows[0].sameKeys);
+    EXPECT_TRUE(rows[2].sameKeys);
+  }
+  EXPECT_TRUE(readCsv("").empty());
+  EXPECT_TRUE(readCsv("number,caps\r\n").empty());
 }
 
-TEST(CliImportRows, JsonLinesDecodeEscapesListsAndNull) {
-  const auto rows = cli::readJsonLines(
-      "{\"number\":4,\"name\":\"Jo\\u00e3o \\\"J\\\" \\\\ \\ud83d\\ude00\\n\",\"club\":null,\"skills\":[1, 2,3],"
-      "\"squad\":[],\"startingBalance\":-5}\r\n\n  \n{}\n");
+TEST(CliImportRows, CsvTakesTheSeparatorOfItsHeaderLine) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> cells;  ///< of the one row
+  };
+  const Case cases[] = {
+      {"number;name;caps\r\n7;\"Smith; Jr.\";3\r\n", {"7", "Smith; Jr.", "3"}},
+      {"number\tname\tcaps\n7\tSmith, Jr.\t3\n", {"7", "Smith, Jr.", "3"}},
+      {"number,name,caps\n7,Smith; Jr.,3\n", {"7", "Smith; Jr.", "3"}},
+      {"\"a;b\",c\n1,2\n", {"1", "2"}},      // a separator in quotes does not count
+      {"number\n7\n", {"7"}},                 // one column: no separator at all
+      {"number\tcaps\n7\t\n", {"7", ""}},    // a tab that separates is no blank
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto rows = readCsv(c.text);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> got;
+    for (const ReadCell& cell : rows[0].cells) got.push_back(cell.text);
+    EXPECT_EQ(got, c.cells);
+  }
+}
+
+TEST(CliImportRows, CsvThatIsNotUtf8IsReadAsWindows1252) {
+  // "João" as a spreadsheet on Windows saves plain CSV: ã is 0xE3.
+  {
+    cli::ImportReader reader(piecesOf("number;name\r\n4;Jo\xE3o\r\n5;\"\x80 \"\"x\"\"\"\r\n", 3), cli::ImportFormat::Csv);
+    cli::ImportRow row;
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.cells[1].text, "Jo\xC3\xA3o");
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.cells[1].text, "\xE2\x82\xAC \"x\"");  // the euro sign, in quotes
+    EXPECT_TRUE(reader.readAsWindows1252());
+  }
+  {
+    cli::ImportReader reader(piecesOf("number,name\n4,Jo\xC3\xA3o\n", 5), cli::ImportFormat::Csv);
+    cli::ImportRow row;
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.cells[1].text, "Jo\xC3\xA3o");
+    EXPECT_FALSE(reader.readAsWindows1252());
+  }
+  // UTF-8 first and something else after is neither.
+  EXPECT_EQ(readError("number,name\n4,Jo\xC3\xA3o\n5,Jo\xE3o\n", cli::ImportFormat::Csv),
+            "line 3: the text is not UTF-8, though the lines before it are");
+  // A byte order mark says UTF-8.
+  EXPECT_EQ(readError("\xEF\xBB\xBFnumber,name\n4,Jo\xE3o\n", cli::ImportFormat::Csv),
+            "line 2: the text is not UTF-8, though the lines before it are");
+}
+
+TEST(CliImportRows, FaultyCsvIsRefusedNamingItsLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a,b\n1,\"x\"y\n", "line 2: text after a quoted cell"},
+      {"a,b\n1,x\"y\n", "line 2: a quote inside an unquoted cell"},
+      {"a,b\n\n1,\"x\ny\n", "line 3: a quoted cell does not end"},
+      {"a,b\n1,2,3\n", "line 2: 3 cells, but the header has 2"},
+      {"number,caps,number\n1,2,3\n", "line 1: the column \"number\" is given twice"},
+      {"\xFF\xFEn\0u\0", "line 1: the file is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(readError(text, cli::ImportFormat::Csv), message);
+  }
+}
+
+TEST(CliImportRows, JsonLinesGiveTypedCells) {
+  const auto rows = readJson(
+      "{\"number\":4,\"name\":\"Jo\\u00e3o \\\"J\\\" \\\\ \\ud83d\\ude00\\n\",\"club\":null,\"skills\":[1, -2,3],"
+      "\"squad\":[],\"startingBalance\":-5,\"nationality\":\"null\",\"big\":99999999999999999999}\r\n\n  \n{}\n");
   ASSERT_EQ(rows.size(), 2u);
   const auto& cells = rows[0].cells;
-  ASSERT_EQ(cells.size(), 6u);
-  EXPECT_EQ(cells[1].second, "Jo\xC3\xA3o \"J\" \\ \xF0\x9F\x98\x80\n");
-  EXPECT_EQ(cells[2].second, "null");
-  EXPECT_EQ(cells[3].second, "1,2,3");
-  EXPECT_EQ(cells[4].second, "");
-  EXPECT_EQ(cells[5].second, "-5");
+  ASSERT_EQ(cells.size(), 8u);
+  using Type = cli::ImportCell::Type;
+  EXPECT_EQ(cells[0].type, Type::Number);
+  EXPECT_EQ(cells[0].number, 4);
+  EXPECT_EQ(cells[1].type, Type::String);
+  EXPECT_EQ(cells[1].text, "Jo\xC3\xA3o \"J\" \\ \xF0\x9F\x98\x80\n");
+  EXPECT_EQ(cells[2].type, Type::Null);
+  EXPECT_EQ(cells[3].type, Type::List);
+  EXPECT_EQ(cells[3].list, (std::vector<std::int64_t>{1, -2, 3}));
+  EXPECT_EQ(cells[4].type, Type::List);
+  EXPECT_TRUE(cells[4].list.empty());
+  EXPECT_EQ(cells[5].number, -5);
+  // A string that reads "null" is a string.
+  EXPECT_EQ(cells[6].type, Type::String);
+  EXPECT_EQ(cells[6].text, "null");
+  EXPECT_EQ(cells[7].type, Type::Number);
+  EXPECT_EQ(cells[7].text, "99999999999999999999");
   EXPECT_EQ(rows[1].line, 4u);
-  for (const std::string bad : {"[1]", "{\"a\":1", "{\"a\":1} x", "{\"a\":\"\\q\"}", "{\"a\":\"\\ud83d\"}", "{a:1}"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_THROW(cli::readJsonLines(bad), cli::UsageError);
+}
+
+TEST(CliImportRows, JsonIsStrict) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1]", "line 1: '{' expected (column 1)"},
+      {"{\"a\":1", "line 1: '}' expected (column 7)"},
+      {"{\"a\":1} x", "line 1: text after the object (column 9)"},
+      {"{\"a\":\"\\q\"}", "line 1: unknown escape '\\q' (column 7)"},
+      {"{\"a\":\"\\ud83d\"}", "line 1: a broken surrogate pair (column 13)"},
+      {"{a:1}", "line 1: a key in quotes expected (column 2)"},
+      {"{\"a\":077}", "line 1: a number with a leading zero is not JSON (column 6)"},
+      {"{\"a\":-01}", "line 1: a number with a leading zero is not JSON (column 7)"},
+      {"{\"a\":1.5}", "line 1: a whole number expected (column 7)"},
+      {"{\"a\":1e3}", "line 1: a whole number expected (column 7)"},
+      {"{\"a\":+1}", "line 1: a value expected: a number, a string, a list or null (column 6)"},
+      {"{\"a\":true}", "line 1: a value expected: a number, a string, a list or null (column 6)"},
+      {"{\"a\":[1,\"2\"]}", "line 1: a list holds whole numbers only (column 9)"},
+      {"{\"a\":{}}", "line 1: a value expected: a number, a string, a list or null (column 6)"},
+      {"{\"a\":1,}", "line 1: a key in quotes expected (column 8)"},
+      {"{\"a\":\"x\ty\"}", "line 1: a control character in a string (write it as an escape) (column 8)"},
+      {"{\"a\":\"Jo\xE3o\"}", "line 1: the text is not UTF-8 (column 9)"},
+      {"{\"a\":\"\xC0\xAF\"}", "line 1: the text is not UTF-8 (column 7)"},  // an overlong '/'
+      {"{\"a\":nul}", "line 1: a value expected: a number, a string, a list or null (column 6)"},
+      {"{\"caps\":1,\"goals\":2,\"caps\":3}", "line 1: the key \"caps\" is given twice"},
+      {"\n\n{\"a\":1,\"a\":1}", "line 3: the key \"a\" is given twice"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(readError(text, cli::ImportFormat::JsonLines), message);
   }
+}
+
+TEST(CliImportRows, ALineLongerThanTheLimitIsRefusedNotHeld) {
+  // One line of 1 MiB and one byte, handed over a piece at a time: refused
+  // when the limit is passed, whatever follows.
+  const std::string longLine = "{\"number\":1,\"name\":\"" + std::string(cli::longestImportLine, 'a') + "\"}";
+  const std::string text = "{\"number\":0}\n" + longLine + "\n{\"number\":2}\n";
+  EXPECT_EQ(readError(text, cli::ImportFormat::JsonLines), "line 2: the line is longer than 1 MiB");
+  EXPECT_EQ(readError("number,name\n1," + std::string(cli::longestImportLine, 'a') + "\n", cli::ImportFormat::Csv),
+            "line 2: the row is longer than 1 MiB");
+  EXPECT_EQ(readError("number,name\n1,\"" + std::string(cli::longestImportLine, 'a'), cli::ImportFormat::Csv),
+            "line 2: a quoted cell does not end within 1 MiB");
+  // Just below the limit is read.
+  const std::string fits = "{\"number\":1,\"name\":\"" + std::string(cli::longestImportLine - 22, 'a') + "\"}";
+  ASSERT_EQ(fits.size(), cli::longestImportLine);
+  EXPECT_EQ(readJson(fits + "\n" + fits, 4096).size(), 2u);
 }
 
 }  // namespace

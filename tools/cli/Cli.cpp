@@ -659,7 +659,7 @@ int Run::execute(const std::string& command, const std::vector<std::string>& arg
   } else if (command == "import") {
     expectArgs(2, "import players|teams|managers FILE [--csv] [--dry-run]");
     const auto import = [&] {
-      importRecords(*this, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
+      importRecords(*this, files_, release_, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
     };
     if (invocation.dryRun) {
       import();

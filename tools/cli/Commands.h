@@ -37,13 +37,17 @@ struct ImportOptions {
   bool dryRun = false;  ///< print the changes, write nothing
 };
 
-/// Sets every field of the records in @p path (or stdin for "-") whose value
-/// differs from the record's, through @p slot's checks and writes of `set`,
-/// in the file's row order. Every row is checked before the first write; a
-/// faulty row stops the import with nothing written. With dryRun, prints one
-/// change line per changed field and writes nothing. Throws UsageError, rt::IoError.
-void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, const ImportOptions& options,
-                   std::ostream& out);
+/// Sets every field of the records in @p path (the standard input for "-")
+/// whose value differs from the record's, with the checks of `set`, in the
+/// file's row order. The input is streamed: read once, never held, each of
+/// the slot's files opened once for reading. Every row is checked before
+/// the first write; a faulty row stops the import with nothing written. A
+/// manager's link moves go through @p slot's writing of them, the other
+/// changes straight to their fields. With dryRun, prints one change line per
+/// changed field and writes nothing. Throws UsageError, rt::IoError,
+/// ReadRefused or WriteRefused (the index no longer names a record).
+void importRecords(SlotAccess& slot, const SavegameFiles& files, Release release, RecordKind kind,
+                   const std::string& path, const ImportOptions& options, std::ostream& out);
 
 // ---------------------------------------------------------------------------
 // diff (DiffCommand.cpp)

@@ -1,153 +1,615 @@
 #include "cli/Commands.h"
 
 #include "cli/ImportRows.h"
+#include "cli/RecordOutput.h"
+#include "cli/Suggest.h"
 #include "cli/UsageError.h"
 #include "runtime/ByteFile.h"
+#include "runtime/Cp1252.h"
+#include "runtime/SequentialInput.h"
 #include "runtime/Utf8Path.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/RecordCheck.h"
+#include "savegame/TeamLayout.h"
 
+#include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <map>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace fb::cli {
 
 namespace {
 
-/// One record's changes, checked as `set` checks them.
-struct RecordChange {
-  std::size_t line;
-  std::uint32_t number;
-  std::vector<Edit> edits;             ///< the fields whose value differs, in file order
-  std::vector<std::string> previous;   ///< each edit's present value as text
+// ---------------------------------------------------------------------------
+// The slot's side: records read where the index puts them, checked
+
+IndexKind indexKindOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return IndexKind::Player;
+    case RecordKind::Team: return IndexKind::Team;
+    case RecordKind::Manager: return IndexKind::Manager;
+  }
+  return IndexKind::Player;
+}
+
+const std::string& dataPathOf(const SavegameFiles& files, RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return files.playerDataPath;
+    case RecordKind::Team: return files.teamDataPath;
+    case RecordKind::Manager: return files.managerDataPath;
+  }
+  return files.playerDataPath;
+}
+
+const std::string& indexPathOf(const SavegameFiles& files, RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return files.playerIndexPath;
+    case RecordKind::Team: return files.teamIndexPath;
+    case RecordKind::Manager: return files.managerIndexPath;
+  }
+  return files.playerIndexPath;
+}
+
+/// The records of one kind in any order, through one open of the data file
+/// and one of its index. Each record is checked against the data file as
+/// export checks it: in order that costs a look at its name parts; after a
+/// jump, one more index record.
+class RecordCursor {
+public:
+  RecordCursor(const SavegameFiles& files, RecordKind kind, Release release,
+               const std::vector<FieldDescription>& descriptions, Guarding guarding)
+      : indexKind_(indexKindOf(kind)),
+        indexRecordLength_(indexRecordSize(indexKind_)),
+        release_(release),
+        descriptions_(descriptions),
+        index_(indexPathOf(files, kind), rt::ByteFile::Mode::Read),
+        data_(dataPathOf(files, kind), rt::ByteFile::Mode::Read),
+        check_(data_, indexKind_, release, guarding) {
+    for (const FieldDescription& description : descriptions) extent_ = std::max(extent_, valueExtent(description, release));
+    block_.resize(extent_ + FieldDecoder::readPadding);
+    record_.values.resize(descriptions.size());
+  }
+
+  /// Record @p number (below the record count): its name and values.
+  /// Throws ReadRefused or WriteRefused when the index no longer names it, rt::IoError.
+  const RecordValues& read(std::uint32_t number) {
+    const bool follows = last_ && *last_ + 1 == number;
+    std::optional<std::uint32_t> positionBefore;
+    if (!follows && number > 0) positionBefore = indexed(number - 1).recordPosition;
+    const IndexedRecord record = indexed(number);
+    if (follows) {
+      check_.check(record);
+    } else {
+      check_.checkAfter(positionBefore, record);
+    }
+    last_ = number;
+    position_ = record.recordPosition;
+    record_.number = number;
+    rt::decodeCp1252(record.name, record_.name);
+    // Copied out of the read-ahead: a squad longer than its room reads on in the file.
+    data_.seek(position_);
+    std::memcpy(block_.data(), data_.view(extent_).data(), extent_);
+    for (std::size_t i = 0; i < descriptions_.size(); ++i)
+      decodeValue({block_.data(), extent_}, data_, position_, release_, descriptions_[i], record_.values[i]);
+    return record_;
+  }
+
+  /// The record position of the record read last.
+  std::uint32_t position() const { return position_; }
+
+private:
+  IndexedRecord indexed(std::uint32_t number) {
+    index_.seek(std::uint64_t{number} * indexRecordLength_);
+    return decodeIndexedRecord(index_.view(indexRecordLength_), indexKind_);
+  }
+
+  IndexKind indexKind_;
+  std::size_t indexRecordLength_;
+  Release release_;
+  const std::vector<FieldDescription>& descriptions_;
+  rt::ByteFile index_;
+  rt::ByteFile data_;
+  RecordSequenceCheck check_;
+  std::uint32_t extent_ = 0;
+  std::vector<std::uint8_t> block_;
+  std::optional<std::uint32_t> last_;
+  std::uint32_t position_ = 0;
+  RecordValues record_;
 };
 
-std::string fileText(const std::string& path) {
-  rt::ByteFile file(path, rt::ByteFile::Mode::Read);
-  std::string text(static_cast<std::size_t>(file.size()), '\0');
-  file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-  file.close();
+/// What `set` checks of a team number beyond its range: that the team is
+/// there, and for a nationality that it is a national team. The team index
+/// is read once, when a nationality first changes.
+class TeamReferences {
+public:
+  TeamReferences(std::string teamIndexPath, std::uint32_t teams) : path_(std::move(teamIndexPath)), teams_(teams) {}
+
+  /// Throws UsageError when @p edit's team is not one it may name.
+  void check(const Edit& edit) {
+    if (!edit.value) return;
+    const auto team = static_cast<std::uint32_t>(*edit.value);
+    if (team >= teams_)
+      throw UsageError(edit.label() + ": there is no team " + std::to_string(team) + " (teams are numbered 0 to " +
+                       std::to_string(teams_ == 0 ? 0 : teams_ - 1) + ")");
+    if (edit.description->setting != Setting::NationalTeam) return;
+    if (nationFlags_.empty()) {
+      nationFlags_.reserve(teams_);
+      readIndexEntries(path_, IndexKind::Team, [&](const IndexEntry& entry) { nationFlags_.push_back(entry.nationFlag); });
+    }
+    if (team < nationFlags_.size() && nationFlags_[team] == 0)
+      throw UsageError(edit.label() + ": team " + std::to_string(team) + " (" +
+                       rt::decodeCp1252(readTeamIndexRecord(path_, team).name) + ") is not a national team");
+  }
+
+private:
+  std::string path_;
+  std::uint32_t teams_;
+  std::vector<std::uint8_t> nationFlags_;
+};
+
+// ---------------------------------------------------------------------------
+// Typed cells to edits
+
+/// What a column or key names.
+struct Target {
+  enum class Kind { Number, Name, Field };
+  Kind kind = Kind::Field;
+  std::uint16_t field = 0;  ///< Field: the description's place in the descriptions
+  int element = -1;         ///< a list element by its own name, or -1
+};
+
+std::string_view trimmedBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 
-std::string numberText(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : "null"; }
-
-std::string editName(const Edit& edit) {
-  if (edit.element < 0) return std::string(edit.description->name);
-  return std::string(elementNames(edit.description->shape)[static_cast<std::size_t>(edit.element)]);
+/// CSV text as a whole number, as `set` reads one: blanks around it and a
+/// plus sign allowed. False when it is none; @p tooLarge beyond 64 bits.
+bool wholeNumber(std::string_view text, std::int64_t& value, bool& tooLarge) {
+  text = trimmedBlanks(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  tooLarge = error == std::errc::result_out_of_range;
+  return !text.empty() && end == text.data() + text.size() && (error == std::errc() || tooLarge);
 }
 
-const FieldDescription* describedField(const std::vector<FieldDescription>& descriptions, std::string_view name) {
-  for (const FieldDescription& description : descriptions) {
-    if (description.name == name) return &description;
+/// Whether @p cell is none: JSON null, or CSV text "null", or an empty CSV
+/// cell where a team or manager may be none.
+bool isNone(const ImportCell& cell, Shape shape) {
+  if (cell.type == ImportCell::Type::Null) return true;
+  if (cell.type != ImportCell::Type::Text) return false;
+  const std::string_view text = trimmedBlanks(cell.text);
+  return text == "null" || (text.empty() && shape == Shape::Reference);
+}
+
+const char* typeName(ImportCell::Type type) {
+  switch (type) {
+    case ImportCell::Type::Null: return "null";
+    case ImportCell::Type::Number: return "a number";
+    case ImportCell::Type::String: return "a string";
+    case ImportCell::Type::List: return "a list";
+    case ImportCell::Type::Text: return "text";
   }
-  return nullptr;
+  return "";
 }
 
-std::uint32_t recordNumber(const std::string& text) {
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || end != text.data() + text.size() || error != std::errc() || number > UINT16_MAX)
-    throw UsageError("the number '" + text + "' is not a record number (0 to 65535)");
-  return number;
+/// The numbers of a list cell: a JSON list, or CSV text of numbers between
+/// commas or blanks, in brackets or not. Throws UsageError naming @p name.
+std::vector<ImportCell> listElements(const ImportCell& cell, const ImportRow& row, std::string_view name) {
+  std::vector<ImportCell> elements;
+  if (cell.type == ImportCell::Type::List) {
+    for (const std::int64_t n : row.list(cell)) elements.push_back({ImportCell::Type::Number, {}, {}, n, false, 0, 0});
+    return elements;
+  }
+  if (cell.type != ImportCell::Type::Text)
+    throw UsageError(std::string(name) + " needs a list, not " + typeName(cell.type));
+  std::string_view text = trimmedBlanks(cell.text);
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(", ", at), text.size());
+    if (end > at) elements.push_back({ImportCell::Type::Text, {}, text.substr(at, end - at), 0, false, 0, 0});
+    at = end + 1;
+  }
+  return elements;
 }
 
-/// The changes one row asks of its record. Throws UsageError.
-RecordChange checkRow(SlotAccess& slot, RecordKind kind, const ImportRow& row) {
-  const auto& descriptions = slot.descriptions(kind);
-  const std::string* numberCell = nullptr;
-  const std::string* nameCell = nullptr;
-  std::vector<std::string> assignments;
-  for (const auto& [column, text] : row.cells) {
-    if (column == "number") {
-      numberCell = &text;
-    } else if (column == "name") {
-      nameCell = &text;
-    } else {
-      // An empty cell is how CSV writes none.
-      const FieldDescription* field = describedField(descriptions, column);
-      const bool none = text.empty() && field != nullptr && field->shape == Shape::Reference;
-      assignments.push_back(column + "=" + (none ? std::string("null") : text));
+/// A number within @p range, or equal to @p held, from a number cell.
+/// Throws UsageError naming @p label.
+std::int64_t numberIn(const ImportCell& cell, const std::string& label, const ValueRange& range,
+                      std::optional<std::int64_t> held) {
+  std::int64_t value = cell.number;
+  bool tooLarge = cell.tooLarge;
+  std::string shown(cell.text);
+  if (cell.type == ImportCell::Type::Text) {
+    if (!wholeNumber(cell.text, value, tooLarge)) throw UsageError(label + ": '" + shown + "' is not a number");
+    shown = trimmedBlanks(cell.text);
+  } else if (cell.type == ImportCell::Type::String) {
+    throw UsageError(label + ": " + jsonString(shown) + " is a string, not a number");
+  } else if (cell.type != ImportCell::Type::Number) {
+    throw UsageError(label + ": " + typeName(cell.type) + " is not a number");
+  }
+  if (shown.empty()) shown = std::to_string(value);  // a list's element
+  if (tooLarge || (!range.contains(value) && value != held))
+    throw UsageError(label + ": " + shown + " is out of range (" + rangeText(range) + ")");
+  return value;
+}
+
+/// Whether @p cell stands for @p held, the value of a read-only field.
+bool namesHeldValue(const ImportCell& cell, const ImportRow& row, const Value& held, Shape shape) {
+  const auto isNumber = [](const ImportCell& c, std::int64_t expected) {
+    std::int64_t value = c.number;
+    bool tooLarge = c.tooLarge;
+    if (c.type == ImportCell::Type::Text) {
+      if (!wholeNumber(c.text, value, tooLarge)) return false;
+    } else if (c.type != ImportCell::Type::Number) {
+      return false;
     }
-  }
-  if (numberCell == nullptr) throw UsageError("the row has no number");
-  const std::uint32_t number = recordNumber(*numberCell);
-  const RecordValues present = slot.record(kind, number);
-  if (nameCell != nullptr && *nameCell != present.name)
-    throw UsageError("the name '" + *nameCell + "' is not the name of " + std::string(kindName(kind)) + " " +
-                     std::to_string(number) + " ('" + present.name + "'); import changes no names");
-
-  RecordChange change{row.line, number, {}, {}};
-  if (assignments.empty()) return change;
-  for (const Edit& edit : slot.checkedEdits(kind, present, assignments)) {
-    const std::optional<std::int64_t> held = heldValue(descriptions, present.values, edit);
-    if (edit.value == held) continue;
-    change.edits.push_back(edit);
-    change.previous.push_back(numberText(held));
-  }
-  return change;
-}
-
-bool movesLinks(const std::vector<RecordChange>& changes) {
-  for (const RecordChange& change : changes) {
-    for (const Edit& edit : change.edits) {
-      if (edit.description->setting == Setting::ClubLink || edit.description->setting == Setting::NationalTeamLink)
-        return true;
+    return !tooLarge && value == expected;
+  };
+  switch (held.type) {
+    case Value::Type::Null: return isNone(cell, Shape::Reference);
+    case Value::Type::Number: return shape != Shape::Squad && isNumber(cell, held.number);
+    case Value::Type::List: {
+      if (cell.type != ImportCell::Type::List && cell.type != ImportCell::Type::Text) return false;
+      const std::vector<ImportCell> elements = listElements(cell, row, "");
+      if (elements.size() != held.list.size()) return false;
+      for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!isNumber(elements[i], held.list[i])) return false;
+      }
+      return true;
     }
   }
   return false;
 }
 
-/// Writes every change through @p slot, naming the row of a refused one.
-void writeChanges(SlotAccess& slot, RecordKind kind, const std::vector<RecordChange>& changes) {
-  for (const RecordChange& change : changes) {
-    try {
-      slot.writeEdits(kind, change.number, change.edits);
-      for (std::size_t i = 0; i < change.edits.size(); ++i)
-        slot.noteChange(changeLine(kindName(kind), change.number, editName(change.edits[i]), change.previous[i],
-                                   numberText(change.edits[i].value)));
-    } catch (const UsageError& error) {
-      throw UsageError("line " + std::to_string(change.line) + ": " + error.what());
-    }
+/// The edits @p cell asks of the field or list element @p target in a
+/// record that holds @p held (one value per description), checked as `set`
+/// checks FIELD=VALUE: read-only fields, null, list lengths and ranges (a
+/// value the field holds is always taken back). Team numbers are checked by
+/// the caller. Appends to @p edits, unchanged values included. Throws UsageError.
+void appendEdits(const std::vector<FieldDescription>& descriptions, const Target& target, const ImportCell& cell,
+                 const ImportRow& row, const std::vector<Value>& held, std::vector<Edit>& edits) {
+  const FieldDescription& description = descriptions[target.field];
+  const Value& present = held[target.field];
+  const std::string name(description.name);
+  const auto heldOf = [&](const Edit& edit) { return heldValue(descriptions, held, edit); };
+  if (description.setting == Setting::ReadOnly) {
+    // Giving a read-only field the value it holds changes nothing, so it is no error.
+    if (target.element < 0 && namesHeldValue(cell, row, present, description.shape)) return;
+    throw UsageError(name + " cannot be set (" + std::string(description.readOnlyWhy) + ")");
   }
+  if (target.element >= 0) {
+    Edit edit{&description, target.element, {}};
+    edit.value = numberIn(cell, edit.label(), description.range, heldOf(edit));
+    edits.push_back(edit);
+    return;
+  }
+  if (description.shape == Shape::Ratings || description.shape == Shape::Skills) {
+    const std::vector<ImportCell> elements = listElements(cell, row, name);
+    const std::size_t count = elementNames(description.shape).size();
+    if (elements.size() != count)
+      throw UsageError(name + " needs a list of " + std::to_string(count) + " numbers, got " +
+                       std::to_string(elements.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+      Edit edit{&description, static_cast<int>(i), {}};
+      edit.value = numberIn(elements[i], edit.label(), description.range, heldOf(edit));
+      edits.push_back(edit);
+    }
+    return;
+  }
+  Edit edit{&description, -1, {}};
+  if (isNone(cell, description.shape)) {
+    const bool mayBeNone =
+        description.setting == Setting::ClubLink || description.setting == Setting::NationalTeamLink;
+    if (!mayBeNone && present.type != Value::Type::Null) throw UsageError(name + " cannot be null");
+  } else {
+    // A team number must be a real team, not the 0xFFFF that means none.
+    const ValueRange range = description.shape == Shape::Reference ? ValueRange{0, team::none - 1} : description.range;
+    edit.value = numberIn(cell, name, range, heldOf(edit));
+  }
+  edits.push_back(edit);
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The changes, kept small: bounded by the slot's records, not by the input
 
-void importRecords(SlotAccess& slot, RecordKind kind, const std::string& path, const ImportOptions& options,
-                   std::ostream& out) {
-  const std::string shownName = rt::fromFsPath(rt::toFsPath(path).filename());
-  std::vector<RecordChange> changes;
-  try {
-    const std::string text = fileText(path);
-    const std::vector<ImportRow> rows = options.csv ? readCsv(text) : readJsonLines(text);
-    std::map<std::uint32_t, std::size_t> lineOf;
-    for (const ImportRow& row : rows) {
-      RecordChange change;
-      try {
-        change = checkRow(slot, kind, row);
-      } catch (const UsageError& error) {
-        throw UsageError("line " + std::to_string(row.line) + ": " + error.what());
-      }
-      const auto [seen, isNew] = lineOf.emplace(change.number, row.line);
-      if (!isNew)
-        throw UsageError("line " + std::to_string(row.line) + ": " + std::string(kindName(kind)) + " " +
-                         std::to_string(change.number) + " is on line " + std::to_string(seen->second) + " too");
-      if (!change.edits.empty()) changes.push_back(std::move(change));
+/// One changed field or list element.
+struct FieldChange {
+  std::int64_t before;
+  std::int64_t after;
+  std::uint16_t field;  ///< the description's place
+  std::int8_t element;
+  bool beforeNone;
+  bool afterNone;
+};
+
+struct RecordChange {
+  std::uint64_t line;
+  std::uint32_t number;
+  std::uint32_t position;
+  std::uint32_t first;  ///< into the field changes
+  std::uint32_t count;
+  bool movesLinks;
+};
+
+class Changes {
+public:
+  void add(std::uint64_t line, std::uint32_t number, std::uint32_t position,
+           const std::vector<FieldDescription>& descriptions, const std::vector<Edit>& edits,
+           const std::vector<Value>& held) {
+    RecordChange record{line, number, position, static_cast<std::uint32_t>(fields_.size()), 0, false};
+    for (const Edit& edit : edits) {
+      const std::optional<std::int64_t> before = heldValue(descriptions, held, edit);
+      fields_.push_back({before.value_or(0), edit.value.value_or(0),
+                         static_cast<std::uint16_t>(edit.description - descriptions.data()),
+                         static_cast<std::int8_t>(edit.element), !before, !edit.value});
+      record.movesLinks = record.movesLinks || isLink(edit);
     }
+    record.count = static_cast<std::uint32_t>(edits.size());
+    records_.push_back(record);
+  }
+
+  const std::vector<RecordChange>& records() const { return records_; }
+
+  /// The edits of @p record, pointing into @p descriptions.
+  std::vector<Edit> edits(const RecordChange& record, const std::vector<FieldDescription>& descriptions) const {
+    std::vector<Edit> out;
+    for (std::uint32_t i = record.first; i < record.first + record.count; ++i) {
+      const FieldChange& f = fields_[i];
+      out.push_back({&descriptions[f.field], f.element,
+                     f.afterNone ? std::nullopt : std::optional<std::int64_t>(f.after)});
+    }
+    return out;
+  }
+
+  /// "player 17 caps: 3 → 9" for each changed field of @p record.
+  template <class Sink>
+  void forEachLine(const RecordChange& record, RecordKind kind, const std::vector<FieldDescription>& descriptions,
+                   Sink&& sink) const {
+    const auto text = [](bool none, std::int64_t value) { return none ? std::string("null") : std::to_string(value); };
+    for (std::uint32_t i = record.first; i < record.first + record.count; ++i) {
+      const FieldChange& f = fields_[i];
+      const FieldDescription& description = descriptions[f.field];
+      const std::string_view field =
+          f.element < 0 ? description.name : elementNames(description.shape)[static_cast<std::size_t>(f.element)];
+      sink(changeLine(kindName(kind), record.number, field, text(f.beforeNone, f.before), text(f.afterNone, f.after)));
+    }
+  }
+
+  static bool isLink(const Edit& edit) {
+    return edit.description->setting == Setting::ClubLink || edit.description->setting == Setting::NationalTeamLink;
+  }
+
+private:
+  std::vector<RecordChange> records_;
+  std::vector<FieldChange> fields_;
+};
+
+std::string withLine(std::uint64_t line, const char* what) { return "line " + std::to_string(line) + ": " + what; }
+
+// ---------------------------------------------------------------------------
+// One import
+
+class Import {
+public:
+  Import(SlotAccess& slot, const SavegameFiles& files, Release release, RecordKind kind, const ImportOptions& options)
+      : slot_(slot),
+        files_(files),
+        kind_(kind),
+        options_(options),
+        descriptions_(slot.descriptions(kind)),
+        count_(slot.recordCount(kind)),
+        records_(files, kind, release, descriptions_, options.dryRun ? Guarding::Read : Guarding::Write),
+        teams_(files.teamIndexPath, slot.recordCount(RecordKind::Team)),
+        firstLine_(count_, 0) {
+    for (std::size_t d = 0; d < descriptions_.size(); ++d) {
+      editPlace_.push_back(setInRow_.size());
+      setInRow_.resize(setInRow_.size() + 1 + elementNames(descriptions_[d].shape).size());
+      const auto field = static_cast<std::uint16_t>(d);
+      targets_.emplace(descriptions_[d].name, Target{Target::Kind::Field, field, -1});
+      int element = 0;
+      for (const std::string_view elementName : elementNames(descriptions_[d].shape))
+        targets_.emplace(elementName, Target{Target::Kind::Field, field, element++});
+    }
+    targets_.emplace("number", Target{Target::Kind::Number, 0, -1});
+    targets_.emplace("name", Target{Target::Kind::Name, 0, -1});
+  }
+
+  /// Reads and checks every row; throws UsageError naming the line of a faulty one.
+  void readAll(ImportReader& reader) {
+    ImportRow row;
+    while (reader.next(row)) {
+      try {
+        checkRow(row, reader);
+      } catch (const UsageError& error) {
+        throw UsageError(withLine(row.line, error.what()));
+      }
+    }
+  }
+
+  /// Writes the changes in the file's row order, or with dryRun prints them.
+  void finish(std::ostream& out) {
+    bool movesLinks = false;
+    for (const RecordChange& record : changes_.records()) movesLinks = movesLinks || record.movesLinks;
     // A manager's link move is checked against the links as the rows before
     // it left them. A real run writes on the slot itself (a refused row puts
     // back the rows before it); a dry run tries them on a copy.
-    if (options.dryRun && movesLinks(changes)) slot.onScratchCopy([&](SlotAccess& copy) { writeChanges(copy, kind, changes); });
-    if (options.dryRun) {
-      for (const RecordChange& change : changes) {
-        for (std::size_t i = 0; i < change.edits.size(); ++i)
-          out << changeLine(kindName(kind), change.number, editName(change.edits[i]), change.previous[i],
-                            numberText(change.edits[i].value))
-              << '\n';
-      }
+    if (options_.dryRun) {
+      if (movesLinks) slot_.onScratchCopy([&](SlotAccess& copy) { moveLinks(copy); });
+      for (const RecordChange& record : changes_.records())
+        changes_.forEachLine(record, kind_, descriptions_, [&](const std::string& line) { out << line << '\n'; });
       return;
     }
-    writeChanges(slot, kind, changes);
+    if (movesLinks) moveLinks(slot_);
+    writeOthers();
+  }
+
+private:
+  const Target& target(std::string_view key) {
+    const auto found = targets_.find(key);
+    if (found != targets_.end()) return found->second;
+    std::string message = "unknown " + std::string(kindName(kind_)) + " field '" + std::string(key) + "'";
+    if (const auto closest = closestName(key, settableNames(descriptions_)))
+      message += " (did you mean '" + std::string(*closest) + "'?)";
+    throw UsageError(message);
+  }
+
+  std::uint32_t recordNumber(const ImportCell& cell) const {
+    std::int64_t number = cell.number;
+    bool tooLarge = cell.tooLarge;
+    if (cell.type == ImportCell::Type::String)
+      throw UsageError("the number " + jsonString(std::string(cell.text)) + " is a string, not a record number");
+    const bool whole = cell.type == ImportCell::Type::Number ||
+                       (cell.type == ImportCell::Type::Text && !cell.text.empty() &&
+                        std::all_of(cell.text.begin(), cell.text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                        wholeNumber(cell.text, number, tooLarge));
+    if (!whole || tooLarge || number < 0 || number > UINT16_MAX)
+      throw UsageError("the number '" + std::string(cell.type == ImportCell::Type::Null ? "null" : cell.text) +
+                       "' is not a record number (0 to 65535)");
+    const auto n = static_cast<std::uint32_t>(number);
+    const std::string kind(kindName(kind_));
+    if (n >= count_) {
+      if (count_ == 0) throw UsageError("there is no " + kind + " " + std::to_string(n) + ": the savegame has no " + kind + "s");
+      throw UsageError("there is no " + kind + " " + std::to_string(n) + " (" + kind + "s are numbered 0 to " +
+                       std::to_string(count_ - 1) + ")");
+    }
+    return n;
+  }
+
+  void checkRow(const ImportRow& row, const ImportReader& reader) {
+    if (!row.sameKeys) {
+      rowTargets_.clear();
+      for (const ImportCell& cell : row.cells) rowTargets_.push_back(&target(cell.key));
+    }
+    const ImportCell* numberCell = nullptr;
+    const ImportCell* nameCell = nullptr;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (rowTargets_[c]->kind == Target::Kind::Number) numberCell = &row.cells[c];
+      if (rowTargets_[c]->kind == Target::Kind::Name) nameCell = &row.cells[c];
+    }
+    if (numberCell == nullptr) throw UsageError("the row has no number");
+    const std::uint32_t number = recordNumber(*numberCell);
+    std::uint64_t& seenOn = firstLine_[number];
+    if (seenOn != 0)
+      throw UsageError(std::string(kindName(kind_)) + " " + std::to_string(number) + " is on line " +
+                       std::to_string(seenOn) + " too");
+    seenOn = row.line;
+    const RecordValues& present = records_.read(number);
+    if (nameCell != nullptr) checkName(*nameCell, present, reader);
+
+    edits_.clear();
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (rowTargets_[c]->kind == Target::Kind::Field)
+        appendEdits(descriptions_, *rowTargets_[c], row.cells[c], row, present.values, edits_);
+    }
+    // Only what differs is kept: an unchanged row costs nothing more.
+    changed_.clear();
+    for (const Edit& edit : edits_) {
+      if (edit.value != heldValue(descriptions_, present.values, edit)) changed_.push_back(edit);
+    }
+    refuseTwice();
+    if (changed_.empty()) return;
+    for (const Edit& edit : changed_) {
+      if (edit.description->shape == Shape::Reference) teams_.check(edit);
+    }
+    // File order, whatever the order of the columns.
+    std::stable_sort(changed_.begin(), changed_.end(), [](const Edit& a, const Edit& b) {
+      return a.description != b.description ? a.description < b.description : a.element < b.element;
+    });
+    changes_.add(row.line, number, records_.position(), descriptions_, changed_, present.values);
+  }
+
+  /// A list and one of its elements by name in one row set that element twice.
+  void refuseTwice() {
+    ++rowSerial_;
+    for (const Edit& edit : edits_) {
+      const std::size_t place = editPlace_[static_cast<std::size_t>(edit.description - descriptions_.data())] +
+                                static_cast<std::size_t>(edit.element + 1);
+      if (setInRow_[place] == rowSerial_) throw UsageError(edit.label() + " is given twice");
+      setInRow_[place] = rowSerial_;
+    }
+  }
+
+  void checkName(const ImportCell& cell, const RecordValues& present, const ImportReader& reader) const {
+    if (cell.type != ImportCell::Type::String && cell.type != ImportCell::Type::Text)
+      throw UsageError(std::string("the name is ") + typeName(cell.type) + ", not a string");
+    if (cell.text == present.name) return;
+    std::string message = "the name '" + std::string(cell.text) + "' is not the name of " + std::string(kindName(kind_)) +
+                          " " + std::to_string(present.number) + " ('" + present.name + "'); import changes no names";
+    if (reader.readAsWindows1252()) message += " (the file is not UTF-8 and was read as Windows-1252)";
+    throw UsageError(message);
+  }
+
+  /// Writes the records whose changes move a manager's links through
+  /// @p slot's own writing of them, in row order.
+  void moveLinks(SlotAccess& slot) const {
+    for (const RecordChange& record : changes_.records()) {
+      if (!record.movesLinks) continue;
+      try {
+        slot.writeEdits(kind_, record.number, changes_.edits(record, slot.descriptions(kind_)));
+      } catch (const UsageError& error) {
+        throw UsageError(withLine(record.line, error.what()));
+      }
+      noteChanges(slot, record);
+    }
+  }
+
+  /// Writes every other change through one handle on the data file, at the
+  /// record positions checked as the rows were read (the slot is locked
+  /// since).
+  void writeOthers() const {
+    std::optional<rt::ByteFile> file;
+    for (const RecordChange& record : changes_.records()) {
+      if (record.movesLinks) continue;
+      if (!file) file.emplace(dataPathOf(files_, kind_), rt::ByteFile::Mode::ReadWrite);
+      for (const Edit& edit : changes_.edits(record, descriptions_)) writeEdit(*file, record.position, edit);
+      noteChanges(slot_, record);
+    }
+    if (file) file->close();
+  }
+
+  /// What the history of @p slot records of @p record's change.
+  void noteChanges(SlotAccess& slot, const RecordChange& record) const {
+    changes_.forEachLine(record, kind_, descriptions_, [&](std::string line) { slot.noteChange(std::move(line)); });
+  }
+
+  SlotAccess& slot_;
+  const SavegameFiles& files_;
+  RecordKind kind_;
+  ImportOptions options_;
+  const std::vector<FieldDescription>& descriptions_;
+  std::uint32_t count_;
+  RecordCursor records_;
+  TeamReferences teams_;
+  std::unordered_map<std::string_view, Target> targets_;
+  std::vector<const Target*> rowTargets_;  ///< per cell of the row, as its keys were looked up
+  std::vector<std::uint64_t> firstLine_;   ///< per record number, the line that names it (0: none yet)
+  std::vector<Edit> edits_;
+  std::vector<Edit> changed_;
+  /// Where each description's edits (the field itself, then its elements) count in setInRow_.
+  std::vector<std::size_t> editPlace_;
+  std::vector<std::uint64_t> setInRow_;  ///< the last row (rowSerial_) that set each
+  std::uint64_t rowSerial_ = 0;
+  Changes changes_;
+};
+
+}  // namespace
+
+void importRecords(SlotAccess& slot, const SavegameFiles& files, Release release, RecordKind kind,
+                   const std::string& path, const ImportOptions& options, std::ostream& out) {
+  const bool standardInput = path == "-";
+  const std::string shownName = standardInput ? "standard input" : rt::fromFsPath(rt::toFsPath(path).filename());
+  rt::SequentialInput input = standardInput ? rt::SequentialInput::standardInput() : rt::SequentialInput::open(path);
+  try {
+    Import import(slot, files, release, kind, options);
+    ImportReader reader([&](std::span<char> bytes) { return input.read(bytes); },
+                        options.csv ? ImportFormat::Csv : ImportFormat::JsonLines);
+    import.readAll(reader);
+    import.finish(out);
   } catch (const UsageError& error) {
     throw UsageError(shownName + " " + error.what());
   }

@@ -1,22 +1,163 @@
 #include "cli/ImportRows.h"
 
 #include "cli/UsageError.h"
+#include "runtime/Cp1252.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace fb::cli {
 
 namespace {
+
+[[noreturn]] void failOnLine(std::uint64_t line, const std::string& what) {
+  throw UsageError("line " + std::to_string(line) + ": " + what);
+}
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
+std::string quotedKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+/// The length of the UTF-8 sequence at the start of @p text, or 0 when it is
+/// none (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF, cut short).
+std::size_t utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8SequenceLength(text.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+bool hasHighByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// ---------------------------------------------------------------------------
+// The input, read ahead in pieces
+
+/// The bytes not yet taken apart, from a buffer of fixed size: a line that
+/// does not fit is refused before it could grow the buffer.
+class InputBuffer {
+public:
+  static constexpr std::size_t piece = 256 * 1024;
+
+  explicit InputBuffer(ReadBytes read) : read_(std::move(read)), bytes_(longestImportLine + piece + 1) {}
+
+  const char* data() const { return bytes_.data() + start_; }
+  std::size_t size() const { return end_ - start_; }
+  bool ended() const { return ended_; }
+  void consume(std::size_t n) { start_ += n; }
+
+  /// Reads more after the bytes there are (at most longestImportLine + 1 of
+  /// them), which may move; false at the end of the input.
+  bool more() {
+    if (ended_) return false;
+    if (start_ > 0 && bytes_.size() - end_ < piece) {
+      std::memmove(bytes_.data(), bytes_.data() + start_, size());
+      end_ -= start_;
+      start_ = 0;
+    }
+    const std::size_t got = read_(std::span<char>(bytes_.data() + end_, bytes_.size() - end_));
+    end_ += got;
+    ended_ = got == 0;
+    return got > 0;
+  }
+
+private:
+  ReadBytes read_;
+  std::vector<char> bytes_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Keys given twice
+
+/// Tells whether a row's keys are those of the row before (nearly every row
+/// of an export: then they cannot hold one twice either), and otherwise
+/// looks for one given twice.
+class KeyCheck {
+public:
+  /// @p what names a key in a message: "the key", "the column".
+  bool sameAsBefore(const std::vector<ImportCell>& cells, std::uint64_t line, const char* what) {
+    joined_.clear();
+    for (const ImportCell& cell : cells) {
+      const auto length = static_cast<std::uint32_t>(cell.key.size());
+      joined_.append(reinterpret_cast<const char*>(&length), sizeof length);
+      joined_.append(cell.key);
+    }
+    if (joined_ == before_ && !before_.empty()) return true;
+    sorted_.clear();
+    for (const ImportCell& cell : cells) sorted_.push_back(cell.key);
+    std::sort(sorted_.begin(), sorted_.end());
+    const auto twice = std::adjacent_find(sorted_.begin(), sorted_.end());
+    if (twice != sorted_.end()) failOnLine(line, std::string(what) + " " + quotedKey(*twice) + " is given twice");
+    std::swap(before_, joined_);
+    return false;
+  }
+
+private:
+  std::string joined_;
+  std::string before_;
+  std::vector<std::string_view> sorted_;
+};
 
 // ---------------------------------------------------------------------------
 // JSON lines
 
 class JsonLine {
 public:
-  JsonLine(std::string_view text, std::size_t line) : text_(text), line_(line) {}
+  JsonLine(std::string_view text, ImportRow& row) : text_(text), row_(row) {}
 
-  ImportRow object() {
-    ImportRow row{line_, {}};
+  /// Reads the line's one object into the row's cells.
+  void object() {
     skipBlanks();
     expect('{');
     skipBlanks();
@@ -25,11 +166,14 @@ public:
     } else {
       for (;;) {
         skipBlanks();
-        std::string key = string();
+        if (peek() != '"') fail("a key in quotes expected");
+        const std::string_view key = string();
         skipBlanks();
         expect(':');
         skipBlanks();
-        row.cells.emplace_back(std::move(key), value());
+        ImportCell& cell = row_.cells.emplace_back();
+        cell.key = key;
+        value(cell);
         skipBlanks();
         if (peek() == ',') {
           ++at_;
@@ -41,12 +185,11 @@ public:
     }
     skipBlanks();
     if (at_ != text_.size()) fail("text after the object");
-    return row;
   }
 
 private:
   [[noreturn]] void fail(const std::string& what) const {
-    throw UsageError("line " + std::to_string(line_) + ": " + what + " (column " + std::to_string(at_ + 1) + ")");
+    failOnLine(row_.line, what + " (column " + std::to_string(at_ + 1) + ")");
   }
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void skipBlanks() {
@@ -57,44 +200,75 @@ private:
     ++at_;
   }
 
-  std::string value() {
+  void value(ImportCell& cell) {
     const char c = peek();
-    if (c == '"') return string();
-    if (c == '[') return list();
-    if (text_.substr(at_, 4) == "null") {
+    if (c == '"') {
+      cell.type = ImportCell::Type::String;
+      cell.text = string();
+    } else if (c == '[') {
+      list(cell);
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      number(cell);
+    } else if (text_.substr(at_, 4) == "null") {
+      cell.type = ImportCell::Type::Null;
       at_ += 4;
-      return "null";
+    } else {
+      fail("a value expected: a number, a string, a list or null");
     }
-    return number();
   }
 
-  std::string number() {
+  /// A JSON number that must be whole: -?(0|[1-9][0-9]*), no fraction, no exponent.
+  void number(ImportCell& cell) {
     const std::size_t start = at_;
-    if (peek() == '-') ++at_;
-    while (peek() >= '0' && peek() <= '9') ++at_;
-    if (at_ == start || (at_ == start + 1 && text_[start] == '-')) fail("a value expected");
+    const bool negative = peek() == '-';
+    if (negative) ++at_;
+    const std::size_t digits = at_;
+    std::uint64_t magnitude = 0;
+    bool tooLarge = false;
+    while (peek() >= '0' && peek() <= '9') {
+      const auto digit = static_cast<std::uint64_t>(peek() - '0');
+      tooLarge = tooLarge || magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10;
+      magnitude = magnitude * 10 + digit;
+      ++at_;
+    }
+    if (at_ == digits) fail("a digit expected");
+    if (text_[digits] == '0' && at_ - digits > 1) {
+      at_ = digits;
+      fail("a number with a leading zero is not JSON");
+    }
     if (peek() == '.' || peek() == 'e' || peek() == 'E') fail("a whole number expected");
-    return std::string(text_.substr(start, at_ - start));
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    tooLarge = tooLarge || magnitude > limit;
+    cell.type = ImportCell::Type::Number;
+    cell.text = text_.substr(start, at_ - start);
+    cell.tooLarge = tooLarge;
+    cell.number = tooLarge ? 0 : negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   }
 
-  std::string list() {
+  void list(ImportCell& cell) {
     expect('[');
-    std::string out;
+    cell.type = ImportCell::Type::List;
+    cell.listStart = static_cast<std::uint32_t>(row_.numbers.size());
     skipBlanks();
     if (peek() == ']') {
       ++at_;
-      return out;
+      return;
     }
     for (;;) {
       skipBlanks();
-      out += number();
+      const char c = peek();
+      if (c != '-' && (c < '0' || c > '9')) fail("a list holds whole numbers only");
+      ImportCell element;
+      number(element);
+      if (element.tooLarge) fail(std::string(element.text) + " is too large");
+      row_.numbers.push_back(element.number);
+      ++cell.listLength;
       skipBlanks();
       if (peek() == ']') {
         ++at_;
-        return out;
+        return;
       }
       expect(',');
-      out += ',';
     }
   }
 
@@ -112,33 +286,39 @@ private:
     return code;
   }
 
-  static void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
-  std::string string() {
+  /// A string after its opening quote; a view into the line where it has no
+  /// escape, else decoded into the row's text.
+  std::string_view string() {
     expect('"');
-    std::string out;
+    const std::size_t start = at_;
+    // Most strings have no escape and are ASCII: a view of the line.
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++at_;
+    }
+    if (peek() == '"') return text_.substr(start, at_++ - start);
+    std::string& out = row_.text;
+    const std::size_t outStart = out.size();
+    out.append(text_.substr(start, at_ - start));
     for (;;) {
       if (at_ >= text_.size()) fail("the string does not end");
-      const char c = text_[at_++];
-      if (c == '"') return out;
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return std::string_view(out).substr(outStart);
+      }
+      if (c < 0x20) fail("a control character in a string (write it as an escape)");
+      if (c >= 0x80) {
+        const std::size_t length = utf8SequenceLength(text_.substr(at_));
+        if (length == 0) fail("the text is not UTF-8");
+        out.append(text_.substr(at_, length));
+        at_ += length;
+        continue;
+      }
+      ++at_;
       if (c != '\\') {
-        out += c;
+        out += static_cast<char>(c);
         continue;
       }
       if (at_ >= text_.size()) fail("the string does not end");
@@ -162,121 +342,289 @@ private:
           appendUtf8(out, code);
           break;
         }
-        default: fail(std::string("unknown escape '\\") + e + "'");
+        default: at_ -= 2; fail(std::string("unknown escape '\\") + e + "'");
       }
     }
   }
 
   std::string_view text_;
-  std::size_t line_;
+  ImportRow& row_;
   std::size_t at_ = 0;
 };
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-  return text.substr(0, byteOrderMark.size()) == byteOrderMark ? text.substr(byteOrderMark.size()) : text;
-}
-
-// ---------------------------------------------------------------------------
-// CSV
-
-struct CsvRecord {
-  std::size_t line;
-  std::vector<std::string> cells;
-};
-
-/// Splits @p text into records; a line break inside quotes belongs to its cell.
-std::vector<CsvRecord> csvRecords(std::string_view text) {
-  std::vector<CsvRecord> records;
-  std::size_t line = 1;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    CsvRecord record{line, {}};
-    std::string cell;
-    bool recordEnded = false;
-    bool onlyBlank = true;
-    while (!recordEnded) {
-      if (at < text.size() && text[at] == '"') {
-        onlyBlank = false;
-        const std::size_t openedOn = line;
-        ++at;
-        for (;;) {
-          if (at >= text.size())
-            throw UsageError("line " + std::to_string(openedOn) + ": a quoted cell does not end");
-          const char c = text[at++];
-          if (c == '"') {
-            if (at < text.size() && text[at] == '"') {
-              cell += '"';
-              ++at;
-              continue;
-            }
-            break;
-          }
-          if (c == '\n') ++line;
-          cell += c;
-        }
-        if (at < text.size() && text[at] != ',' && text[at] != '\n' && text[at] != '\r')
-          throw UsageError("line " + std::to_string(line) + ": text after a quoted cell");
-      }
-      while (at < text.size() && text[at] != ',' && text[at] != '\n' && text[at] != '\r') {
-        if (text[at] == '"') throw UsageError("line " + std::to_string(line) + ": a quote inside an unquoted cell");
-        if (text[at] != ' ' && text[at] != '\t') onlyBlank = false;
-        cell += text[at++];
-      }
-      record.cells.push_back(std::move(cell));
-      cell.clear();
-      if (at < text.size() && text[at] == ',') {
-        onlyBlank = false;
-        ++at;
-        continue;
-      }
-      // The end of the record: CRLF, LF, a lone CR, or the end of the text.
-      if (at < text.size() && text[at] == '\r') ++at;
-      if (at < text.size() && text[at] == '\n') ++at;
-      ++line;
-      recordEnded = true;
-    }
-    if (!onlyBlank) records.push_back(std::move(record));
-  }
-  return records;
-}
-
 }  // namespace
 
-std::vector<ImportRow> readJsonLines(std::string_view text) {
-  text = withoutByteOrderMark(text);
-  std::vector<ImportRow> rows;
-  std::size_t line = 1;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view content = text.substr(start, end - start);
-    if (!blank(content)) rows.push_back(JsonLine(content, line).object());
-    start = end + 1;
-    ++line;
+// ---------------------------------------------------------------------------
+
+struct ImportReader::State {
+  State(ReadBytes read, ImportFormat format) : input(std::move(read)), format(format) {}
+
+  enum class Encoding { Unknown, Utf8, Windows1252 };
+
+  InputBuffer input;
+  ImportFormat format;
+  bool started = false;
+  std::uint64_t line = 1;  ///< the line the input's next byte is on
+  Encoding encoding = Encoding::Unknown;
+  KeyCheck keys;
+  // CSV
+  char separator = ',';
+  bool haveHeader = false;
+  std::vector<std::string> header;
+  std::uint64_t headerLine = 0;
+  std::vector<std::string_view> cells;  ///< the cells of the row being split
+  std::uint64_t rowsRead = 0;
+
+  void start();
+  /// The next line, without its LF, or false at the end; its number in @p number.
+  bool jsonLine(std::string_view& text, std::uint64_t& number);
+  /// The next CSV record's bytes, up to its line end, or false at the end.
+  bool csvRecord(std::string_view& text, std::uint64_t& number);
+  /// Splits a CSV record into cells, decoded, into @p row's text.
+  void splitCsv(std::string_view record, std::uint64_t number, ImportRow& row);
+  /// @p cell as UTF-8 text: itself, or decoded from Windows-1252 into @p out.
+  std::string_view csvText(std::string_view cell, std::uint64_t number, std::string& out);
+  bool nextJson(ImportRow& row);
+  bool nextCsv(ImportRow& row);
+};
+
+void ImportReader::State::start() {
+  started = true;
+  while (input.size() < 3 && input.more()) {
   }
-  return rows;
+  const std::string_view head(input.data(), std::min<std::size_t>(input.size(), 3));
+  if (head == "\xEF\xBB\xBF") {
+    input.consume(3);
+    encoding = Encoding::Utf8;
+  } else if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+    failOnLine(1, "the file is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")");
+  }
 }
 
-std::vector<ImportRow> readCsv(std::string_view text) {
-  const std::vector<CsvRecord> records = csvRecords(withoutByteOrderMark(text));
-  std::vector<ImportRow> rows;
-  if (records.empty()) return rows;
-  const std::vector<std::string>& header = records.front().cells;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
-    if (record.cells.size() != header.size())
-      throw UsageError("line " + std::to_string(record.line) + ": " + std::to_string(record.cells.size()) +
-                       " cells, but the header has " + std::to_string(header.size()));
-    ImportRow row{record.line, {}};
-    for (std::size_t c = 0; c < header.size(); ++c) row.cells.emplace_back(header[c], record.cells[c]);
-    rows.push_back(std::move(row));
+bool ImportReader::State::jsonLine(std::string_view& text, std::uint64_t& number) {
+  std::size_t scanned = 0;
+  for (;;) {
+    const char* at = static_cast<const char*>(std::memchr(input.data() + scanned, '\n', input.size() - scanned));
+    const std::size_t length = at ? static_cast<std::size_t>(at - input.data()) : input.size();
+    if (length > longestImportLine) failOnLine(line, "the line is longer than " + mebibytes(longestImportLine));
+    if (at || (input.ended() && length > 0)) {
+      text = std::string_view(input.data(), length);
+      number = line++;
+      input.consume(at ? length + 1 : length);
+      return true;
+    }
+    if (input.ended()) return false;
+    scanned = length;
+    input.more();
   }
-  return rows;
 }
+
+bool ImportReader::State::csvRecord(std::string_view& text, std::uint64_t& number) {
+  std::size_t scanned = 0;
+  // A quote opens a quoted cell at the start of a cell, or right after the
+  // quote that closed one (a doubled quote); a stray one elsewhere is left
+  // for splitCsv to refuse. Before the header is read, any of the three
+  // separators may start a cell.
+  bool quoted = false;
+  bool cellStart = true;
+  bool justClosed = false;
+  const auto separates = [&](char c) { return haveHeader ? c == separator : c == ',' || c == ';' || c == '\t'; };
+  std::uint64_t breaks = 0;  // line breaks inside quotes
+  for (;;) {
+    const char* bytes = input.data();
+    std::size_t i = scanned;
+    std::size_t end = 0;
+    std::size_t lineEnd = 0;  // 0: not found yet
+    for (; i < input.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '"') {
+        if (quoted) {
+          quoted = false;
+          justClosed = true;
+        } else if (cellStart || justClosed) {
+          quoted = true;
+          justClosed = false;
+        }
+        cellStart = false;
+        continue;
+      }
+      if (!quoted) {
+        cellStart = separates(c);
+        justClosed = false;
+      }
+      if (c == '\n') {
+        if (!quoted) {
+          end = i;
+          lineEnd = 1;
+          break;
+        }
+        ++breaks;
+      } else if (c == '\r' && !quoted) {
+        if (i + 1 == input.size() && !input.ended()) break;  // an LF may follow
+        end = i;
+        lineEnd = i + 1 < input.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        break;
+      }
+    }
+    const std::size_t length = lineEnd ? end : i;
+    if (length > longestImportLine)
+      failOnLine(line, quoted ? "a quoted cell does not end within " + mebibytes(longestImportLine)
+                              : "the row is longer than " + mebibytes(longestImportLine));
+    if (lineEnd || (input.ended() && length > 0)) {
+      if (!lineEnd && quoted) failOnLine(line, "a quoted cell does not end");
+      text = std::string_view(bytes, length);
+      number = line;
+      line += breaks + 1;
+      input.consume(length + lineEnd);
+      return true;
+    }
+    if (input.ended()) return false;
+    scanned = i;
+    input.more();
+  }
+}
+
+std::string_view ImportReader::State::csvText(std::string_view cell, std::uint64_t number, std::string& out) {
+  if (!hasHighByte(cell)) return cell;
+  if (encoding == Encoding::Unknown) encoding = isUtf8(cell) ? Encoding::Utf8 : Encoding::Windows1252;
+  if (encoding == Encoding::Utf8) {
+    if (!isUtf8(cell)) failOnLine(number, "the text is not UTF-8, though the lines before it are");
+    return cell;
+  }
+  const std::size_t start = out.size();
+  for (const char c : cell) appendUtf8(out, rt::cp1252CodePoint(static_cast<unsigned char>(c)));
+  return std::string_view(out).substr(start);
+}
+
+void ImportReader::State::splitCsv(std::string_view record, std::uint64_t number, ImportRow& row) {
+  std::uint64_t onLine = number;
+  std::size_t at = 0;
+  cells.clear();
+  for (;;) {
+    if (at < record.size() && record[at] == '"') {
+      // A quoted cell; its doubled quotes become one.
+      const std::size_t start = row.text.size();
+      ++at;
+      for (;;) {
+        const std::size_t quote = record.find('"', at);
+        if (quote == std::string_view::npos) failOnLine(onLine, "a quoted cell does not end");
+        const std::string_view part = record.substr(at, quote - at);
+        onLine += static_cast<std::uint64_t>(std::count(part.begin(), part.end(), '\n'));
+        row.text.append(part);
+        at = quote + 1;
+        if (at < record.size() && record[at] == '"') {
+          row.text += '"';
+          ++at;
+          continue;
+        }
+        break;
+      }
+      if (at < record.size() && record[at] != separator) failOnLine(onLine, "text after a quoted cell");
+      const std::string_view unquoted = std::string_view(row.text).substr(start);
+      if (hasHighByte(unquoted)) {
+        // Decoded after the cell's own bytes, which are then let go of.
+        std::string decoded;
+        const std::string_view text = csvText(unquoted, onLine, decoded);
+        if (text.data() == decoded.data()) {
+          row.text.resize(start);
+          row.text.append(decoded);
+        }
+      }
+      cells.push_back(std::string_view(row.text).substr(start));
+    } else {
+      const std::size_t end = std::min(record.find(separator, at), record.size());
+      const std::string_view cell = record.substr(at, end - at);
+      if (cell.find('"') != std::string_view::npos) failOnLine(onLine, "a quote inside an unquoted cell");
+      cells.push_back(csvText(cell, onLine, row.text));
+      at = end;
+    }
+    if (at < record.size() && record[at] == separator) {
+      ++at;
+      continue;
+    }
+    break;
+  }
+}
+
+bool ImportReader::State::nextJson(ImportRow& row) {
+  std::string_view text;
+  for (;;) {
+    if (!jsonLine(text, row.line)) return false;
+    if (!blank(text)) break;
+  }
+  row.cells.clear();
+  row.numbers.clear();
+  row.text.clear();
+  row.text.reserve(text.size());  // decoded strings are no longer than the line: views into it stay valid
+  JsonLine(text, row).object();
+  row.sameKeys = keys.sameAsBefore(row.cells, row.line, "the key");
+  return true;
+}
+
+/// The separator a header row uses: of comma, semicolon and tab, the one
+/// that stands most often outside quotes (a comma where none does).
+char headerSeparator(std::string_view header) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+bool ImportReader::State::nextCsv(ImportRow& row) {
+  std::string_view record;
+  std::uint64_t number = 0;
+  for (;;) {
+    if (!csvRecord(record, number)) return false;
+    // A line of blanks is no row (a tab is a blank where it does not separate cells).
+    if (std::all_of(record.begin(), record.end(), [&](char c) { return c == ' ' || (c == '\t' && separator != '\t'); }))
+      continue;
+    row.text.clear();
+    row.text.reserve(3 * record.size());  // Windows-1252 takes up to three bytes a character in UTF-8
+    if (!haveHeader) {
+      separator = headerSeparator(record);
+      splitCsv(record, number, row);
+      header.assign(cells.begin(), cells.end());
+      headerLine = number;
+      haveHeader = true;
+      row.cells.clear();
+      for (const std::string& name : header) row.cells.push_back({ImportCell::Type::Text, name, {}, 0, false, 0, 0});
+      keys.sameAsBefore(row.cells, headerLine, "the column");
+      continue;
+    }
+    splitCsv(record, number, row);
+    if (cells.size() != header.size())
+      failOnLine(number, std::to_string(cells.size()) + " cells, but the header has " + std::to_string(header.size()));
+    row.line = number;
+    row.numbers.clear();
+    row.cells.resize(header.size());
+    for (std::size_t c = 0; c < header.size(); ++c)
+      row.cells[c] = {ImportCell::Type::Text, header[c], cells[c], 0, false, 0, 0};
+    // Every row has the header's keys: the looks-up for the first row hold for all.
+    row.sameKeys = rowsRead++ > 0;
+    return true;
+  }
+}
+
+ImportReader::ImportReader(ReadBytes read, ImportFormat format)
+    : state_(std::make_unique<State>(std::move(read), format)) {}
+
+ImportReader::~ImportReader() = default;
+
+bool ImportReader::next(ImportRow& row) {
+  if (!state_->started) state_->start();
+  return state_->format == ImportFormat::Csv ? state_->nextCsv(row) : state_->nextJson(row);
+}
+
+bool ImportReader::readAsWindows1252() const { return state_->encoding == State::Encoding::Windows1252; }
 
 }  // namespace fb::cli
