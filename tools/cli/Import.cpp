@@ -196,45 +196,89 @@ const char* typeName(ImportCell::Type type) {
   return "";
 }
 
-/// The numbers of a list cell: a JSON list, or CSV text of numbers between
-/// commas or blanks, in brackets or not. Throws UsageError naming @p name.
-std::vector<ImportCell> listElements(const ImportCell& cell, const ImportRow& row, std::string_view name) {
-  std::vector<ImportCell> elements;
-  if (cell.type == ImportCell::Type::List) {
-    for (const std::int64_t n : row.list(cell)) elements.push_back({ImportCell::Type::Number, {}, {}, n, false, 0, 0});
-    return elements;
+/// The numbers of a list cell, one after another: a JSON list, or CSV text
+/// of numbers between commas or blanks, in brackets or not.
+class ListElements {
+public:
+  /// Throws UsageError naming @p name when @p cell is no list.
+  ListElements(const ImportCell& cell, const ImportRow& row, std::string_view name) : cell_(cell) {
+    if (cell.type == ImportCell::Type::List) {
+      numbers_ = row.list(cell);
+      count_ = numbers_.size();
+      return;
+    }
+    if (cell.type != ImportCell::Type::Text)
+      throw UsageError(std::string(name) + " needs a list, not " + typeName(cell.type));
+    text_ = trimmedBlanks(cell.text);
+    if (text_.size() >= 2 && text_.front() == '[' && text_.back() == ']') text_ = text_.substr(1, text_.size() - 2);
+    for (std::string_view part; nextPart(part);) ++count_;
+    at_ = 0;
   }
-  if (cell.type != ImportCell::Type::Text)
-    throw UsageError(std::string(name) + " needs a list, not " + typeName(cell.type));
-  std::string_view text = trimmedBlanks(cell.text);
-  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find_first_of(", ", at), text.size());
-    if (end > at) elements.push_back({ImportCell::Type::Text, {}, text.substr(at, end - at), 0, false, 0, 0});
-    at = end + 1;
+
+  std::size_t count() const { return count_; }
+
+  /// The next element as a cell of its own; false after the last.
+  bool next(ImportCell& element) {
+    if (cell_.type == ImportCell::Type::List) {
+      if (index_ == numbers_.size()) return false;
+      element = {ImportCell::Type::Number, {}, {}, numbers_[index_++], false, 0, 0};
+      return true;
+    }
+    std::string_view part;
+    if (!nextPart(part)) return false;
+    element = {ImportCell::Type::Text, {}, part, 0, false, 0, 0};
+    return true;
   }
-  return elements;
+
+private:
+  bool nextPart(std::string_view& part) {
+    while (at_ < text_.size()) {
+      const std::size_t end = std::min(text_.find_first_of(", ", at_), text_.size());
+      part = text_.substr(at_, end - at_);
+      at_ = end + 1;
+      if (!part.empty()) return true;
+    }
+    return false;
+  }
+
+  const ImportCell& cell_;
+  std::span<const std::int64_t> numbers_;
+  std::size_t index_ = 0;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t count_ = 0;
+};
+
+/// Throws the usage error of a number outside @p range (as `set` words
+/// it), unless it is @p held. @p shown: the number as written.
+template <class Shown>
+void requireInRange(std::int64_t value, bool tooLarge, const Edit& edit, const ValueRange& range,
+                    std::optional<std::int64_t> held, Shown&& shown) {
+  if (!tooLarge && (range.contains(value) || value == held)) [[likely]]
+    return;
+  const std::string label = edit.element < 0 ? std::string(edit.description->name) : edit.label();
+  throw UsageError(label + ": " + shown() + " is out of range (" + rangeText(range) + ")");
 }
 
 /// A number within @p range, or equal to @p held, from a number cell.
-/// Throws UsageError naming @p label.
-std::int64_t numberIn(const ImportCell& cell, const std::string& label, const ValueRange& range,
+/// Throws UsageError naming @p edit's field.
+std::int64_t numberIn(const ImportCell& cell, const Edit& edit, const ValueRange& range,
                       std::optional<std::int64_t> held) {
-  std::int64_t value = cell.number;
-  bool tooLarge = cell.tooLarge;
-  std::string shown(cell.text);
-  if (cell.type == ImportCell::Type::Text) {
-    if (!wholeNumber(cell.text, value, tooLarge)) throw UsageError(label + ": '" + shown + "' is not a number");
-    shown = trimmedBlanks(cell.text);
-  } else if (cell.type == ImportCell::Type::String) {
-    throw UsageError(label + ": " + jsonString(shown) + " is a string, not a number");
-  } else if (cell.type != ImportCell::Type::Number) {
-    throw UsageError(label + ": " + typeName(cell.type) + " is not a number");
+  if (cell.type == ImportCell::Type::Number) [[likely]] {
+    // As written; a list's element as its number.
+    requireInRange(cell.number, cell.tooLarge, edit, range, held,
+                   [&] { return cell.text.empty() ? std::to_string(cell.number) : std::string(cell.text); });
+    return cell.number;
   }
-  if (shown.empty()) shown = std::to_string(value);  // a list's element
-  if (tooLarge || (!range.contains(value) && value != held))
-    throw UsageError(label + ": " + shown + " is out of range (" + rangeText(range) + ")");
+  const auto label = [&] { return edit.element < 0 ? std::string(edit.description->name) : edit.label(); };
+  if (cell.type == ImportCell::Type::String)
+    throw UsageError(label() + ": " + jsonString(std::string(cell.text)) + " is a string, not a number");
+  if (cell.type != ImportCell::Type::Text) throw UsageError(label() + ": " + typeName(cell.type) + " is not a number");
+  std::int64_t value = 0;
+  bool tooLarge = false;
+  if (!wholeNumber(cell.text, value, tooLarge))
+    throw UsageError(label() + ": '" + std::string(cell.text) + "' is not a number");
+  requireInRange(value, tooLarge, edit, range, held, [&] { return std::string(trimmedBlanks(cell.text)); });
   return value;
 }
 
@@ -255,10 +299,11 @@ bool namesHeldValue(const ImportCell& cell, const ImportRow& row, const Value& h
     case Value::Type::Number: return shape != Shape::Squad && isNumber(cell, held.number);
     case Value::Type::List: {
       if (cell.type != ImportCell::Type::List && cell.type != ImportCell::Type::Text) return false;
-      const std::vector<ImportCell> elements = listElements(cell, row, "");
-      if (elements.size() != held.list.size()) return false;
-      for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!isNumber(elements[i], held.list[i])) return false;
+      ListElements elements(cell, row, {});
+      if (elements.count() != held.list.size()) return false;
+      ImportCell element;
+      for (std::size_t i = 0; elements.next(element); ++i) {
+        if (!isNumber(element, held.list[i])) return false;
       }
       return true;
     }
@@ -266,52 +311,87 @@ bool namesHeldValue(const ImportCell& cell, const ImportRow& row, const Value& h
   return false;
 }
 
-/// The edits @p cell asks of the field or list element @p target in a
-/// record that holds @p held (one value per description), checked as `set`
-/// checks FIELD=VALUE: read-only fields, null, list lengths and ranges (a
-/// value the field holds is always taken back). Team numbers are checked by
-/// the caller. Appends to @p edits, unchanged values included. Throws UsageError.
-void appendEdits(const std::vector<FieldDescription>& descriptions, const Target& target, const ImportCell& cell,
-                 const ImportRow& row, const std::vector<Value>& held, std::vector<Edit>& edits) {
-  const FieldDescription& description = descriptions[target.field];
-  const Value& present = held[target.field];
-  const std::string name(description.name);
-  const auto heldOf = [&](const Edit& edit) { return heldValue(descriptions, held, edit); };
-  if (description.setting == Setting::ReadOnly) {
-    // Giving a read-only field the value it holds changes nothing, so it is no error.
-    if (target.element < 0 && namesHeldValue(cell, row, present, description.shape)) return;
-    throw UsageError(name + " cannot be set (" + std::string(description.readOnlyWhy) + ")");
-  }
-  if (target.element >= 0) {
-    Edit edit{&description, target.element, {}};
-    edit.value = numberIn(cell, edit.label(), description.range, heldOf(edit));
+/// How many elements a Ratings or Skills list has.
+std::size_t elementCount(Shape shape) {
+  static const std::size_t ratings = elementNames(Shape::Ratings).size();
+  static const std::size_t skills = elementNames(Shape::Skills).size();
+  return shape == Shape::Ratings ? ratings : skills;
+}
+
+/// The changes @p cell asks of the field or list element @p target in a
+/// record whose present value of that field is @p present: the edits whose
+/// value differs, appended to @p edits. Checked as `set` checks FIELD=VALUE:
+/// read-only fields, null, list lengths and ranges (a value the field holds
+/// is always taken back); team numbers are checked by the caller. Throws
+/// UsageError.
+void appendChanges(const FieldDescription& description, int element, const ImportCell& cell, const ImportRow& row,
+                   const Value& present, std::vector<Edit>& edits) {
+  // Most cells: a JSON number for a number field, most often the one it holds.
+  if (cell.type == ImportCell::Type::Number && element < 0 && description.shape == Shape::Number &&
+      description.setting == Setting::InRange && !cell.tooLarge) [[likely]] {
+    if (cell.number == present.number) return;
+    const Edit edit{&description, -1, cell.number};
+    requireInRange(cell.number, false, edit, description.range, present.number, [&] { return std::string(cell.text); });
     edits.push_back(edit);
     return;
   }
+  const auto name = [&] { return std::string(description.name); };
+  const auto keep = [&](const Edit& edit, bool changes) {
+    if (changes) edits.push_back(edit);
+  };
+  if (description.setting == Setting::ReadOnly) {
+    // Giving a read-only field the value it holds changes nothing, so it is no error.
+    if (element < 0 && namesHeldValue(cell, row, present, description.shape)) return;
+    throw UsageError(name() + " cannot be set (" + std::string(description.readOnlyWhy) + ")");
+  }
+  if (element >= 0) {
+    Edit edit{&description, element, {}};
+    const std::int64_t held = present.list[static_cast<std::size_t>(element)];
+    edit.value = numberIn(cell, edit, description.range, held);
+    keep(edit, *edit.value != held);
+    return;
+  }
   if (description.shape == Shape::Ratings || description.shape == Shape::Skills) {
-    const std::vector<ImportCell> elements = listElements(cell, row, name);
-    const std::size_t count = elementNames(description.shape).size();
-    if (elements.size() != count)
-      throw UsageError(name + " needs a list of " + std::to_string(count) + " numbers, got " +
-                       std::to_string(elements.size()));
-    for (std::size_t i = 0; i < count; ++i) {
-      Edit edit{&description, static_cast<int>(i), {}};
-      edit.value = numberIn(elements[i], edit.label(), description.range, heldOf(edit));
-      edits.push_back(edit);
+    const std::size_t count = elementCount(description.shape);
+    if (cell.type == ImportCell::Type::List && cell.listLength == count) {
+      // A JSON list: its numbers as they are, one edit each.
+      const std::span<const std::int64_t> numbers = row.list(cell);
+      for (std::size_t i = 0; i < count; ++i) {
+        const Edit edit{&description, static_cast<int>(i), numbers[i]};
+        const std::int64_t held = present.list[i];
+        requireInRange(numbers[i], false, edit, description.range, held, [&] { return std::to_string(numbers[i]); });
+        keep(edit, numbers[i] != held);
+      }
+      return;
+    }
+    ListElements elements(cell, row, description.name);
+    if (elements.count() != count)
+      throw UsageError(name() + " needs a list of " + std::to_string(count) + " numbers, got " +
+                       std::to_string(elements.count()));
+    ImportCell value;
+    for (int i = 0; elements.next(value); ++i) {
+      Edit edit{&description, i, {}};
+      const std::int64_t held = present.list[static_cast<std::size_t>(i)];
+      edit.value = numberIn(value, edit, description.range, held);
+      keep(edit, *edit.value != held);
     }
     return;
   }
   Edit edit{&description, -1, {}};
+  const bool holdsNone = present.type != Value::Type::Number;
   if (isNone(cell, description.shape)) {
     const bool mayBeNone =
         description.setting == Setting::ClubLink || description.setting == Setting::NationalTeamLink;
-    if (!mayBeNone && present.type != Value::Type::Null) throw UsageError(name + " cannot be null");
-  } else {
-    // A team number must be a real team, not the 0xFFFF that means none.
-    const ValueRange range = description.shape == Shape::Reference ? ValueRange{0, team::none - 1} : description.range;
-    edit.value = numberIn(cell, name, range, heldOf(edit));
+    if (!mayBeNone && !holdsNone) throw UsageError(name() + " cannot be null");
+    keep(edit, !holdsNone);
+    return;
   }
-  edits.push_back(edit);
+  // A team number must be a real team, not the 0xFFFF that means none.
+  const ValueRange range = description.shape == Shape::Reference ? ValueRange{0, team::none - 1} : description.range;
+  const std::int64_t value =
+      numberIn(cell, edit, range, holdsNone ? std::nullopt : std::optional<std::int64_t>(present.number));
+  edit.value = value;
+  keep(edit, holdsNone || value != present.number);
 }
 
 // ---------------------------------------------------------------------------
@@ -407,8 +487,8 @@ public:
         teams_(files.teamIndexPath, slot.recordCount(RecordKind::Team)),
         firstLine_(count_, 0) {
     for (std::size_t d = 0; d < descriptions_.size(); ++d) {
-      editPlace_.push_back(setInRow_.size());
-      setInRow_.resize(setInRow_.size() + 1 + elementNames(descriptions_[d].shape).size());
+      editPlace_.push_back(setBy_.size());
+      setBy_.resize(setBy_.size() + 1 + elementNames(descriptions_[d].shape).size());
       const auto field = static_cast<std::uint16_t>(d);
       targets_.emplace(descriptions_[d].name, Target{Target::Kind::Field, field, -1});
       int element = 0;
@@ -480,11 +560,30 @@ private:
     return n;
   }
 
-  void checkRow(const ImportRow& row, const ImportReader& reader) {
-    if (!row.sameKeys) {
-      rowTargets_.clear();
-      for (const ImportCell& cell : row.cells) rowTargets_.push_back(&target(cell.key));
+  /// Looks up what each key of @p row names, refusing a field that two of
+  /// them set (a list and one of its elements by name).
+  void lookUpKeys(const ImportRow& row) {
+    rowTargets_.clear();
+    for (const ImportCell& cell : row.cells) rowTargets_.push_back(&target(cell.key));
+    std::fill(setBy_.begin(), setBy_.end(), nullptr);
+    for (const Target* t : rowTargets_) {
+      if (t->kind != Target::Kind::Field) continue;
+      const FieldDescription& description = descriptions_[t->field];
+      const std::size_t first = editPlace_[t->field];
+      const std::size_t elements = elementNames(description.shape).size();
+      for (std::size_t e = 0; e <= elements; ++e) {
+        // The field as a whole sets every element; an element by name, itself.
+        const bool sets = t->element < 0 ? (e > 0 || elements == 0) : e == static_cast<std::size_t>(t->element) + 1;
+        if (!sets) continue;
+        if (setBy_[first + e] != nullptr)
+          throw UsageError(Edit{&description, static_cast<int>(e) - 1, {}}.label() + " is given twice");
+        setBy_[first + e] = t;
+      }
     }
+  }
+
+  void checkRow(const ImportRow& row, const ImportReader& reader) {
+    if (!row.sameKeys) lookUpKeys(row);
     const ImportCell* numberCell = nullptr;
     const ImportCell* nameCell = nullptr;
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
@@ -501,17 +600,13 @@ private:
     const RecordValues& present = records_.read(number);
     if (nameCell != nullptr) checkName(*nameCell, present, reader);
 
-    edits_.clear();
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      if (rowTargets_[c]->kind == Target::Kind::Field)
-        appendEdits(descriptions_, *rowTargets_[c], row.cells[c], row, present.values, edits_);
-    }
     // Only what differs is kept: an unchanged row costs nothing more.
     changed_.clear();
-    for (const Edit& edit : edits_) {
-      if (edit.value != heldValue(descriptions_, present.values, edit)) changed_.push_back(edit);
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const Target& t = *rowTargets_[c];
+      if (t.kind == Target::Kind::Field)
+        appendChanges(descriptions_[t.field], t.element, row.cells[c], row, present.values[t.field], changed_);
     }
-    refuseTwice();
     if (changed_.empty()) return;
     for (const Edit& edit : changed_) {
       if (edit.description->shape == Shape::Reference) teams_.check(edit);
@@ -521,17 +616,6 @@ private:
       return a.description != b.description ? a.description < b.description : a.element < b.element;
     });
     changes_.add(row.line, number, records_.position(), descriptions_, changed_, present.values);
-  }
-
-  /// A list and one of its elements by name in one row set that element twice.
-  void refuseTwice() {
-    ++rowSerial_;
-    for (const Edit& edit : edits_) {
-      const std::size_t place = editPlace_[static_cast<std::size_t>(edit.description - descriptions_.data())] +
-                                static_cast<std::size_t>(edit.element + 1);
-      if (setInRow_[place] == rowSerial_) throw UsageError(edit.label() + " is given twice");
-      setInRow_[place] = rowSerial_;
-    }
   }
 
   void checkName(const ImportCell& cell, const RecordValues& present, const ImportReader& reader) const {
@@ -588,12 +672,10 @@ private:
   std::unordered_map<std::string_view, Target> targets_;
   std::vector<const Target*> rowTargets_;  ///< per cell of the row, as its keys were looked up
   std::vector<std::uint64_t> firstLine_;   ///< per record number, the line that names it (0: none yet)
-  std::vector<Edit> edits_;
   std::vector<Edit> changed_;
-  /// Where each description's edits (the field itself, then its elements) count in setInRow_.
+  /// Where each description's places in setBy_ start: the field itself, then its elements.
   std::vector<std::size_t> editPlace_;
-  std::vector<std::uint64_t> setInRow_;  ///< the last row (rowSerial_) that set each
-  std::uint64_t rowSerial_ = 0;
+  std::vector<const Target*> setBy_;  ///< the key of the row that sets each place
   Changes changes_;
 };
 

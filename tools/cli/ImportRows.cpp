@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace fb::cli {
 
@@ -81,15 +80,16 @@ bool hasHighByte(std::string_view text) {
 // ---------------------------------------------------------------------------
 // The input, read ahead in pieces
 
-/// The bytes not yet taken apart, from a buffer of fixed size: a line that
-/// does not fit is refused before it could grow the buffer.
+/// The bytes not yet taken apart. The buffer holds a piece and the line
+/// being read; it grows for a long line, up to one of longestImportLine: a
+/// longer one is refused before it could grow it further.
 class InputBuffer {
 public:
-  static constexpr std::size_t piece = 256 * 1024;
+  static constexpr std::size_t piece = 128 * 1024;
 
-  explicit InputBuffer(ReadBytes read) : read_(std::move(read)), bytes_(longestImportLine + piece + 1) {}
+  explicit InputBuffer(ReadBytes read) : read_(std::move(read)) {}
 
-  const char* data() const { return bytes_.data() + start_; }
+  const char* data() const { return bytes_.get() + start_; }
   std::size_t size() const { return end_ - start_; }
   bool ended() const { return ended_; }
   void consume(std::size_t n) { start_ += n; }
@@ -98,12 +98,18 @@ public:
   /// them), which may move; false at the end of the input.
   bool more() {
     if (ended_) return false;
-    if (start_ > 0 && bytes_.size() - end_ < piece) {
-      std::memmove(bytes_.data(), bytes_.data() + start_, size());
-      end_ -= start_;
-      start_ = 0;
+    // The bytes left go to the front: the pages in use stay the same few.
+    if (start_ > 0) std::memmove(bytes_.get(), data(), size());
+    end_ -= start_;
+    start_ = 0;
+    if (capacity_ - end_ < piece) {
+      const std::size_t capacity = std::max(2 * piece, end_ + piece);
+      std::unique_ptr<char[]> bytes(new char[capacity]);
+      std::memcpy(bytes.get(), bytes_.get(), end_);
+      bytes_ = std::move(bytes);
+      capacity_ = capacity;
     }
-    const std::size_t got = read_(std::span<char>(bytes_.data() + end_, bytes_.size() - end_));
+    const std::size_t got = read_(std::span<char>(bytes_.get() + end_, capacity_ - end_));
     end_ += got;
     ended_ = got == 0;
     return got > 0;
@@ -111,7 +117,8 @@ public:
 
 private:
   ReadBytes read_;
-  std::vector<char> bytes_;
+  std::unique_ptr<char[]> bytes_;  ///< not cleared: every byte read is written first
+  std::size_t capacity_ = 0;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
@@ -120,32 +127,41 @@ private:
 // ---------------------------------------------------------------------------
 // Keys given twice
 
-/// Tells whether a row's keys are those of the row before (nearly every row
-/// of an export: then they cannot hold one twice either), and otherwise
-/// looks for one given twice.
+/// The keys of the rows: those of the row before are kept, since nearly every
+/// row of a file has the same (and then cannot hold one twice either); a row
+/// with others is looked through for one given twice.
 class KeyCheck {
 public:
-  /// @p what names a key in a message: "the key", "the column".
-  bool sameAsBefore(const std::vector<ImportCell>& cells, std::uint64_t line, const char* what) {
-    joined_.clear();
-    for (const ImportCell& cell : cells) {
-      const auto length = static_cast<std::uint32_t>(cell.key.size());
-      joined_.append(reinterpret_cast<const char*>(&length), sizeof length);
-      joined_.append(cell.key);
-    }
-    if (joined_ == before_ && !before_.empty()) return true;
+  /// Key @p k of the row before as it stands in JSON with its colon
+  /// ("caps":), when it has one and it is plain (no quote, backslash or
+  /// control character: its bytes in the file are the key itself).
+  const std::string* plainKey(std::size_t k) const {
+    return k < keys_.size() && !asJson_[k].empty() ? &asJson_[k] : nullptr;
+  }
+  std::size_t count() const { return keys_.size(); }
+
+  /// Takes the keys of @p cells as the row's before, refusing one given
+  /// twice. @p what names a key in the message: "the key", "the column".
+  void newKeys(const std::vector<ImportCell>& cells, std::uint64_t line, const char* what) {
     sorted_.clear();
     for (const ImportCell& cell : cells) sorted_.push_back(cell.key);
     std::sort(sorted_.begin(), sorted_.end());
     const auto twice = std::adjacent_find(sorted_.begin(), sorted_.end());
     if (twice != sorted_.end()) failOnLine(line, std::string(what) + " " + quotedKey(*twice) + " is given twice");
-    std::swap(before_, joined_);
-    return false;
+    keys_.clear();
+    asJson_.clear();
+    for (const ImportCell& cell : cells) {
+      keys_.emplace_back(cell.key);
+      const bool plain = std::none_of(cell.key.begin(), cell.key.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+      });
+      asJson_.push_back(plain ? "\"" + std::string(cell.key) + "\":" : std::string());
+    }
   }
 
 private:
-  std::string joined_;
-  std::string before_;
+  std::vector<std::string> keys_;
+  std::vector<std::string> asJson_;  ///< empty where the key is not plain
   std::vector<std::string_view> sorted_;
 };
 
@@ -154,10 +170,12 @@ private:
 
 class JsonLine {
 public:
-  JsonLine(std::string_view text, ImportRow& row) : text_(text), row_(row) {}
+  JsonLine(std::string_view text, ImportRow& row, const KeyCheck& keys) : text_(text), row_(row), keys_(keys) {}
 
-  /// Reads the line's one object into the row's cells.
-  void object() {
+  /// Reads the line's one object into the row's cells. Returns whether its
+  /// keys are those of the row before, in the same order.
+  bool object() {
+    bool sameKeys = true;
     skipBlanks();
     expect('{');
     skipBlanks();
@@ -166,14 +184,22 @@ public:
     } else {
       for (;;) {
         skipBlanks();
-        if (peek() != '"') fail("a key in quotes expected");
-        const std::string_view key = string();
-        skipBlanks();
-        expect(':');
+        std::string_view key;
+        if (!knownKey(keys_.plainKey(row_.cells.size()), key)) {
+          sameKeys = false;
+          if (peek() != '"') fail("a key in quotes expected");
+          key = string();
+          skipBlanks();
+          expect(':');
+        }
         skipBlanks();
         ImportCell& cell = row_.cells.emplace_back();
         cell.key = key;
         value(cell);
+        if (peek() == ',') {  // as export writes it, with no blanks
+          ++at_;
+          continue;
+        }
         skipBlanks();
         if (peek() == ',') {
           ++at_;
@@ -185,15 +211,30 @@ public:
     }
     skipBlanks();
     if (at_ != text_.size()) fail("text after the object");
+    return sameKeys && row_.cells.size() == keys_.count();
   }
 
 private:
+  /// Takes the key and its colon at the position when they are @p expected
+  /// ("caps":, a plain key): the look at a key that nearly every row repeats.
+  bool knownKey(const std::string* expected, std::string_view& key) {
+    if (expected == nullptr) return false;
+    const std::size_t length = expected->size();
+    if (text_.size() - at_ < length || std::memcmp(text_.data() + at_, expected->data(), length) != 0) return false;
+    key = text_.substr(at_ + 1, length - 3);
+    at_ += length;
+    return true;
+  }
+
   [[noreturn]] void fail(const std::string& what) const {
     failOnLine(row_.line, what + " (column " + std::to_string(at_ + 1) + ")");
   }
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void skipBlanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r')) ++at_;
+    // Most tokens have no blank before them.
+    while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ' &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r'))
+      ++at_;
   }
   void expect(char c) {
     if (peek() != c) fail(std::string("'") + c + "' expected");
@@ -202,7 +243,9 @@ private:
 
   void value(ImportCell& cell) {
     const char c = peek();
-    if (c == '"') {
+    if (c >= '0' && c <= '9') [[likely]] {
+      number(cell);
+    } else if (c == '"') {
       cell.type = ImportCell::Type::String;
       cell.text = string();
     } else if (c == '[') {
@@ -217,32 +260,37 @@ private:
     }
   }
 
-  /// A JSON number that must be whole: -?(0|[1-9][0-9]*), no fraction, no exponent.
-  void number(ImportCell& cell) {
-    const std::size_t start = at_;
-    const bool negative = peek() == '-';
-    if (negative) ++at_;
-    const std::size_t digits = at_;
+  /// A JSON number that must be whole: -?(0|[1-9][0-9]*), no fraction, no
+  /// exponent. Returns it, and @p tooLarge when it is beyond 64 bits.
+  std::int64_t wholeNumber(bool& tooLarge) {
+    const char* const first = text_.data() + at_;
+    const char* const end = text_.data() + text_.size();
+    const bool negative = first < end && *first == '-';
+    const char* const digits = first + (negative ? 1 : 0);
+    const char* p = digits;
     std::uint64_t magnitude = 0;
-    bool tooLarge = false;
-    while (peek() >= '0' && peek() <= '9') {
-      const auto digit = static_cast<std::uint64_t>(peek() - '0');
-      tooLarge = tooLarge || magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10;
-      magnitude = magnitude * 10 + digit;
-      ++at_;
-    }
-    if (at_ == digits) fail("a digit expected");
-    if (text_[digits] == '0' && at_ - digits > 1) {
-      at_ = digits;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+    at_ = static_cast<std::size_t>(p - text_.data());
+    const auto count = static_cast<std::size_t>(p - digits);
+    if (count == 0) fail("a digit expected");
+    if (*digits == '0' && count > 1) {
+      at_ = static_cast<std::size_t>(digits - text_.data());
       fail("a number with a leading zero is not JSON");
     }
-    if (peek() == '.' || peek() == 'e' || peek() == 'E') fail("a whole number expected");
+    if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) fail("a whole number expected");
+    // Without a leading zero, 19 digits still fit 64 bits unsigned and 20 never fit 63.
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-    tooLarge = tooLarge || magnitude > limit;
+    tooLarge = count > 19 || magnitude > limit;
+    if (tooLarge) return 0;
+    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  }
+
+  void number(ImportCell& cell) {
+    const std::size_t start = at_;
     cell.type = ImportCell::Type::Number;
+    cell.number = wholeNumber(cell.tooLarge);
     cell.text = text_.substr(start, at_ - start);
-    cell.tooLarge = tooLarge;
-    cell.number = tooLarge ? 0 : negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   }
 
   void list(ImportCell& cell) {
@@ -258,11 +306,18 @@ private:
       skipBlanks();
       const char c = peek();
       if (c != '-' && (c < '0' || c > '9')) fail("a list holds whole numbers only");
-      ImportCell element;
-      number(element);
-      if (element.tooLarge) fail(std::string(element.text) + " is too large");
-      row_.numbers.push_back(element.number);
+      const std::size_t start = at_;
+      bool tooLarge = false;
+      row_.numbers.push_back(wholeNumber(tooLarge));
+      if (tooLarge) {
+        at_ = start;
+        fail("a number beyond 64 bits");
+      }
       ++cell.listLength;
+      if (peek() == ',') {  // as export writes it, with no blanks
+        ++at_;
+        continue;
+      }
       skipBlanks();
       if (peek() == ']') {
         ++at_;
@@ -349,6 +404,7 @@ private:
 
   std::string_view text_;
   ImportRow& row_;
+  const KeyCheck& keys_;
   std::size_t at_ = 0;
 };
 
@@ -558,8 +614,8 @@ bool ImportReader::State::nextJson(ImportRow& row) {
   row.numbers.clear();
   row.text.clear();
   row.text.reserve(text.size());  // decoded strings are no longer than the line: views into it stay valid
-  JsonLine(text, row).object();
-  row.sameKeys = keys.sameAsBefore(row.cells, row.line, "the key");
+  row.sameKeys = JsonLine(text, row, keys).object();
+  if (!row.sameKeys) keys.newKeys(row.cells, row.line, "the key");
   return true;
 }
 
@@ -598,7 +654,7 @@ bool ImportReader::State::nextCsv(ImportRow& row) {
       haveHeader = true;
       row.cells.clear();
       for (const std::string& name : header) row.cells.push_back({ImportCell::Type::Text, name, {}, 0, false, 0, 0});
-      keys.sameAsBefore(row.cells, headerLine, "the column");
+      keys.newKeys(row.cells, headerLine, "the column");
       continue;
     }
     splitCsv(record, number, row);
