@@ -176,6 +176,28 @@ bool wholeNumber(std::string_view text, std::int64_t& value, bool& tooLarge) {
   return !text.empty() && end == text.data() + text.size() && (error == std::errc() || tooLarge);
 }
 
+/// A JSON number within 64 bits, or CSV text of at most 18 digits with a
+/// minus sign or none: the numbers of nearly every cell, read without
+/// more ado. False for anything else, which the full reading takes on.
+inline bool plainNumber(const ImportCell& cell, std::int64_t& value) {
+  if (cell.type == ImportCell::Type::Number) {
+    value = cell.number;
+    return !cell.tooLarge;
+  }
+  if (cell.type != ImportCell::Type::Text) return false;
+  const std::string_view text = cell.text;
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == sign || text.size() - sign > 18) return false;
+  std::int64_t magnitude = 0;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  value = sign ? -magnitude : magnitude;
+  return true;
+}
+
 /// Whether @p cell is none: JSON null, or CSV text "null", or an empty CSV
 /// cell where a team or manager may be none.
 bool isNone(const ImportCell& cell, Shape shape) {
@@ -318,23 +340,35 @@ std::size_t elementCount(Shape shape) {
   return shape == Shape::Ratings ? ratings : skills;
 }
 
+void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell,
+                        const ImportRow& row, const Value& present, std::vector<Edit>& edits);
+
 /// The changes @p cell asks of the field or list element @p target in a
 /// record whose present value of that field is @p present: the edits whose
 /// value differs, appended to @p edits. Checked as `set` checks FIELD=VALUE:
 /// read-only fields, null, list lengths and ranges (a value the field holds
 /// is always taken back); team numbers are checked by the caller. Throws
 /// UsageError.
-void appendChanges(const FieldDescription& description, int element, const ImportCell& cell, const ImportRow& row,
-                   const Value& present, std::vector<Edit>& edits) {
-  // Most cells: a JSON number for a number field, most often the one it holds.
-  if (cell.type == ImportCell::Type::Number && element < 0 && description.shape == Shape::Number &&
-      description.setting == Setting::InRange && !cell.tooLarge) [[likely]] {
-    if (cell.number == present.number) return;
-    const Edit edit{&description, -1, cell.number};
-    requireInRange(cell.number, false, edit, description.range, present.number, [&] { return std::string(cell.text); });
+inline void appendChanges(const FieldDescription& description, int element, const ImportCell& cell,
+                          const ImportRow& row, const Value& present, std::vector<Edit>& edits) {
+  // Most cells, here without a call: a plain number for a number field or a
+  // list element by its name, most often the one it holds.
+  std::int64_t number = 0;
+  if (description.setting == Setting::InRange && (element >= 0 || description.shape == Shape::Number) &&
+      plainNumber(cell, number)) [[likely]] {
+    const std::int64_t held = element < 0 ? present.number : present.list[static_cast<std::size_t>(element)];
+    if (number == held) return;
+    const Edit edit{&description, element, number};
+    requireInRange(number, false, edit, description.range, held, [&] { return std::string(trimmedBlanks(cell.text)); });
     edits.push_back(edit);
     return;
   }
+  appendOtherChanges(description, element, cell, row, present, edits);
+}
+
+/// appendChanges for every other cell.
+void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell,
+                        const ImportRow& row, const Value& present, std::vector<Edit>& edits) {
   const auto name = [&] { return std::string(description.name); };
   const auto keep = [&](const Edit& edit, bool changes) {
     if (changes) edits.push_back(edit);
@@ -564,7 +598,16 @@ private:
   /// them set (a list and one of its elements by name).
   void lookUpKeys(const ImportRow& row) {
     rowTargets_.clear();
-    for (const ImportCell& cell : row.cells) rowTargets_.push_back(&target(cell.key));
+    numberCell_.reset();
+    nameCell_.reset();
+    fieldCells_.clear();
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const Target& t = target(row.cells[c].key);
+      rowTargets_.push_back(&t);
+      if (t.kind == Target::Kind::Number) numberCell_ = c;
+      if (t.kind == Target::Kind::Name) nameCell_ = c;
+      if (t.kind == Target::Kind::Field) fieldCells_.push_back({c, t.field, t.element});
+    }
     std::fill(setBy_.begin(), setBy_.end(), nullptr);
     for (const Target* t : rowTargets_) {
       if (t->kind != Target::Kind::Field) continue;
@@ -584,29 +627,20 @@ private:
 
   void checkRow(const ImportRow& row, const ImportReader& reader) {
     if (!row.sameKeys) lookUpKeys(row);
-    const ImportCell* numberCell = nullptr;
-    const ImportCell* nameCell = nullptr;
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      if (rowTargets_[c]->kind == Target::Kind::Number) numberCell = &row.cells[c];
-      if (rowTargets_[c]->kind == Target::Kind::Name) nameCell = &row.cells[c];
-    }
-    if (numberCell == nullptr) throw UsageError("the row has no number");
-    const std::uint32_t number = recordNumber(*numberCell);
+    if (!numberCell_) throw UsageError("the row has no number");
+    const std::uint32_t number = recordNumber(row.cells[*numberCell_]);
     std::uint64_t& seenOn = firstLine_[number];
     if (seenOn != 0)
       throw UsageError(std::string(kindName(kind_)) + " " + std::to_string(number) + " is on line " +
                        std::to_string(seenOn) + " too");
     seenOn = row.line;
     const RecordValues& present = records_.read(number);
-    if (nameCell != nullptr) checkName(*nameCell, present, reader);
+    if (nameCell_) checkName(row.cells[*nameCell_], present, reader);
 
     // Only what differs is kept: an unchanged row costs nothing more.
     changed_.clear();
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      const Target& t = *rowTargets_[c];
-      if (t.kind == Target::Kind::Field)
-        appendChanges(descriptions_[t.field], t.element, row.cells[c], row, present.values[t.field], changed_);
-    }
+    for (const FieldCell& f : fieldCells_)
+      appendChanges(descriptions_[f.field], f.element, row.cells[f.cell], row, present.values[f.field], changed_);
     if (changed_.empty()) return;
     for (const Edit& edit : changed_) {
       if (edit.description->shape == Shape::Reference) teams_.check(edit);
@@ -670,7 +704,16 @@ private:
   RecordCursor records_;
   TeamReferences teams_;
   std::unordered_map<std::string_view, Target> targets_;
-  std::vector<const Target*> rowTargets_;  ///< per cell of the row, as its keys were looked up
+  // What the keys of the row name, looked up when they change.
+  std::vector<const Target*> rowTargets_;  ///< per cell
+  std::optional<std::size_t> numberCell_;
+  std::optional<std::size_t> nameCell_;
+  struct FieldCell {
+    std::size_t cell;
+    std::uint16_t field;
+    int element;
+  };
+  std::vector<FieldCell> fieldCells_;
   std::vector<std::uint64_t> firstLine_;   ///< per record number, the line that names it (0: none yet)
   std::vector<Edit> changed_;
   /// Where each description's places in setBy_ start: the field itself, then its elements.

@@ -74,7 +74,9 @@ bool isUtf8(std::string_view text) {
 }
 
 bool hasHighByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);  // no branch per byte
+  return any >= 0x80;
 }
 
 // ---------------------------------------------------------------------------
@@ -168,6 +170,20 @@ private:
 // ---------------------------------------------------------------------------
 // JSON lines
 
+/// memcmp for the few bytes of a key, without a call.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
 class JsonLine {
 public:
   JsonLine(std::string_view text, ImportRow& row, const KeyCheck& keys) : text_(text), row_(row), keys_(keys) {}
@@ -220,7 +236,7 @@ private:
   bool knownKey(const std::string* expected, std::string_view& key) {
     if (expected == nullptr) return false;
     const std::size_t length = expected->size();
-    if (text_.size() - at_ < length || std::memcmp(text_.data() + at_, expected->data(), length) != 0) return false;
+    if (text_.size() - at_ < length || !sameBytes(text_.data() + at_, expected->data(), length)) return false;
     key = text_.substr(at_ + 1, length - 3);
     at_ += length;
     return true;
@@ -261,27 +277,34 @@ private:
   }
 
   /// A JSON number that must be whole: -?(0|[1-9][0-9]*), no fraction, no
-  /// exponent. Returns it, and @p tooLarge when it is beyond 64 bits.
+  /// exponent, at the position (a digit or '-'). Returns it, and @p tooLarge
+  /// when it is beyond 64 bits.
   std::int64_t wholeNumber(bool& tooLarge) {
-    const char* const first = text_.data() + at_;
     const char* const end = text_.data() + text_.size();
-    const bool negative = first < end && *first == '-';
-    const char* const digits = first + (negative ? 1 : 0);
-    const char* p = digits;
+    const char* p = text_.data() + at_;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const digits = p;
     std::uint64_t magnitude = 0;
-    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-      magnitude = magnitude * 10 + static_cast<unsigned char>(*p - '0');
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      magnitude = magnitude * 10 + digit;
+    }
     at_ = static_cast<std::size_t>(p - text_.data());
     const auto count = static_cast<std::size_t>(p - digits);
-    if (count == 0) fail("a digit expected");
-    if (*digits == '0' && count > 1) {
-      at_ = static_cast<std::size_t>(digits - text_.data());
-      fail("a number with a leading zero is not JSON");
+    const char next = p != end ? *p : ' ';
+    if (count == 0 || (count > 1 && *digits == '0') || next == '.' || next == 'e' || next == 'E') [[unlikely]] {
+      if (count == 0) fail("a digit expected");
+      if (count > 1 && *digits == '0') {
+        at_ = static_cast<std::size_t>(digits - text_.data());
+        fail("a number with a leading zero is not JSON");
+      }
+      fail("a whole number expected");
     }
-    if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) fail("a whole number expected");
     // Without a leading zero, 19 digits still fit 64 bits unsigned and 20 never fit 63.
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-    tooLarge = count > 19 || magnitude > limit;
+    tooLarge = count > 18 && (count > 19 || magnitude > limit);
     if (tooLarge) return 0;
     return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   }
@@ -432,6 +455,7 @@ struct ImportReader::State {
   std::uint64_t headerLine = 0;
   std::vector<std::string_view> cells;  ///< the cells of the row being split
   std::uint64_t rowsRead = 0;
+  bool recordQuoted = false;  ///< the last record read may hold a quote
 
   void start();
   /// The next line, without its LF, or false at the end; its number in @p number.
@@ -478,6 +502,21 @@ bool ImportReader::State::jsonLine(std::string_view& text, std::uint64_t& number
 }
 
 bool ImportReader::State::csvRecord(std::string_view& text, std::uint64_t& number) {
+  // Most rows: no quote and no CR before the line end (or only the CR of a
+  // CR LF), found by two looks through the line.
+  if (const char* lf = static_cast<const char*>(std::memchr(input.data(), '\n', input.size()))) {
+    const auto length = static_cast<std::size_t>(lf - input.data());
+    const char* cr = static_cast<const char*>(std::memchr(input.data(), '\r', length));
+    if (length <= longestImportLine && std::memchr(input.data(), '"', length) == nullptr &&
+        (cr == nullptr || cr == lf - 1)) {
+      text = std::string_view(input.data(), cr ? length - 1 : length);
+      number = line++;
+      recordQuoted = false;
+      input.consume(length + 1);
+      return true;
+    }
+  }
+  recordQuoted = true;
   std::size_t scanned = 0;
   // A quote opens a quoted cell at the start of a cell, or right after the
   // quote that closed one (a doubled quote); a stray one elsewhere is left
@@ -555,9 +594,23 @@ std::string_view ImportReader::State::csvText(std::string_view cell, std::uint64
 }
 
 void ImportReader::State::splitCsv(std::string_view record, std::uint64_t number, ImportRow& row) {
+  cells.clear();
+  if (!recordQuoted) {
+    // Cells as they stand between the separators; only text beyond ASCII
+    // needs a look at its encoding.
+    const bool ascii = !hasHighByte(record);
+    const char* const end = record.data() + record.size();
+    for (const char* start = record.data();;) {
+      const char* p = start;
+      while (p != end && *p != separator) ++p;  // cells are short: no call per cell
+      const std::string_view cell(start, static_cast<std::size_t>(p - start));
+      cells.push_back(ascii ? cell : csvText(cell, number, row.text));
+      if (p == end) return;
+      start = p + 1;
+    }
+  }
   std::uint64_t onLine = number;
   std::size_t at = 0;
-  cells.clear();
   for (;;) {
     if (at < record.size() && record[at] == '"') {
       // A quoted cell; its doubled quotes become one.
@@ -663,8 +716,12 @@ bool ImportReader::State::nextCsv(ImportRow& row) {
     row.line = number;
     row.numbers.clear();
     row.cells.resize(header.size());
-    for (std::size_t c = 0; c < header.size(); ++c)
-      row.cells[c] = {ImportCell::Type::Text, header[c], cells[c], 0, false, 0, 0};
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      ImportCell& cell = row.cells[c];
+      cell.type = ImportCell::Type::Text;
+      cell.key = header[c];
+      cell.text = cells[c];
+    }
     // Every row has the header's keys: the looks-up for the first row hold for all.
     row.sameKeys = rowsRead++ > 0;
     return true;
