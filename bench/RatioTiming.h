@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,23 +24,29 @@ extern char** environ;
 namespace fb::bench {
 
 /// Runs @p argv (the program as its first word, found on PATH) to the end,
-/// its output to /dev/null. Throws when it cannot start or does not exit 0.
-inline void runProcess(const std::vector<std::string>& argv) {
+/// its output to @p output, its messages to /dev/null. Throws when it cannot
+/// start or does not exit with @p status. Returns the most memory it held
+/// at once (its peak resident set), in bytes.
+inline std::uint64_t runProcess(const std::vector<std::string>& argv, int status = 0,
+                                const std::string& output = "/dev/null") {
   std::vector<char*> args;
   for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  int ended = 0;
+  struct rusage usage {};
+  while (wait4(pid, &ended, 0, &usage) < 0) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
+  if (!WIFEXITED(ended) || WEXITSTATUS(ended) != status)
+    throw std::runtime_error(argv[0] + " ended otherwise than with status " + std::to_string(status));
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
 }
 
 /// The times of one operation and of its floor, one pair per iteration.

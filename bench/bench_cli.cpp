@@ -9,6 +9,17 @@
 //   BM_CliExportPlayersCsv  the same with --csv
 //   BM_CliSet            `fieldbook-cli DIR 1 set player 7 caps=N` (N alternating, so each run
 //                        changes a byte: journal, syncs and history entry)  vs `show player 7`
+//   BM_CliImportUnchanged     `import players FILE` of what `export players` wrote (nothing
+//                             to change)  vs that `export players`
+//   BM_CliImportUnchangedCsv  the same with --csv
+//   BM_CliImportChanged       `import players FILE` of the export with 1,000 rows' caps changed,
+//                             and back again in the next iteration (each run writes 1,000
+//                             records: journal, syncs, history)  vs `export players`
+//   BM_CliImportPeakMemory    the peak memory of the import of the unchanged export (JSON and CSV),
+//                             of a 1 GiB file of that export's rows padded with blanks (streamed,
+//                             nothing to change) and of one line of 1 GiB (refused at its first
+//                             MiB); no timing, the goal is 16 MiB each. A figure is the peak of
+//                             the process, which starts with this one's pages (floor_MiB)
 // The counters give the medians, their ratio and the goal it must meet.
 
 #include "BenchSlot.h"
@@ -16,6 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +94,150 @@ void BM_CliSet(benchmark::State& state) {
   timer.report(state, 2);
 }
 BENCHMARK(BM_CliSet)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// ---------------------------------------------------------------------------
+// import
+
+/// The import files, written once into a scratch folder of their own.
+struct ImportFiles {
+  test::TempDir dir;
+  std::string json = dir.file("players.jsonl");
+  std::string csv = dir.file("players.csv");
+  std::string changed = dir.file("changed.jsonl");  ///< 1,000 rows with other caps
+
+  ImportFiles() {
+    bench::runProcess(cli({"open"}));
+    bench::runProcess(cli({"export", "players"}), 0, json);
+    bench::runProcess(cli({"export", "players", "--csv"}), 0, csv);
+    // Every 65th row of the 65,535, caps one higher (modulo the byte's 256).
+    std::ifstream in(json);
+    std::ofstream out(changed);
+    std::size_t row = 0;
+    for (std::string line; std::getline(in, line); ++row) {
+      if (row % 65 == 0 && row / 65 < 1000) {
+        const std::size_t at = line.find("\"caps\":") + 7;
+        const std::size_t end = line.find(',', at);
+        const int caps = (std::stoi(line.substr(at, end - at)) + 1) % 256;
+        line.replace(at, end - at, std::to_string(caps));
+      }
+      out << line << '\n';
+    }
+  }
+};
+
+const ImportFiles& importFiles() {
+  static const ImportFiles files;
+  return files;
+}
+
+void BM_CliImportUnchanged(benchmark::State& state) {
+  compareProcesses(state, cli({"export", "players"}), cli({"import", "players", importFiles().json}), 3);
+}
+BENCHMARK(BM_CliImportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CliImportUnchangedCsv(benchmark::State& state) {
+  compareProcesses(state, cli({"export", "players", "--csv"}),
+                   cli({"import", "players", importFiles().csv, "--csv"}), 3);
+}
+BENCHMARK(BM_CliImportUnchangedCsv)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CliImportChanged(benchmark::State& state) {
+  const ImportFiles& files = importFiles();
+  const auto floor = cli({"export", "players"});
+  const auto changed = cli({"import", "players", files.changed});
+  const auto back = cli({"import", "players", files.json});
+  // The slot's snapshot, and the files in the cache, before the timings.
+  bench::runProcess(changed);
+  bench::runProcess(back);
+  bench::RatioTimer timer;
+  bool forth = true;
+  for (auto _ : state) {
+    timer.floor([&] { bench::runProcess(floor); });
+    timer.operation([&] { bench::runProcess(forth ? changed : back); });
+    forth = !forth;
+  }
+  timer.report(state, 4);
+}
+BENCHMARK(BM_CliImportChanged)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// Writes @p path of @p size bytes: the JSON lines of the file @p rows, each
+/// padded with blanks before its end to size / their count bytes; blank
+/// lines after them. Written a line at a time: this process stays small.
+void writePaddedRows(const std::string& path, const std::string& rows, std::uint64_t size) {
+  std::uint64_t count = 0;
+  {
+    std::ifstream in(rows);
+    for (std::string line; std::getline(in, line);) ++count;
+  }
+  const std::uint64_t length = size / count;  // with its LF
+  std::ifstream in(rows);
+  std::ofstream out(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    line.insert(line.size() - 1, std::string(length - 1 - line.size(), ' '));
+    out << line << '\n';
+  }
+  const std::string blankLines(1 << 20, '\n');
+  for (std::uint64_t left = size - count * length; left > 0;) {
+    const std::uint64_t n = std::min<std::uint64_t>(left, blankLines.size());
+    out.write(blankLines.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+}
+
+/// Writes @p path: one JSON line of @p size bytes, a name of 'a's.
+void writeOneLongLine(const std::string& path, std::uint64_t size) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string start = "{\"number\":0,\"name\":\"";
+  out << start;
+  const std::string letters(1 << 20, 'a');
+  for (std::uint64_t left = size - start.size() - 3; left > 0;) {
+    const std::uint64_t n = std::min<std::uint64_t>(left, letters.size());
+    out.write(letters.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  out << "\"}\n";
+}
+
+/// This process's resident memory now, in bytes, after setting its high
+/// water mark to it: a process it starts counts this process's pages until
+/// it runs a program of its own (posix_spawn shares them), so its peak is
+/// never below this.
+std::uint64_t resetOwnPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+void BM_CliImportPeakMemory(benchmark::State& state) {
+  constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+  constexpr double mebibyte = 1 << 20;
+  const ImportFiles& files = importFiles();
+  const std::string padded = files.dir.file("padded.jsonl");
+  const std::string oneLine = files.dir.file("oneline.jsonl");
+  writePaddedRows(padded, files.json, gibibyte);
+  writeOneLongLine(oneLine, gibibyte);
+  std::uint64_t json = 0, csv = 0, streamed = 0, refused = 0, own = 0;
+  for (auto _ : state) {
+    own = std::max(own, resetOwnPeakMemory());
+    json = std::max(json, bench::runProcess(cli({"import", "players", files.json})));
+    csv = std::max(csv, bench::runProcess(cli({"import", "players", files.csv, "--csv"})));
+    streamed = std::max(streamed, bench::runProcess(cli({"import", "players", padded})));
+    refused = std::max(refused, bench::runProcess(cli({"import", "players", oneLine}), 2));
+  }
+  state.counters["json_MiB"] = static_cast<double>(json) / mebibyte;
+  state.counters["csv_MiB"] = static_cast<double>(csv) / mebibyte;
+  state.counters["streamed_1GiB_MiB"] = static_cast<double>(streamed) / mebibyte;
+  state.counters["refused_1GiB_line_MiB"] = static_cast<double>(refused) / mebibyte;
+  state.counters["floor_MiB"] = static_cast<double>(own) / mebibyte;  // no figure above can be lower
+  state.counters["goal_MiB"] = 16;
+  state.counters["met"] = std::max({json, csv, streamed, refused}) <= 16 * (1 << 20) ? 1 : 0;
+  std::remove(padded.c_str());
+  std::remove(oneLine.c_str());
+}
+BENCHMARK(BM_CliImportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

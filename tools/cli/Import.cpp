@@ -98,6 +98,8 @@ public:
 
   /// The record position of the record read last.
   std::uint32_t position() const { return position_; }
+  /// How far from its record position a record's fields reach.
+  std::uint32_t extent() const { return extent_; }
 
 private:
   IndexedRecord indexed(std::uint32_t number) {
@@ -519,6 +521,7 @@ public:
         count_(slot.recordCount(kind)),
         records_(files, kind, release, descriptions_, options.dryRun ? Guarding::Read : Guarding::Write),
         teams_(files.teamIndexPath, slot.recordCount(RecordKind::Team)),
+        recordExtent_(records_.extent()),
         firstLine_(count_, 0) {
     for (std::size_t d = 0; d < descriptions_.size(); ++d) {
       editPlace_.push_back(setBy_.size());
@@ -678,16 +681,29 @@ private:
 
   /// Writes every other change through one handle on the data file, at the
   /// record positions checked as the rows were read (the slot is locked
-  /// since).
+  /// since). In file order, batched: the journal is made durable a few
+  /// times, not once for every write.
   void writeOthers() const {
-    std::optional<rt::ByteFile> file;
+    std::vector<const RecordChange*> records;
     for (const RecordChange& record : changes_.records()) {
       if (record.movesLinks) continue;
-      if (!file) file.emplace(dataPathOf(files_, kind_), rt::ByteFile::Mode::ReadWrite);
-      for (const Edit& edit : changes_.edits(record, descriptions_)) writeEdit(*file, record.position, edit);
+      records.push_back(&record);
       noteChanges(slot_, record);
     }
-    if (file) file->close();
+    if (records.empty()) return;
+    std::sort(records.begin(), records.end(),
+              [](const RecordChange* a, const RecordChange* b) { return a->position < b->position; });
+    // Its only handle now: the link moves, which open their own, are done.
+    rt::ByteFile file(dataPathOf(files_, kind_), rt::ByteFile::Mode::ReadWriteBatched);
+    for (const RecordChange* record : records) {
+      // A write is held only inside the read-ahead, which a read puts in place.
+      if (file.bufferedAt(record->position).size() < recordExtent_) {
+        file.seek(record->position);
+        file.view(1);
+      }
+      for (const Edit& edit : changes_.edits(*record, descriptions_)) writeEdit(file, record->position, edit);
+    }
+    file.close();
   }
 
   /// What the history of @p slot records of @p record's change.
@@ -703,6 +719,7 @@ private:
   std::uint32_t count_;
   RecordCursor records_;
   TeamReferences teams_;
+  std::uint32_t recordExtent_;
   std::unordered_map<std::string_view, Target> targets_;
   // What the keys of the row name, looked up when they change.
   std::vector<const Target*> rowTargets_;  ///< per cell
