@@ -172,16 +172,22 @@ private:
 
 /// memcmp for the few bytes of a key, without a call.
 inline bool sameBytes(const char* a, const char* b, std::size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return false;
+  const auto word = [](const char* at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (n < 8) {
+    for (; n > 0; ++a, ++b, --n) {
+      if (*a != *b) return false;
+    }
+    return true;
   }
-  for (; n > 0; ++a, ++b, --n) {
-    if (*a != *b) return false;
+  // Whole words, the last one overlapping the one before.
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (word(a + i) != word(b + i)) return false;
   }
-  return true;
+  return word(a + n - 8) == word(b + n - 8);
 }
 
 class JsonLine {
@@ -237,7 +243,7 @@ private:
     if (expected == nullptr) return false;
     const std::size_t length = expected->size();
     if (text_.size() - at_ < length || !sameBytes(text_.data() + at_, expected->data(), length)) return false;
-    key = text_.substr(at_ + 1, length - 3);
+    key = std::string_view(text_.data() + at_ + 1, length - 3);
     at_ += length;
     return true;
   }
@@ -294,14 +300,8 @@ private:
     at_ = static_cast<std::size_t>(p - text_.data());
     const auto count = static_cast<std::size_t>(p - digits);
     const char next = p != end ? *p : ' ';
-    if (count == 0 || (count > 1 && *digits == '0') || next == '.' || next == 'e' || next == 'E') [[unlikely]] {
-      if (count == 0) fail("a digit expected");
-      if (count > 1 && *digits == '0') {
-        at_ = static_cast<std::size_t>(digits - text_.data());
-        fail("a number with a leading zero is not JSON");
-      }
-      fail("a whole number expected");
-    }
+    if (count == 0 || (count > 1 && *digits == '0') || next == '.' || next == 'e' || next == 'E') [[unlikely]]
+      notWhole(digits, count);
     // Without a leading zero, 19 digits still fit 64 bits unsigned and 20 never fit 63.
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
     tooLarge = count > 18 && (count > 19 || magnitude > limit);
@@ -309,11 +309,21 @@ private:
     return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   }
 
+  /// Why the number whose @p count digits start at @p digits is refused.
+  [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void notWhole(const char* digits, std::size_t count) {
+    if (count == 0) fail("a digit expected");
+    if (count > 1 && *digits == '0') {
+      at_ = static_cast<std::size_t>(digits - text_.data());
+      fail("a number with a leading zero is not JSON");
+    }
+    fail("a whole number expected");
+  }
+
   void number(ImportCell& cell) {
     const std::size_t start = at_;
     cell.type = ImportCell::Type::Number;
     cell.number = wholeNumber(cell.tooLarge);
-    cell.text = text_.substr(start, at_ - start);
+    cell.text = std::string_view(text_.data() + start, at_ - start);
   }
 
   void list(ImportCell& cell) {
@@ -375,7 +385,7 @@ private:
       if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
       ++at_;
     }
-    if (peek() == '"') return text_.substr(start, at_++ - start);
+    if (peek() == '"') return std::string_view(text_.data() + start, at_++ - start);
     std::string& out = row_.text;
     const std::size_t outStart = out.size();
     out.append(text_.substr(start, at_ - start));
