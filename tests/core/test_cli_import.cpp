@@ -10,14 +10,23 @@
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamLayout.h"
+#include "runtime/Cp1252.h"
 #include "support/CliSlot.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <fstream>
+#include <optional>
 #include <span>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fb {
 namespace {
@@ -357,6 +366,18 @@ TEST(CliImport, OneFaultyRowAndNothingIsWritten) {
       {"no number", "players", false, "{\"caps\":1}", "line 2: the row has no number"},
       {"not a national team", "players", false, "{\"number\":1,\"nationality\":1}", "is not a national team"},
       {"unterminated quote", "players", true, "1,\"3", "line 3: a quoted cell does not end"},
+      // JSON is typed: a number in quotes is a string, and a leading zero is no JSON number.
+      {"number as a string", "players", false, "{\"number\":1,\"caps\":\"77\"}",
+       "line 2: caps: \"77\" is a string, not a number"},
+      {"leading zero", "players", false, "{\"number\":1,\"caps\":077}",
+       "line 2: a number with a leading zero is not JSON (column 20)"},
+      {"record number as a string", "players", false, "{\"number\":\"1\",\"caps\":3}",
+       "line 2: the number \"1\" is a string, not a record number"},
+      {"key twice", "players", false, "{\"number\":1,\"caps\":3,\"caps\":4}", "line 2: the key \"caps\" is given twice"},
+      {"a list and its element", "players", false,
+       "{\"number\":1,\"pace\":3,\"skills\":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}",
+       "line 2: skills[16] (pace) is given twice"},
+      {"name not a string", "players", false, "{\"number\":1,\"name\":5}", "line 2: the name is a number, not a string"},
   };
   for (const FaultyImport& row : rows) {
     SCOPED_TRACE(row.name);
@@ -419,6 +440,174 @@ TEST(CliImport, OptionsAndFilesAreChecked) {
   EXPECT_EQ(slot.run({"import", "players"}).status, 2);
   EXPECT_TRUE(slot.changes(before).empty());
 }
+
+TEST(CliImport, NoneIsNullAndTheStringNullIsAString) {
+  Slot slot;
+  std::optional<std::uint32_t> withClub;
+  for (std::uint32_t m = 0; m < 600 && !withClub; ++m) {
+    if (slot.show("manager", m).at("club") != "null") withClub = m;
+  }
+  ASSERT_TRUE(withClub);
+  const std::string number = std::to_string(*withClub);
+  test::TempDir files;
+  const auto before = slot.snapshot();
+  const Result asString =
+      slot.run({"import", "managers", writeText(files, "s.jsonl", "{\"number\":" + number + ",\"club\":\"null\"}\n")});
+  EXPECT_EQ(asString.status, 2);
+  EXPECT_NE(asString.err.find("line 1: club: \"null\" is a string, not a number"), std::string::npos) << asString.err;
+  EXPECT_TRUE(slot.changes(before).empty());
+  // null takes the link away, as set club=null does.
+  Slot set;
+  const Result asNull =
+      slot.run({"import", "managers", writeText(files, "n.jsonl", "{\"number\":" + number + ",\"club\":null}\n")});
+  ASSERT_EQ(asNull.status, 0) << asNull.err;
+  ASSERT_EQ(set.run({"set", "manager", number, "club=null"}).status, 0);
+  EXPECT_EQ(slot.show("manager", *withClub).at("club"), "null");
+  const auto byImport = slot.snapshot();
+  for (const auto& [name, bytes] : set.snapshot()) EXPECT_SAME_BYTES(byImport.at(name), bytes) << name;
+}
+
+TEST(CliImport, ASpreadsheetsCsvImportsAsTheExportDoes) {
+  Slot slot;
+  // A player whose name has a letter beyond ASCII that Windows-1252 has.
+  std::uint32_t number = 0;
+  std::string name;
+  for (; number < 150; ++number) {
+    const std::string shown = slot.show("player", number).at("name");
+    name = shown.substr(1, shown.size() - 2);
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+        rt::encodeCp1252(name) && name.find('\\') == std::string::npos)
+      break;
+  }
+  ASSERT_LT(number, 150u);
+  const std::string cp1252 = *rt::encodeCp1252(name);
+  const std::string n = std::to_string(number);
+  Slot set;
+  ASSERT_EQ(set.run({"set", "player", n, "caps=201"}).status, 0);
+  struct Form {
+    std::string name;
+    std::string text;
+  };
+  const Form forms[] = {
+      {"semicolons, CRLF, UTF-8 with its mark", "\xEF\xBB\xBFnumber;name;caps\r\n" + n + ";" + name + ";201\r\n"},
+      {"tabs", "number\tname\tcaps\n" + n + "\t" + name + "\t201\n"},
+      {"Windows-1252, semicolons", "number;name;caps\r\n" + n + ";\"" + cp1252 + "\";201\r\n"},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    Slot imported;
+    test::TempDir files;
+    const Result result = imported.run({"import", "players", writeText(files, "in.csv", form.text), "--csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto byImport = imported.snapshot();
+    for (const auto& [file, bytes] : set.snapshot()) EXPECT_SAME_BYTES(byImport.at(file), bytes) << file;
+  }
+  // A name that is not the record's, from a file read as Windows-1252, says so.
+  test::TempDir files;
+  const auto before = slot.snapshot();
+  const Result other = slot.run(
+      {"import", "players", writeText(files, "in.csv", "number;name;caps\r\n" + n + ";X" + cp1252 + ";201\r\n"), "--csv"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("in.csv line 2: the name 'X" + name + "' is not the name of player " + n), std::string::npos)
+      << other.err;
+  EXPECT_NE(other.err.find("(the file is not UTF-8 and was read as Windows-1252)"), std::string::npos) << other.err;
+  EXPECT_TRUE(slot.changes(before).empty());
+}
+
+TEST(CliImport, ADuplicateColumnIsRefusedBeforeAnyRow) {
+  Slot slot;
+  test::TempDir files;
+  const auto before = slot.snapshot();
+  const Result result =
+      slot.run({"import", "players", writeText(files, "d.csv", "number,caps,wages,caps\n1,3,100,4\n"), "--csv"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("d.csv line 1: the column \"caps\" is given twice"), std::string::npos) << result.err;
+  EXPECT_TRUE(slot.changes(before).empty());
+}
+
+TEST(CliImport, RowsInAnyOrderAreCheckedAgainstTheDataFile) {
+  Slot slot;
+  const std::vector<std::string> exported = lines(slot.run({"export", "players"}).out);
+  std::string reversed;
+  for (auto line = exported.rbegin(); line != exported.rend(); ++line) reversed += *line + "\n";
+  test::TempDir files;
+  const std::string path = writeText(files, "reversed.jsonl", reversed);
+  const auto before = slot.snapshot();
+  const Result unchanged = slot.run({"import", "players", path});
+  EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+  EXPECT_TRUE(slot.changes(before).empty());
+
+  // The game renames player 70 (one letter of his name part): the index no
+  // longer names the record, and the rows after the jump to it say so.
+  const std::uint32_t position = readPlayerIndexRecord(slot.files.playerIndexPath, 70).recordPosition;
+  rt::ByteFile data(slot.files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
+  data.seek(position - 2);
+  const std::uint8_t last = data.readU8();
+  data.seek(position - 2);
+  data.writeU8(last == 'a' ? 'b' : 'a');
+  data.close();
+  const auto renamed = slot.snapshot();
+  for (const bool dryRun : {false, true}) {
+    std::vector<std::string> args{"import", "players", path};
+    if (dryRun) args.push_back("--dry-run");
+    const Result refused = slot.run(args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("The savegame has changed since it was opened"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+  EXPECT_TRUE(slot.changes(renamed).empty());
+}
+
+TEST(CliImport, StandardInputIsReadAsAFile) {
+  Slot slot;
+  test::TempDir files;
+  const std::string input = writeText(files, "in.csv", "number,caps\n4,201\n");
+  const std::string out = files.file("out.txt");
+  const std::string err = files.file("err.txt");
+  const auto runWithInput = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {slot.dir().path().string(), "3", "--release", std::string(releaseText(slot.release()))});
+    const int status = test::runProgram(FIELDBOOK_CLI_EXE, args, out, err, input);
+    const auto text = [](const test::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    return Result{status, text(test::readFile(out)), text(test::readFile(err))};
+  };
+  const std::string caps = slot.show("player", 4).at("caps");
+  const auto before = slot.snapshot();
+  const Result dry = runWithInput({"import", "players", "-", "--csv", "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "player 4 caps: " + caps + " → 201\n");
+  EXPECT_TRUE(slot.changes(before).empty());
+  const Result faulty = [&] {
+    writeText(files, "in.csv", "number,caps\n4,256\n");
+    return runWithInput({"import", "players", "-", "--csv"});
+  }();
+  EXPECT_EQ(faulty.status, 2);
+  EXPECT_NE(faulty.err.find("standard input line 2: caps: 256 is out of range (0..255)"), std::string::npos)
+      << faulty.err;
+  writeText(files, "in.csv", "number,caps\n4,201\n");
+  const Result done = runWithInput({"import", "players", "-", "--csv"});
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(slot.show("player", 4).at("caps"), "201");
+}
+
+#ifndef _WIN32
+TEST(CliImport, APipeIsStreamedLikeAFile) {
+  // A FIFO: what a shell's <(…) or /dev/stdin in a pipeline hands over; no
+  // size to read, no going back.
+  Slot slot;
+  test::TempDir files;
+  const std::string fifo = files.file("rows");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string caps = slot.show("player", 9).at("caps");
+  std::thread writer([&] {
+    std::ofstream out(fifo);
+    out << "{\"number\":9,\"caps\":201}\n";
+  });
+  const Result dry = slot.run({"import", "players", fifo, "--dry-run"});
+  writer.join();
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "player 9 caps: " + caps + " → 201\n");
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // The readers

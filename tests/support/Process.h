@@ -54,33 +54,44 @@ inline HANDLE inheritableFile(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+/// An existing file opened for reading, for a child's standard input.
+inline HANDLE inheritableInput(const std::string& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace detail
 #endif
 
 /// Runs @p program with @p args (UTF-8), its standard output into @p outFile
-/// and its standard error into @p errFile, and waits for it. Returns its exit
-/// status, or -1 when it could not start or did not end normally. A program
-/// named without a directory is looked for beside this test program first
-/// on Windows, on the search path elsewhere.
+/// and its standard error into @p errFile, its standard input from
+/// @p inFile when one is named (this process's otherwise), and waits for it.
+/// Returns its exit status, or -1 when it could not start or did not end
+/// normally. A program named without a directory is looked for beside this
+/// test program first on Windows, on the search path elsewhere.
 inline int runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outFile,
-                      const std::string& errFile) {
+                      const std::string& errFile, const std::string& inFile = {}) {
 #ifdef _WIN32
   std::wstring commandLine = detail::quoted(detail::wide(program));
   for (const auto& arg : args) commandLine += L" " + detail::quoted(detail::wide(arg));
   const HANDLE out = detail::inheritableFile(outFile);
   const HANDLE err = detail::inheritableFile(errFile);
+  const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE : detail::inheritableInput(inFile);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = inFile.empty() ? GetStdHandle(STD_INPUT_HANDLE) : in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                       (inFile.empty() || in != INVALID_HANDLE_VALUE) &&
                        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                       &startup, &process);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   if (!started) return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
@@ -97,6 +108,7 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!inFile.empty()) posix_spawn_file_actions_addopen(&files, STDIN_FILENO, inFile.c_str(), O_RDONLY, 0);
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, program.c_str(), &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
