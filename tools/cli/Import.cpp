@@ -609,7 +609,12 @@ private:
       rowTargets_.push_back(&t);
       if (t.kind == Target::Kind::Number) numberCell_ = c;
       if (t.kind == Target::Kind::Name) nameCell_ = c;
-      if (t.kind == Target::Kind::Field) fieldCells_.push_back({c, t.field, t.element});
+      if (t.kind == Target::Kind::Field) {
+        const FieldDescription& description = descriptions_[t.field];
+        fieldCells_.push_back({c, t.field, t.element, &description,
+                               description.setting == Setting::InRange &&
+                                   (t.element >= 0 || description.shape == Shape::Number)});
+      }
     }
     std::fill(setBy_.begin(), setBy_.end(), nullptr);
     for (const Target* t : rowTargets_) {
@@ -642,8 +647,16 @@ private:
 
     // Only what differs is kept: an unchanged row costs nothing more.
     changed_.clear();
-    for (const FieldCell& f : fieldCells_)
-      appendChanges(descriptions_[f.field], f.element, row.cells[f.cell], row, present.values[f.field], changed_);
+    for (const FieldCell& f : fieldCells_) {
+      const ImportCell& cell = row.cells[f.cell];
+      const Value& held = present.values[f.field];
+      std::int64_t number = 0;
+      // Most cells, here without a call: a plain number the field holds.
+      if (f.takesNumber && plainNumber(cell, number) &&
+          number == (f.element < 0 ? held.number : held.list[static_cast<std::size_t>(f.element)]))
+        continue;
+      appendChanges(*f.description, f.element, cell, row, held, changed_);
+    }
     if (changed_.empty()) return;
     for (const Edit& edit : changed_) {
       if (edit.description->shape == Shape::Reference) teams_.check(edit);
@@ -729,6 +742,8 @@ private:
     std::size_t cell;
     std::uint16_t field;
     int element;
+    const FieldDescription* description;
+    bool takesNumber;  ///< a number field or a list element, in a range
   };
   std::vector<FieldCell> fieldCells_;
   std::vector<std::uint64_t> firstLine_;   ///< per record number, the line that names it (0: none yet)

@@ -107,7 +107,7 @@ public:
     if (capacity_ - end_ < piece) {
       const std::size_t capacity = std::max(2 * piece, end_ + piece);
       std::unique_ptr<char[]> bytes(new char[capacity]);
-      std::memcpy(bytes.get(), bytes_.get(), end_);
+      if (end_ > 0) std::memcpy(bytes.get(), bytes_.get(), end_);
       bytes_ = std::move(bytes);
       capacity_ = capacity;
     }
@@ -608,12 +608,21 @@ void ImportReader::State::splitCsv(std::string_view record, std::uint64_t number
   if (!recordQuoted) {
     // Cells as they stand between the separators; only text beyond ASCII
     // needs a look at its encoding.
-    const bool ascii = !hasHighByte(record);
+    // Where the bytes beyond ASCII lie, if any (mostly in one name).
     const char* const end = record.data() + record.size();
+    const char* firstHigh = end;
+    const char* lastHigh = record.data();
+    for (const char* p = record.data(); p != end; ++p) {
+      if (static_cast<unsigned char>(*p) >= 0x80) {
+        firstHigh = std::min(firstHigh, p);
+        lastHigh = p;
+      }
+    }
     for (const char* start = record.data();;) {
       const char* p = start;
       while (p != end && *p != separator) ++p;  // cells are short: no call per cell
       const std::string_view cell(start, static_cast<std::size_t>(p - start));
+      const bool ascii = p <= firstHigh || start > lastHigh;
       cells.push_back(ascii ? cell : csvText(cell, number, row.text));
       if (p == end) return;
       start = p + 1;
