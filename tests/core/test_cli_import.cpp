@@ -467,6 +467,37 @@ TEST(CliImport, NoneIsNullAndTheStringNullIsAString) {
   for (const auto& [name, bytes] : set.snapshot()) EXPECT_SAME_BYTES(byImport.at(name), bytes) << name;
 }
 
+TEST(CliImport, TheHistoryTellsTheChangesInTheFilesOrder) {
+  // A row that moves a link and one that does not, in both orders: the link
+  // move is written through its own path, but the history keeps the rows' order.
+  Slot probe;
+  std::optional<std::uint32_t> withClub, other;
+  for (std::uint32_t m = 0; m < 600 && (!withClub || !other); ++m) {
+    const bool hasClub = probe.show("manager", m).at("club") != "null";
+    if (hasClub && !withClub) withClub = m;
+    else if (!other) other = m;
+  }
+  ASSERT_TRUE(withClub && other);
+  const std::string club = probe.show("manager", *withClub).at("club");
+  const std::string reputation = probe.show("manager", *other).at("reputation");
+  const std::string moves = "{\"number\":" + std::to_string(*withClub) + ",\"club\":null}\n";
+  const std::string plain = "{\"number\":" + std::to_string(*other) + ",\"reputation\":1}\n";
+  const std::string movesLine = "manager " + std::to_string(*withClub) + " club: " + club + " → null";
+  const std::string plainLine = "manager " + std::to_string(*other) + " reputation: " + reputation + " → 1";
+  for (const bool linkFirst : {true, false}) {
+    SCOPED_TRACE(linkFirst ? "link first" : "link last");
+    Slot slot;
+    test::TempDir files;
+    const Result result =
+        slot.run({"import", "managers", writeText(files, "m.jsonl", linkFirst ? moves + plain : plain + moves)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string history = slot.run({"history"}).out;
+    const std::string expected = linkFirst ? movesLine + "; " + plainLine : plainLine + "; " + movesLine;
+    EXPECT_NE(history.find("import managers"), std::string::npos) << history;
+    EXPECT_NE(history.find(expected), std::string::npos) << history;
+  }
+}
+
 TEST(CliImport, ASpreadsheetsCsvImportsAsTheExportDoes) {
   Slot slot;
   // A player whose name has a letter beyond ASCII that Windows-1252 has.

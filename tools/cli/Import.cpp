@@ -561,6 +561,9 @@ public:
         changes_.forEachLine(record, kind_, descriptions_, [&](const std::string& line) { out << line << '\n'; });
       return;
     }
+    // The history tells the changes in the file's order, whatever the order of writing.
+    for (const RecordChange& record : changes_.records())
+      changes_.forEachLine(record, kind_, descriptions_, [&](std::string line) { slot_.noteChange(std::move(line)); });
     if (movesLinks) moveLinks(slot_);
     writeOthers();
   }
@@ -688,7 +691,6 @@ private:
       } catch (const UsageError& error) {
         throw UsageError(withLine(record.line, error.what()));
       }
-      noteChanges(slot, record);
     }
   }
 
@@ -699,9 +701,7 @@ private:
   void writeOthers() const {
     std::vector<const RecordChange*> records;
     for (const RecordChange& record : changes_.records()) {
-      if (record.movesLinks) continue;
-      records.push_back(&record);
-      noteChanges(slot_, record);
+      if (!record.movesLinks) records.push_back(&record);
     }
     if (records.empty()) return;
     std::sort(records.begin(), records.end(),
@@ -717,11 +717,6 @@ private:
       for (const Edit& edit : changes_.edits(*record, descriptions_)) writeEdit(file, record->position, edit);
     }
     file.close();
-  }
-
-  /// What the history of @p slot records of @p record's change.
-  void noteChanges(SlotAccess& slot, const RecordChange& record) const {
-    changes_.forEachLine(record, kind_, descriptions_, [&](std::string line) { slot.noteChange(std::move(line)); });
   }
 
   SlotAccess& slot_;
