@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang 14, ASan, UBSan) and runs each index
 # builder fuzzer for SECONDS (default 150), seeded with small sample slots of
-# every release. Findings land in build-fuzz/findings/<target>/.
+# every release, and the import reader's, seeded with a sample's export in
+# both forms. Findings land in build-fuzz/findings/<target>/.
 #   scripts/run-fuzzers.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,19 @@ for release in v1.56 v2.00 Italian; do
   release_byte=$((release_byte + 1))
 done
 
+# The import reader takes the size of the pieces it is handed from the first byte.
+mkdir -p "$work/import"
+slot="$work/samples/v2.00-3"
+build-fuzz/fieldbook-cli "$slot" 1 --release v2.00 open
+{ printf '\x07'; build-fuzz/fieldbook-cli "$slot" 1 --release v2.00 export players; } > "$work/import/seed-json"
+{ printf '\x07'; build-fuzz/fieldbook-cli "$slot" 1 --release v2.00 export teams --csv; } > "$work/import/seed-csv"
+
 status=0
+mkdir -p build-fuzz/findings/import
+echo "== fuzz_import_rows for ${seconds}s"
+build-fuzz/fuzz_import_rows "$work/import" -max_total_time="$seconds" -max_len=20000 -timeout=10 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/findings/import/ 2>&1 |
+  grep -E 'Done|stat::number_of_executed_units|ERROR|SUMMARY' || status=1
 for kind in player team manager; do
   findings="build-fuzz/findings/$kind"
   mkdir -p "$findings"
