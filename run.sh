@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds Fieldbook and starts it on a generated, fictional sample savegame
 # (slot 1, release v2.00: 12,000 players, 1,200 teams, 1,200 managers) with a
-# settings file of its own, so "File > Open savegame" lands on the sample.
+# settings file and history of its own, so "File > Open savegame" lands on the
+# sample and your own settings and history stay as they are.
 #
 #   build/sample-savegame/   the sample; delete it to start again from fresh files
 #   build/run-config/cm2.ini the settings this script's runs use
+#   build/run-home/          their history (data/fieldbook/history) and caches
 #
 # Without a display it saves pictures of the windows to build/screenshots/.
 set -euo pipefail
@@ -20,6 +22,8 @@ if [ ! -f "$sample/pldata1.svg" ]; then
   build/fieldbook-sample "$sample" --slot 1 --release v2.00 --players 12000 --teams 1200 --managers 1200
 fi
 
+# The sample's history and the caches in the build tree too.
+. scripts/scratch-home.sh "$PWD/build/run-home"
 export XDG_CONFIG_HOME="$PWD/build/run-config"
 mkdir -p "$XDG_CONFIG_HOME"
 if [ ! -f "$XDG_CONFIG_HOME/cm2.ini" ]; then

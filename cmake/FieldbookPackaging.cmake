@@ -18,7 +18,11 @@
 set(CPACK_PACKAGE_NAME fieldbook)
 set(CPACK_PACKAGE_VENDOR "HOLLOW PINE")
 set(CPACK_PACKAGE_CONTACT "The Fieldbook developers <fieldbook@hollowpine.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Savegame editor for Championship Manager 2")
+if(WIN32)
+  # (Each Debian package's summary is the first line of its own description
+  # below: CPack would put this one before both.)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Savegame editor for Championship Manager 2")
+endif()
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://hollowpine.example/fieldbook")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
@@ -133,6 +137,13 @@ else()
 endif()
 
 # --- The Debian packages ------------------------------------------------------
+
+if(NOT WIN32)
+  # The programs in the packages without the compilers' .comment section (as
+  # Debian's own strip step leaves them).
+  set(CPACK_FIELDBOOK_OBJCOPY ${CMAKE_OBJCOPY})
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackDropComments.cmake)
+endif()
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # fieldbook-cli_<version>_<arch>.deb, fieldbook_<version>_<arch>.deb
