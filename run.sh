@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
+. scripts/scratch-home.sh "$PWD/build/run-home"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target fieldbook fieldbook-cli fieldbook-sample fieldbook-screenshots
@@ -22,8 +23,6 @@ if [ ! -f "$sample/pldata1.svg" ]; then
   build/fieldbook-sample "$sample" --slot 1 --release v2.00 --players 12000 --teams 1200 --managers 1200
 fi
 
-# The sample's history and the caches in the build tree too.
-. scripts/scratch-home.sh "$PWD/build/run-home"
 export XDG_CONFIG_HOME="$PWD/build/run-config"
 mkdir -p "$XDG_CONFIG_HOME"
 if [ ! -f "$XDG_CONFIG_HOME/cm2.ini" ]; then
