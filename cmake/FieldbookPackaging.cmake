@@ -11,6 +11,9 @@
 # fieldbook-<version>-windows-x64-setup.exe, an NSIS installer for the user
 # alone (no administrator needed).
 set(CPACK_PACKAGE_NAME fieldbook)
+# The program's own version, letter and all (0.91b), for the package's version
+# and its file names.
+set(CPACK_PACKAGE_VERSION ${FIELDBOOK_VERSION})
 set(CPACK_PACKAGE_VENDOR "HOLLOW PINE")
 set(CPACK_PACKAGE_CONTACT "The Fieldbook developers <fieldbook@hollowpine.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Savegame editor for Championship Manager 2")
@@ -25,7 +28,7 @@ else()
   set(CPACK_GENERATOR ZIP)
 endif()
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)
   # Qt is linked in statically: its licence goes with the programs (LGPL-3,
@@ -34,7 +37,7 @@ if(WIN32)
   install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME LICENSE-Qt-GPL-3.txt)
   install(FILES docs/windows/FIRST-STEPS.txt DESTINATION .)
 
-  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows-x64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Fieldbook)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Fieldbook)
   set(CPACK_PACKAGE_EXECUTABLES fieldbook Fieldbook)
