@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils appstream
 )
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
+# scripts/format.sh: clang-format 14, which .clang-format is written for.
+[ "${FIELDBOOK_WITH_FORMAT:-0}" = 1 ] && packages+=(clang-format-14)
 # scripts/package.sh: dpkg-shlibdeps for the .deb's dependencies, debootstrap
 # for installing it on a fresh system.
 [ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(dpkg-dev debootstrap)
