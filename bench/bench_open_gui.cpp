@@ -42,7 +42,8 @@ void BM_OpenInWindow(benchmark::State& state) {
   OpenForm->findChild<platform::DirectoryList*>("dlb_Cm2")->setDirectory(slotDir);
   OpenForm->findChild<platform::SpinEdit*>("se_SaveNr")->setValue(1);
   OpenForm->findChild<platform::RadioGroup*>("rg_CMVersion")->setItemIndex(1);  // v2.00
-  bench::runProcess(cliOpen);  // warm the cache
+  // Warm the cache.
+  bench::runProcess(cliOpen);
   bench::RatioTimer timer;
   for (auto _ : state) {
     timer.floor([&] { bench::runProcess(cliOpen); });

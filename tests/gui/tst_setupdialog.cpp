@@ -89,9 +89,7 @@ private slots:
     fs::create_directories(cyrillic);
     const Bytes before = bytesOf("[UBRA]\r\nPath=C:\\CM2\r\nVersion=v1.56\r\n");
     fb::test::writeFile(app->settingsFile, before);
-    showAndClose([&] {
-      QVERIFY(directoryList()->setDirectory(QString::fromStdWString(cyrillic.wstring())));
-    });
+    showAndClose([&] { QVERIFY(directoryList()->setDirectory(QString::fromStdWString(cyrillic.wstring()))); });
     QCOMPARE(app->recorder.errors.size(), 1);
     QVERIFY2(app->recorder.errors[0].contains("code page 1252"), qPrintable(app->recorder.errors[0]));
     QVERIFY(!SetupForm->isVisible());  // closed all the same
