@@ -73,6 +73,7 @@ class TestHistoryWindow : public QObject {
   Folder opened;  ///< the slot's folder just after it was opened
 
   QTreeWidget* list() const { return control<QTreeWidget>(HistoryForm, "lbx_history"); }
+  QPushButton* button(const char* name) const { return control<QPushButton>(HistoryForm, name); }
 
   /// A new sample slot, opened as the Open dialog's Ok opens it.
   void openNewSlot() {
@@ -133,11 +134,11 @@ private slots:
     QCOMPARE(control<QLabel>(HistoryForm, "Label1")->text(), QString("The changes to savegame 1, newest first."));
     // The newest change is selected: it can be undone, and it is no snapshot.
     QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
-    QVERIFY(control<QPushButton>(HistoryForm, "btn_undo")->isEnabled());
-    QVERIFY(!control<QPushButton>(HistoryForm, "btn_restore")->isEnabled());
+    QVERIFY(button("btn_undo")->isEnabled());
+    QVERIFY(!button("btn_restore")->isEnabled());
     select(2);
-    QVERIFY(!control<QPushButton>(HistoryForm, "btn_undo")->isEnabled());
-    QVERIFY(control<QPushButton>(HistoryForm, "btn_restore")->isEnabled());
+    QVERIFY(!button("btn_undo")->isEnabled());
+    QVERIFY(button("btn_restore")->isEnabled());
   }
 
   void eachWindowNamesWhatItDid() {
@@ -212,7 +213,7 @@ private slots:
     HistoryForm->show();
     select(1);
     app->recorder.answer = yes;
-    control<QPushButton>(HistoryForm, "btn_undo")->click();
+    button("btn_undo")->click();
     QCOMPARE(app->recorder.questions,
              QStringList{"Undo the last 2 changes, down to #1 \"Player add: Zed Zulu\"?\n\n"
                          "The undo is kept in the history too, so it can be undone in turn."});
@@ -235,7 +236,7 @@ private slots:
     select(2);
     const QString snapshot = column(2)[2].mid(QString("Snapshot ").size());
     app->recorder.answer = true;
-    control<QPushButton>(HistoryForm, "btn_restore")->click();
+    button("btn_restore")->click();
     QCOMPARE(app->recorder.questions.size(), 1);
     QVERIFY2(app->recorder.questions[0].startsWith("Put the files of savegame 1 back as snapshot " + snapshot +
                                                    " holds them, as they were before #1?"),
@@ -254,7 +255,7 @@ private slots:
     const Folder changed = fb::test::directoryFiles(gameDir);
     HistoryForm->show();
     app->recorder.answer = true;
-    control<QPushButton>(HistoryForm, "btn_undo")->click();
+    button("btn_undo")->click();
     QCOMPARE(app->recorder.questions.size(), 1);
     QCOMPARE(app->recorder.messages.size(), 1);
     QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), changed), QStringList());
@@ -310,11 +311,11 @@ private slots:
       QTest::keyClick(list(), Qt::Key_Down);
       QCOMPARE(list()->currentItem(), list()->topLevelItem(1));
       QTest::keyClick(list(), Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(HistoryForm, "btn_undo")));
-      QTest::keyClick(control<QPushButton>(HistoryForm, "btn_undo"), Qt::Key_Return);  // asks; the recorder answers No
-      QTest::keyClick(control<QPushButton>(HistoryForm, "btn_undo"), Qt::Key_Space);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button("btn_undo")));
+      QTest::keyClick(button("btn_undo"), Qt::Key_Return);  // asks; the recorder answers No
+      QTest::keyClick(button("btn_undo"), Qt::Key_Space);
       asked = app->recorder.questions;
-      QTest::keyClick(control<QPushButton>(HistoryForm, "btn_undo"), Qt::Key_Escape);
+      QTest::keyClick(button("btn_undo"), Qt::Key_Escape);
       closedByEscape = !HistoryForm->isVisible();
       if (!closedByEscape) HistoryForm->hide();
     });
