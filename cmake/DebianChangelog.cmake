@@ -1,6 +1,6 @@
 # Writes CHANGELOG.md as a Debian changelog, compressed as Debian wants it
 # (gzip -9, no name or time stamp in the header):
-#   cmake -DIN=CHANGELOG.md -DOUT=changelog.gz -DPACKAGE=fieldbook -DVERSION=0.91
+#   cmake -DIN=CHANGELOG.md -DOUT=changelog.gz -DPACKAGE=fieldbook -DVERSION=0.91b
 #         -DMAINTAINER="Name <address>" -P DebianChangelog.cmake
 # A release is "## VERSION (YYYY-MM-DD)" followed by "- " items, whose
 # continuation lines are indented. The newest release must be VERSION: a

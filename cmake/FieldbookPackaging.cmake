@@ -16,6 +16,9 @@
 # fieldbook-<version>-windows-x64-setup.exe, an NSIS installer for the user
 # alone (no administrator needed).
 set(CPACK_PACKAGE_NAME fieldbook)
+# The program's own version, letter and all (0.91b), for the package's version
+# and its file names.
+set(CPACK_PACKAGE_VERSION ${FIELDBOOK_VERSION})
 set(CPACK_PACKAGE_VENDOR "HOLLOW PINE")
 set(CPACK_PACKAGE_CONTACT "The Fieldbook developers <fieldbook@hollowpine.example>")
 if(WIN32)
@@ -34,7 +37,7 @@ else()
   set(CPACK_GENERATOR ZIP)
 endif()
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)
   # Qt is linked in statically: its licence goes with the programs (LGPL-3,
@@ -45,7 +48,7 @@ if(WIN32)
   # One folder, one installer: no choice of components.
   set(CPACK_MONOLITHIC_INSTALL ON)
 
-  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows-x64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Fieldbook)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Fieldbook)
   set(CPACK_PACKAGE_EXECUTABLES fieldbook Fieldbook)
@@ -125,7 +128,7 @@ else()
   set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
   add_custom_command(OUTPUT ${changelog}
     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
-            -DPACKAGE=${CPACK_PACKAGE_NAME} -DVERSION=${PROJECT_VERSION} "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+            -DPACKAGE=${CPACK_PACKAGE_NAME} -DVERSION=${FIELDBOOK_VERSION} "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
             -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
     DEPENDS CHANGELOG.md cmake/DebianChangelog.cmake
     COMMENT "Writing CHANGELOG.md as a Debian changelog" VERBATIM)

@@ -15,6 +15,8 @@ packages=(
   dpkg-dev lintian
 )
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
+# scripts/format.sh: clang-format 14, which .clang-format is written for.
+[ "${FIELDBOOK_WITH_FORMAT:-0}" = 1 ] && packages+=(clang-format-14)
 # scripts/package.sh --try-in: debootstrap makes the fresh system.
 [ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(debootstrap)
 # The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone

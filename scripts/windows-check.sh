@@ -206,7 +206,8 @@ echo "windows-check: fieldbook.exe under Wine left the files fieldbook leaves on
 # --- The zip and the installer ---------------------------------------------------
 
 fail() { echo "windows-check: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(fieldbook VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^set(FIELDBOOK_VERSION "\(.*\)")$/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no FIELDBOOK_VERSION in CMakeLists.txt"
 cmake --preset windows-release -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
 cmake --build --preset windows-release -j "$jobs"
 packages=build-windows-release/packages

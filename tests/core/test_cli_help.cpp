@@ -1,6 +1,7 @@
 // fieldbook-cli's own texts: --version, help, fields, "did you mean", and
 // names that hold control characters in list and add-player.
 
+#include "FieldbookVersion.h"
 #include "cli/Commands.h"
 #include "cli/RecordFields.h"
 #include "cli/Suggest.h"
@@ -29,7 +30,7 @@ Result runWithoutSlot(const std::vector<std::string>& args) {
 TEST(CliHelp, VersionAndHelpNeedNoSlot) {
   const Result version = runWithoutSlot({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("fieldbook-cli [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+  EXPECT_EQ(version.out, "fieldbook-cli " FIELDBOOK_VERSION "\n");  // the windows' version too
 
   const Result help = runWithoutSlot({"help"});
   EXPECT_EQ(help.status, 0);

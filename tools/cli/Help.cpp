@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "FieldbookVersion.h"
 #include "cli/Suggest.h"
 #include "cli/UsageError.h"
 #include "savegame/PlayerLayout.h"
@@ -8,10 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-
-#ifndef FIELDBOOK_VERSION
-#error "FIELDBOOK_VERSION comes from the project's version in CMakeLists.txt"
-#endif
 
 namespace fb::cli {
 
