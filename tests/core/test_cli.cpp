@@ -886,7 +886,7 @@ TEST(CliErrors, CommandLineErrors) {
   }
   std::ostringstream out, err;
   cli::runCli({"--help"}, out, err);
-  EXPECT_EQ(out.str(), cli::usageText);
+  EXPECT_EQ(out.str(), cli::usageText());
   // --release=TEXT and the option after the command work too.
   std::ostringstream out2, err2;
   EXPECT_EQ(cli::runCli({dir, "3", "show", "team", "0", "--release=v2.00"}, out2, err2), 0) << err2.str();

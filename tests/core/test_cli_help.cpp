@@ -33,7 +33,7 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
 
   const Result help = runWithoutSlot({"help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, cli::usageText);
+  EXPECT_EQ(help.out, cli::usageText());
 
   // Every command of the usage has a help of its own that starts with its synopsis.
   for (const std::string command : {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
@@ -43,7 +43,7 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.rfind("usage: fieldbook-cli ", 0), 0u) << one.out;
     EXPECT_NE(one.out.find(command), std::string::npos);
-    EXPECT_NE(std::string(cli::usageText).find(command), std::string::npos);
+    EXPECT_NE(std::string(cli::usageText()).find(command), std::string::npos);
   }
   const Result unknown = runWithoutSlot({"help", "exprot"});
   EXPECT_EQ(unknown.status, 2);
@@ -53,7 +53,7 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
 // The usage: one line per command, in order, then the commands that need no
 // slot, then one paragraph on SLOT and the exit status.
 TEST(CliHelp, TheUsageListsEachCommandOnceThenOneParagraphOnSlot) {
-  const std::vector<std::string> usage = lines(cli::usageText);
+  const std::vector<std::string> usage = lines(cli::usageText());
   std::vector<std::string> commands;
   for (const std::string& line : usage)
     if (line.rfind("  ", 0) == 0) commands.push_back(line.substr(2, line.find(' ', 2) - 2));

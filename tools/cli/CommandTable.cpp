@@ -1,0 +1,60 @@
+#include "cli/CommandTable.h"
+
+#include "cli/Suggest.h"
+#include "cli/UsageError.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace fb::cli {
+
+std::string Command::synopsis() const {
+  std::string text = onSlot ? "DIR SLOT " + std::string(name) : std::string(name);
+  if (!arguments.empty()) text += " " + std::string(arguments);
+  return text;
+}
+
+const Command* findCommand(std::string_view name) {
+  for (const Command& command : commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string unknownCommandMessage(const std::string& name) {
+  std::vector<std::string_view> names;
+  for (const Command& command : commands()) names.push_back(command.name);
+  std::string message = "unknown command '" + name + "'";
+  if (const auto closest = closestName(name, names)) message += " (did you mean '" + std::string(*closest) + "'?)";
+  return message;
+}
+
+const std::string& usageText() {
+  static const std::string text = [] {
+    std::string usage = "usage: fieldbook-cli DIR SLOT [--release v1.56|v2.00|Italian] COMMAND ...\n";
+    // The summaries start in one column, unless a long form pushes one on.
+    constexpr std::size_t summaryColumn = 40;
+    for (const Command& command : commands()) {
+      if (!command.onSlot) continue;
+      std::string form(command.name);
+      if (!command.arguments.empty()) form += " " + std::string(command.arguments);
+      usage += "  " + form + std::string(std::max<std::size_t>(2, summaryColumn - std::min(form.size(), summaryColumn)), ' ');
+      usage += std::string(command.summary) + "\n";
+    }
+    usage +=
+        "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
+        "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
+        "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
+        "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
+    return usage;
+  }();
+  return text;
+}
+
+std::string commandHelp(const std::string& name) {
+  const Command* command = findCommand(name);
+  if (!command) throw UsageError(unknownCommandMessage(name));
+  return "usage: fieldbook-cli " + command->synopsis() + "\n" + std::string(command->help);
+}
+
+}  // namespace fb::cli
