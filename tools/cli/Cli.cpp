@@ -241,8 +241,6 @@ private:
   // set
   void checkTeamReference(const Edit& edit) const;
   void setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits);
-  void checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
-                     std::uint16_t current, const std::vector<Edit>& edits) const;
   ManagerFiles managerFiles() const {
     return {files_.managerDataPath, files_.managerIndexPath, files_.teamDataPath, files_.teamIndexPath, release_};
   }
@@ -484,44 +482,6 @@ bool isLink(const Edit& edit) {
   return edit.description->setting == Setting::ClubLink || edit.description->setting == Setting::NationalTeamLink;
 }
 
-/// A link move keeps "a manager's club names team T exactly when T's manager
-/// names him" only when the team joined has no manager, or one who leads it
-/// through the same kind of link. Anything else (the team is the manager's own
-/// other link, or another manager's national team where a club is asked) the
-/// move would leave half-linked, so it is refused before anything is written.
-void Run::checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
-                        std::uint16_t current, const std::vector<Edit>& edits) const {
-  const std::string name = edit.label();
-  const bool moves = edit.value.value_or(team::none) != current;
-  if (!moves) return;
-  if (current != team::none && current >= recordCount(RecordKind::Team))
-    throw UsageError(name + ": the manager's present " + name + " is team " + std::to_string(current) +
-                     ", which the team index does not have");
-  if (!edit.value) return;
-  const auto joined = static_cast<std::uint16_t>(*edit.value);
-  for (const Edit& other : edits) {
-    if (&other != &edit && isLink(other) && other.value == edit.value)
-      throw UsageError("club and nationalTeam cannot both be team " + std::to_string(joined));
-  }
-  const ManagerFiles files = managerFiles();
-  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::Read);
-  const auto teamManager = static_cast<std::uint16_t>(
-      readField(teams, getTfpos(files.teamIndexPath, joined), team::managerField(release_)));
-  teams.close();
-  if (teamManager == team::none) return;
-  if (teamManager >= recordCount(RecordKind::Manager))
-    throw UsageError(name + ": team " + std::to_string(joined) + " names manager " + std::to_string(teamManager) +
-                     ", who is not in the manager index");
-  const auto theirs = readField(managers, getMfpos(files.managerIndexPath, teamManager), linkField(teamLink(edit)));
-  if (theirs != joined && teamManager == managerNumber)
-    throw UsageError(name + ": team " + std::to_string(joined) + " is already this manager's " +
-                     (teamLink(edit) == TeamLink::Club ? "nationalTeam" : "club") + "; take that link away first");
-  if (theirs != joined)
-    throw UsageError(name + ": team " + std::to_string(joined) + " is led by manager " +
-                     std::to_string(teamManager) + ", but not as his " + name +
-                     "; a team has one manager, so take that link away first");
-}
-
 void Run::setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits) {
   const ManagerFiles files = managerFiles();
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
@@ -531,9 +491,14 @@ void Run::setManager(std::uint16_t number, std::uint32_t position, const std::ve
     current.push_back(isLink(edit) ? static_cast<std::uint16_t>(readField(file, position, linkField(teamLink(edit))))
                                    : team::none);
   }
+  std::vector<LinkMove> moves;
   for (std::size_t i = 0; i < edits.size(); ++i) {
-    if (isLink(edits[i])) checkLinkMove(file, number, edits[i], current[i], edits);
+    if (isLink(edits[i]))
+      moves.push_back({teamLink(edits[i]), current[i], static_cast<std::uint16_t>(edits[i].value.value_or(team::none))});
   }
+  const std::string refusal = linkMovesRefusal(files, file, number, moves, recordCount(RecordKind::Team),
+                                               recordCount(RecordKind::Manager));
+  if (!refusal.empty()) throw UsageError(refusal);
   // The editor's Save, through one handle F, without its two messages.
   EditedManager manager{file, number, position};
   const MessageSink silent = [](const std::string&) {};
