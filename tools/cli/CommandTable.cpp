@@ -42,7 +42,7 @@ const std::string& usageText() {
       usage += std::string(command.summary) + "\n";
     }
     usage +=
-        "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
+        "fieldbook-cli help [COMMAND] | fields player|team|manager | version | --version\n"
         "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
         "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
         "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
