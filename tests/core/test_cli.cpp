@@ -102,6 +102,19 @@ TEST(CliOpen, BuildsTheThreeIndexesAsTheCoreBuildersDoAndWritesNoGameFile) {
   }
 }
 
+TEST(CliOpen, NoProgressAndQuietKeepATerminalFreeOfBars) {
+  Slot slot(Release::v200, 20);
+  for (const char* option : {"--no-progress", "--quiet", "-q"}) {
+    SCOPED_TRACE(option);
+    const Result opened = slot.run({option, "open"}, true);
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_EQ(opened.err, "");
+    const Result fixed = slot.run({"fix-caps", option}, true);
+    EXPECT_EQ(fixed.status, 0);
+    EXPECT_EQ(fixed.err, "");
+  }
+}
+
 TEST(CliOpen, ProgressBarsOnATerminalFollowTheGauges) {
   Slot slot(Release::v200, 150);
   const Result opened = slot.run({"open"}, true);

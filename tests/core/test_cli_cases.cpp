@@ -12,6 +12,7 @@
 //   stdout-has LINE       a line the output holds (then it is not compared whole)
 //   stdout-match REGEX    the whole output, its last new line taken off, matches
 //   stderr LINE           the messages, line by line, exactly (no stderr line: nothing)
+//   stderr-match REGEX    the whole of the messages, as stdout-match
 //   unchanged             every file of $DIR (bytes and modification times) and
 //                         of the history folder as before the command
 //   changed NAME...       exactly these files of $DIR changed
@@ -59,6 +60,7 @@ struct Case {
   std::vector<std::string> outHas;
   std::optional<std::string> outMatch;
   std::vector<std::string> err;
+  std::optional<std::string> errMatch;
   bool unchanged = false;
   bool posixOnly = false;
   std::optional<std::set<std::string>> changed;
@@ -122,6 +124,8 @@ Case readCase(const fs::path& path) {
       c.outHas.push_back(rest);
     } else if (key == "stdout-match") {
       c.outMatch = rest;
+    } else if (key == "stderr-match") {
+      c.errMatch = rest;
     } else if (key == "stderr") {
       c.err.push_back(rest);
     } else if (key == "posix") {
@@ -148,6 +152,10 @@ std::vector<std::string> textLines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+std::string withoutLastNewLine(const std::string& text) {
+  return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
 }
 
 /// Every regular file under @p root: its bytes and its modification time.
@@ -222,8 +230,7 @@ void runCase(const Case& c) {
   const std::string err = fileText(errFile);
   EXPECT_EQ(status, c.status) << err;
   if (c.outMatch) {
-    const std::string text = !out.empty() && out.back() == '\n' ? out.substr(0, out.size() - 1) : out;
-    EXPECT_TRUE(std::regex_match(text, std::regex(*c.outMatch))) << out;
+    EXPECT_TRUE(std::regex_match(withoutLastNewLine(out), std::regex(*c.outMatch))) << out;
   } else if (c.outHas.empty()) {
     EXPECT_EQ(textLines(out), c.out) << out;
   } else {
@@ -234,7 +241,11 @@ void runCase(const Case& c) {
   // A path in a message is the case's own folder: written $DIR in the case.
   std::string messages = err;
   for (std::size_t at; (at = messages.find(directory)) != std::string::npos;) messages.replace(at, directory.size(), "$DIR");
-  EXPECT_EQ(textLines(messages), c.err) << messages;
+  if (c.errMatch) {
+    EXPECT_TRUE(std::regex_match(withoutLastNewLine(messages), std::regex(*c.errMatch))) << messages;
+  } else {
+    EXPECT_EQ(textLines(messages), c.err) << messages;
+  }
   if (c.unchanged) {
     EXPECT_TRUE(tree(slotDir) == slotBefore) << "the slot's files changed";
     EXPECT_TRUE(tree(historyRoot()) == historyBefore) << "the history changed";
