@@ -662,6 +662,48 @@ TEST(CliExport, CsvCellsAndJsonStringsAreQuoted) {
 }
 
 // ---------------------------------------------------------------------------
+// --dry-run: what the real run changes, in diff's words, and nothing written
+
+TEST(CliDryRun, PrintsWhatDiffShowsAfterTheRealRunAndWritesNothing) {
+  const std::vector<std::vector<std::string>> commands{
+      {"set", "player", "17", "caps=9", "goals=3", "wages=1200"},
+      {"set", "team", "4", "homeColor1=8", "supporters=1"},
+      {"set", "manager", "0", "club=5"},
+      {"set", "manager", "0", "club=null"},
+      {"swap", "0", "0", "1", "0"},
+      {"add-player", "Jo\xC3\xA3o", "Lee"},
+      {"fix-caps"},
+      {"fill-stadiums"},
+  };
+  for (const Release release : allReleases) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(releaseText(release)) + " " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
+      Slot slot(release);
+      const auto before = slot.snapshot();
+      std::vector<std::string> dry = command;
+      dry.push_back("--dry-run");
+      const Result preview = slot.run(dry);
+      ASSERT_EQ(preview.status, 0) << preview.err;
+      EXPECT_EQ(preview.err, "");
+      EXPECT_TRUE(slot.changes(before).empty());
+      EXPECT_EQ(slot.run({"backups"}).out, "") << "a dry run took a snapshot";
+      EXPECT_EQ(slot.run({"history"}).out, "") << "a dry run left a history entry";
+
+      const Result real = slot.run(command);
+      ASSERT_EQ(real.status, 0) << real.err;
+      if (preview.out.empty()) {
+        // Nothing to change (a link already none): the real run writes nothing either.
+        EXPECT_TRUE(slot.changes(before).empty());
+        continue;
+      }
+      const Result changed = slot.run({"diff"});
+      ASSERT_EQ(changed.status, 0) << changed.err;
+      EXPECT_EQ(preview.out, changed.out);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // errors: a message, the exit status, and not one byte written
 
 TEST(CliErrors, UsageErrorsSayWhyExitTwoAndWriteNothing) {

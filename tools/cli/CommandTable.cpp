@@ -43,6 +43,8 @@ const std::string& usageText() {
     }
     usage +=
         "fieldbook-cli help [COMMAND] | fields player|team|manager | version | --version\n"
+        "Options: --dry-run (a command that writes: print its changes, write nothing),\n"
+        "-q/--quiet (no messages but errors), --no-progress, -V/--version, -h/--help.\n"
         "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
         "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
         "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
