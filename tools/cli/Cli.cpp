@@ -2,6 +2,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/Export.h"
 #include "cli/OutputCheck.h"
 #include "cli/ProgressBar.h"
@@ -937,6 +938,13 @@ protected:
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const Environment& environment) {
   try {
+    // The shells' completion scripts ask here: INDEX WORD...
+    if (!args.empty() && args[0] == completeCommand) {
+      if (args.size() < 2) return 2;
+      const std::vector<std::string> typed(args.begin() + 2, args.end());
+      printCompletions(parseNumberIn(args[1], "INDEX", 0, static_cast<std::uint32_t>(typed.size())), typed, out);
+      return 0;
+    }
     const Invocation invocation = parseOptions(args);
     Discard discard;
     std::ostream nowhere(&discard);
