@@ -66,6 +66,14 @@ struct Invocation {
   std::optional<std::string> from;
 };
 
+std::string unknownOptionMessage(const std::string& given) {
+  std::vector<std::string_view> names;
+  for (const Option& option : options()) names.push_back(option.name);
+  std::string message = "unknown option '" + given + "'";
+  if (const auto closest = closestName(given, names)) message += " (did you mean '" + std::string(*closest) + "'?)";
+  return message;
+}
+
 Invocation parseOptions(const std::vector<std::string>& args) {
   Invocation invocation;
   bool optionsEnded = false;
@@ -106,7 +114,7 @@ Invocation parseOptions(const std::vector<std::string>& args) {
     } else if (arg.rfind("--release=", 0) == 0) {
       invocation.release = arg.substr(10);
     } else {
-      throw UsageError("unknown option '" + arg + "'");
+      throw UsageError(unknownOptionMessage(arg));
     }
   }
   return invocation;

@@ -14,6 +14,30 @@ std::string Command::synopsis() const {
   return text;
 }
 
+namespace {
+
+const Option optionTable[] = {
+    {.name = "--release",
+     .value = "R",
+     .help = "The release whose layout the files have: v1.56, v2.00 or Italian; needed only where the files fit more "
+             "than one."},
+    {.name = "--dry-run",
+     .belongsTo = takesDryRun,
+     .help = "A command that writes prints the changes it would make, as diff prints them, and writes nothing: no game "
+             "file, index file or history."},
+    {.name = "--quiet", .shortName = "-q", .help = "No messages but errors."},
+    {.name = "--no-progress", .help = "No progress bars (they are drawn only when standard error is a terminal)."},
+    {.name = "--csv", .belongsTo = takesCsv, .help = "export and import: CSV with a header instead of JSON lines."},
+    {.name = "--json", .belongsTo = takesJson, .help = "diff: one JSON object per change."},
+    {.name = "--from", .value = "DIR", .belongsTo = takesFrom, .help = "diff: compare with a copy of the slot's files in DIR."},
+    {.name = "--version", .shortName = "-V", .help = "Print the program's name and version."},
+    {.name = "--help", .shortName = "-h", .help = "Print the usage."},
+};
+
+}  // namespace
+
+std::span<const Option> options() { return optionTable; }
+
 const Command* findCommand(std::string_view name) {
   for (const Command& command : commands()) {
     if (command.name == name) return &command;

@@ -70,6 +70,19 @@ struct Command {
   std::string synopsis() const;
 };
 
+/// An option of the command line.
+struct Option {
+  std::string_view name;             ///< "--dry-run"
+  std::string_view shortName = {};   ///< "-q", or empty
+  std::string_view value = {};       ///< what the next word is ("R", "DIR"), or empty
+  /// The commands it belongs to (CommandOption); takesNoOption: every one.
+  unsigned belongsTo = takesNoOption;
+  std::string_view help = {};        ///< one sentence
+};
+
+/// Every option, in the order the manual page lists them.
+std::span<const Option> options();
+
 /// Every command, in the order of the usage.
 std::span<const Command> commands();
 

@@ -17,8 +17,13 @@ namespace {
 constexpr std::string_view directoryWord = "@directory";
 constexpr std::string_view fileWord = "@file";
 
-/// The options that take the next word as their value.
-bool takesValue(std::string_view option) { return option == "--release" || option == "--from"; }
+/// Whether @p word is an option that takes the next word as its value.
+bool takesValue(std::string_view word) {
+  for (const Option& option : options()) {
+    if (option.name == word) return !option.value.empty();
+  }
+  return false;
+}
 
 struct Typed {
   std::vector<std::string> positional;  ///< the words before the current one that are not options
@@ -63,12 +68,11 @@ void addKinds(Candidates& candidates, bool plural) {
   for (const char* kind : {"player", "team", "manager"}) candidates.add(std::string(kind) + (plural ? "s" : ""));
 }
 
+/// The options of @p command (all of them before a command is typed).
 void addOptions(Candidates& candidates, const Command* command) {
-  for (const char* option : {"--release", "--quiet", "--no-progress", "--help", "--version"}) candidates.add(option);
-  const std::pair<CommandOption, const char*> specific[] = {
-      {takesDryRun, "--dry-run"}, {takesCsv, "--csv"}, {takesJson, "--json"}, {takesFrom, "--from"}};
-  for (const auto& [option, name] : specific) {
-    if (!command || (command->options & option)) candidates.add(name);
+  for (const Option& option : options()) {
+    if (option.belongsTo == takesNoOption || !command || (command->options & option.belongsTo))
+      candidates.add(option.name);
   }
 }
 

@@ -82,19 +82,15 @@ void cliPage(std::ostream& out, const std::string& version) {
     else out << ".BI " << roff(command.name) << " \" " << roff(command.arguments) << "\"\n";
     out << paragraph(command.help);
   }
-  out << ".SH OPTIONS\n"
-      << ".TP\n.BI \\-\\-release \" R\"\nThe release whose layout the files have: v1.56, v2.00 or Italian; "
-         "needed only where the files fit more than one.\n"
-      << ".TP\n.B \\-\\-dry\\-run\nA command that writes prints the changes it would make, as diff prints them, "
-         "and writes nothing: no game file, index file or history.\n"
-      << ".TP\n.BR \\-q \", \" \\-\\-quiet\nNo messages but errors.\n"
-      << ".TP\n.B \\-\\-no\\-progress\nNo progress bars (they are drawn only when standard error is a terminal).\n"
-      << ".TP\n.B \\-\\-csv\nexport and import: CSV with a header instead of JSON lines.\n"
-      << ".TP\n.B \\-\\-json\ndiff: one JSON object per change.\n"
-      << ".TP\n.BI \\-\\-from \" DIR\"\ndiff: compare with a copy of the slot's files in DIR.\n"
-      << ".TP\n.BR \\-V \", \" \\-\\-version\nPrint the program's name and version.\n"
-      << ".TP\n.BR \\-h \", \" \\-\\-help\nPrint the usage.\n"
-      << ".SH EXIT STATUS\n"
+  out << ".SH OPTIONS\n";
+  for (const Option& option : options()) {
+    out << ".TP\n";
+    if (!option.shortName.empty()) out << ".BR " << roff(option.shortName) << " \", \" " << roff(option.name) << "\n";
+    else if (!option.value.empty()) out << ".BI " << roff(option.name) << " \" " << roff(option.value) << "\"\n";
+    else out << ".B " << roff(option.name) << "\n";
+    out << roff(option.help) << "\n";
+  }
+  out << ".SH EXIT STATUS\n"
       << ".TP\n.B 0\nDone.\n"
       << ".TP\n.B 1\nAn I/O error, a write refused, or output that could not be written; nothing written.\n"
       << ".TP\n.B 2\nA usage error; nothing written.\n"
