@@ -69,9 +69,7 @@ struct Invocation {
 std::string unknownOptionMessage(const std::string& given) {
   std::vector<std::string_view> names;
   for (const Option& option : options()) names.push_back(option.name);
-  std::string message = "unknown option '" + given + "'";
-  if (const auto closest = closestName(given, names)) message += " (did you mean '" + std::string(*closest) + "'?)";
-  return message;
+  return withSuggestion("unknown option '" + given + "'", given, names);
 }
 
 Invocation parseOptions(const std::vector<std::string>& args) {
@@ -156,10 +154,8 @@ RecordKind parseKind(const std::string& word) {
   if (word == "player" || word == "players") return RecordKind::Player;
   if (word == "team" || word == "teams") return RecordKind::Team;
   if (word == "manager" || word == "managers") return RecordKind::Manager;
-  std::string message = "'" + word + "' is not players, teams or managers";
-  if (const auto closest = closestName(word, {"player", "players", "team", "teams", "manager", "managers"}))
-    message += " (did you mean '" + std::string(*closest) + "'?)";
-  throw UsageError(message);
+  throw UsageError(withSuggestion("'" + word + "' is not players, teams or managers", word,
+                                  {"player", "players", "team", "teams", "manager", "managers"}));
 }
 
 IndexKind indexKind(RecordKind kind) {
@@ -766,7 +762,6 @@ const Command commandTable[] = {
      .summary = "write fields in place",
      .help = "Writes the named fields in place, exactly their bytes. Every value is checked first: a\n"
              "wrong one writes nothing. The value a field holds is always taken back.\n",
-     .writes = true,
      .options = takesDryRun,
      .minArguments = 3,
      .maxArguments = any,
@@ -778,7 +773,6 @@ const Command commandTable[] = {
      .summary = "player swap (squad indexes from 0)",
      .help = "Player swap: the player at squad place I of TEAM_A and the one at place J of TEAM_B\n"
              "trade places (places count from 0).\n",
-     .writes = true,
      .options = takesDryRun,
      .minArguments = 4,
      .maxArguments = 4,
@@ -788,7 +782,6 @@ const Command commandTable[] = {
      .arguments = "FIRST SECOND",
      .summary = "player add",
      .help = "Player add: appends a player with the given names and prints his number. Run open after it.\n",
-     .writes = true,
      .options = takesDryRun,
      .minArguments = 2,
      .maxArguments = 2,
@@ -796,13 +789,11 @@ const Command commandTable[] = {
     {.name = "fix-caps",
      .summary = "Fix caps bug",
      .help = "Fix caps bug: every player whose capsFixByte is 0 gets 1.\n",
-     .writes = true,
      .options = takesDryRun,
      .handler = runFixCaps},
     {.name = "fill-stadiums",
      .summary = "StadiumFiller",
      .help = "StadiumFiller: every team's supporters becomes 126.\n",
-     .writes = true,
      .options = takesDryRun,
      .release = NeedsRelease::Yes,
      .handler = runFillStadiums},
@@ -823,7 +814,6 @@ const Command commandTable[] = {
              "differs from the record's, as set would, row by row. Every row is checked\n"
              "before anything is written: one faulty row and nothing is written. --dry-run prints each\n"
              "change (player 17 caps: 3 → 9) and writes nothing.\n",
-     .writes = true,
      .options = takesCsv | takesDryRun,
      .minArguments = 2,
      .maxArguments = 2,
@@ -857,7 +847,6 @@ const Command commandTable[] = {
      .help = "Walks back the last N changes (1 by default), newest first, as one change of its own that undo\n"
              "walks back in turn. Refused, with nothing written, when the files changed since the last\n"
              "recorded change (the game saved): restore a snapshot then.\n",
-     .writes = true,
      .options = takesDryRun,
      .maxArguments = 1,
      .needsIndexes = false,
@@ -874,7 +863,6 @@ const Command commandTable[] = {
      .summary = "put a snapshot back (the newest by default)",
      .help = "Puts the four game files of snapshot NAME (the newest by default, or its number) back, in\n"
              "place, after checking every file of it. Undo walks a restore back. Run open after it.\n",
-     .writes = true,
      .options = takesDryRun,
      .maxArguments = 1,
      .first = FirstArgument::Backup,

@@ -48,9 +48,7 @@ const Command* findCommand(std::string_view name) {
 std::string unknownCommandMessage(const std::string& name) {
   std::vector<std::string_view> names;
   for (const Command& command : commands()) names.push_back(command.name);
-  std::string message = "unknown command '" + name + "'";
-  if (const auto closest = closestName(name, names)) message += " (did you mean '" + std::string(*closest) + "'?)";
-  return message;
+  return withSuggestion("unknown command '" + name + "'", name, names);
 }
 
 const std::string& usageText() {

@@ -22,7 +22,7 @@ enum CommandOption : unsigned {
   takesCsv = 1u << 0,
   takesJson = 1u << 1,
   takesFrom = 1u << 2,
-  takesDryRun = 1u << 3,
+  takesDryRun = 1u << 3,  ///< every command that writes the slot's game files
 };
 
 /// What the command's first argument is, for the completion.
@@ -54,8 +54,6 @@ struct Command {
   std::string_view help = {};
   /// Whether it works on a slot: run as DIR SLOT COMMAND, else as COMMAND.
   bool onSlot = true;
-  /// Whether it writes the slot's game files (so --dry-run belongs to it).
-  bool writes = false;
   unsigned options = takesNoOption;
   std::size_t minArguments = 0;
   std::size_t maxArguments = 0;  ///< SIZE_MAX: any number
