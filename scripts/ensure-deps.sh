@@ -11,10 +11,11 @@ packages=(
   fonts-liberation xvfb xauth
   openbox xdotool x11-utils
   desktop-file-utils appstream
-  man-db groff-base bash-completion
+  man-db groff-base bash-completion zsh
 )
 # man-db and groff-base check the manual pages (man --warnings, lexgrog);
-# bash-completion's helpers are what the completion script meets on Debian.
+# bash-completion's helpers are what the completion script meets on Debian;
+# zsh runs the other completion script.
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
 # scripts/package.sh: dpkg-shlibdeps for the .deb's dependencies, debootstrap
 # for installing it on a fresh system.

@@ -220,9 +220,9 @@ void runCase(const Case& c) {
   }
   const auto slotBefore = tree(slotDir);
   const auto historyBefore = tree(historyRoot());
-  // A second apart at least, so that a rewrite of a file shows in its time
-  // even where the file system keeps whole seconds.
-  if (c.unchanged) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Some ticks of the file system's clock apart, so that a rewrite of a file
+  // with the same bytes still shows in its time.
+  if (c.unchanged) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   const int status = test::runProgram(FIELDBOOK_CLI_EXE, substituted(c.args),
                                       c.stdoutTo.empty() ? outFile : c.stdoutTo, errFile, inFile);
