@@ -40,9 +40,11 @@
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace fb::cli {
 
@@ -64,6 +66,8 @@ struct Invocation {
   bool quiet = false;       ///< no messages but errors
   bool noProgress = false;
   std::optional<std::string> from;
+  /// Every option given, by its name, with its value (empty for a flag).
+  std::map<std::string_view, std::string> given;
 };
 
 std::string unknownOptionMessage(const std::string& given) {
@@ -77,44 +81,43 @@ Invocation parseOptions(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (arg == "-h" && !optionsEnded) {
-        invocation.help = true;
-      } else if (arg == "-V" && !optionsEnded) {
-        invocation.version = true;
-      } else if (arg == "-q" && !optionsEnded) {
-        invocation.quiet = true;
-      } else {
-        invocation.words.push_back(arg);
-      }
-    } else if (arg == "--") {
+    if (!optionsEnded && arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help") {
-      invocation.help = true;
-    } else if (arg == "--csv") {
-      invocation.csv = true;
-    } else if (arg == "--version") {
-      invocation.version = true;
-    } else if (arg == "--dry-run") {
-      invocation.dryRun = true;
-    } else if (arg == "--quiet") {
-      invocation.quiet = true;
-    } else if (arg == "--no-progress") {
-      invocation.noProgress = true;
-    } else if (arg == "--json") {
-      invocation.json = true;
-    } else if (arg == "--from") {
-      if (i + 1 == args.size()) throw UsageError("--from needs a directory");
-      invocation.from = args[++i];
-    } else if (arg == "--release") {
-      if (i + 1 == args.size()) throw UsageError("--release needs a value: v1.56, v2.00 or Italian");
-      invocation.release = args[++i];
-    } else if (arg.rfind("--release=", 0) == 0) {
-      invocation.release = arg.substr(10);
-    } else {
-      throw UsageError(unknownOptionMessage(arg));
+      continue;
     }
+    // A word of one dash that is no short option ("-" for stdin) is a word.
+    const bool optionLike = arg.size() >= 2 && arg[0] == '-';
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const Option* option = optionLike && !optionsEnded ? findOption(arg.substr(0, equals)) : nullptr;
+    if (!option) {
+      if (!optionsEnded && arg.rfind("--", 0) == 0) throw UsageError(unknownOptionMessage(arg));
+      invocation.words.push_back(arg);
+      continue;
+    }
+    std::string value;
+    if (!option->value.empty()) {
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      else if (i + 1 == args.size()) throw UsageError(std::string(option->missingValue));
+      else value = args[++i];
+    } else if (equals != std::string::npos) {
+      throw UsageError(std::string(option->name) + " takes no value");
+    }
+    invocation.given[option->name] = value;
   }
+  const auto given = [&](std::string_view name) {
+    if (!findOption(name)) throw std::logic_error("no option " + std::string(name));
+    const auto found = invocation.given.find(name);
+    return found == invocation.given.end() ? std::nullopt : std::optional<std::string>(found->second);
+  };
+  invocation.help = given("--help").has_value();
+  invocation.version = given("--version").has_value();
+  invocation.csv = given("--csv").has_value();
+  invocation.dryRun = given("--dry-run").has_value();
+  invocation.json = given("--json").has_value();
+  invocation.quiet = given("--quiet").has_value();
+  invocation.noProgress = given("--no-progress").has_value();
+  invocation.from = given("--from");
+  invocation.release = given("--release");
   return invocation;
 }
 
@@ -905,10 +908,11 @@ std::string belongsTo(const std::string& optionName, CommandOption option) {
 
 /// What every command checks of its words and options before it runs.
 void checkInvocation(const Command& command, const std::vector<std::string>& args, const Invocation& invocation) {
-  if (invocation.csv && !(command.options & takesCsv)) throw UsageError(belongsTo("--csv", takesCsv));
-  if (invocation.dryRun && !(command.options & takesDryRun)) throw UsageError(belongsTo("--dry-run", takesDryRun));
-  if (invocation.json && !(command.options & takesJson)) throw UsageError(belongsTo("--json", takesJson));
-  if (invocation.from && !(command.options & takesFrom)) throw UsageError(belongsTo("--from", takesFrom));
+  for (const Option& option : options()) {
+    if (option.belongsTo != takesNoOption && invocation.given.count(option.name) &&
+        !(command.options & option.belongsTo))
+      throw UsageError(belongsTo(std::string(option.name), static_cast<CommandOption>(option.belongsTo)));
+  }
   if (args.size() < command.minArguments || args.size() > command.maxArguments) throw UsageError(usageOf(command));
 }
 

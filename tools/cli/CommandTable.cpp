@@ -20,7 +20,8 @@ const Option optionTable[] = {
     {.name = "--release",
      .value = "R",
      .help = "The release whose layout the files have: v1.56, v2.00 or Italian; needed only where the files fit more "
-             "than one."},
+             "than one.",
+     .missingValue = "--release needs a value: v1.56, v2.00 or Italian"},
     {.name = "--dry-run",
      .belongsTo = takesDryRun,
      .help = "A command that writes prints the changes it would make, as diff prints them, and writes nothing: no game "
@@ -29,7 +30,11 @@ const Option optionTable[] = {
     {.name = "--no-progress", .help = "No progress bars (they are drawn only when standard error is a terminal)."},
     {.name = "--csv", .belongsTo = takesCsv, .help = "export and import: CSV with a header instead of JSON lines."},
     {.name = "--json", .belongsTo = takesJson, .help = "diff: one JSON object per change."},
-    {.name = "--from", .value = "DIR", .belongsTo = takesFrom, .help = "diff: compare with a copy of the slot's files in DIR."},
+    {.name = "--from",
+     .value = "DIR",
+     .belongsTo = takesFrom,
+     .help = "diff: compare with a copy of the slot's files in DIR.",
+     .missingValue = "--from needs a directory"},
     {.name = "--version", .shortName = "-V", .help = "Print the program's name and version."},
     {.name = "--help", .shortName = "-h", .help = "Print the usage."},
 };
@@ -37,6 +42,13 @@ const Option optionTable[] = {
 }  // namespace
 
 std::span<const Option> options() { return optionTable; }
+
+const Option* findOption(std::string_view word) {
+  for (const Option& option : options()) {
+    if (option.name == word || (!option.shortName.empty() && option.shortName == word)) return &option;
+  }
+  return nullptr;
+}
 
 const Command* findCommand(std::string_view name) {
   for (const Command& command : commands()) {

@@ -76,10 +76,15 @@ struct Option {
   /// The commands it belongs to (CommandOption); takesNoOption: every one.
   unsigned belongsTo = takesNoOption;
   std::string_view help = {};        ///< one sentence
+  /// Said when the value is missing (an option with a value only).
+  std::string_view missingValue = {};
 };
 
 /// Every option, in the order the manual page lists them.
 std::span<const Option> options();
+
+/// The option called @p word (its name or its short name), if there is one.
+const Option* findOption(std::string_view word);
 
 /// Every command, in the order of the usage.
 std::span<const Command> commands();
