@@ -18,7 +18,8 @@ constexpr std::size_t outputBufferLength = 64 * 1024;
 
 }  // namespace
 
-DescriptorOutput::DescriptorOutput(int descriptor) : descriptor_(descriptor), buffer_(outputBufferLength) {
+DescriptorOutput::DescriptorOutput(int descriptor, bool byLine)
+    : descriptor_(descriptor), byLine_(byLine), buffer_(outputBufferLength) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -55,11 +56,16 @@ int DescriptorOutput::overflow(int c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
+  if (byLine_ && c == '\n' && sync() != 0) return traits_type::eof();
   return c;
 }
 
 std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize n) {
   const auto length = static_cast<std::size_t>(n);
+  if (byLine_ && std::memchr(text, '\n', length) != nullptr) {
+    if (sync() != 0) return 0;
+    return writeOut(text, length) ? n : 0;
+  }
   if (length <= static_cast<std::size_t>(epptr() - pptr())) {
     std::memcpy(pptr(), text, length);
     pbump(static_cast<int>(n));

@@ -17,7 +17,10 @@ inline constexpr const char* writeErrorMessage = "write error";
 /// failure is told, errno says something else or nothing.
 class DescriptorOutput : public std::streambuf {
 public:
-  explicit DescriptorOutput(int descriptor);
+  /// @p byLine: each line goes out as it ends (a terminal, where the lines
+  /// and the messages on stderr must come in the order they were made);
+  /// otherwise 64 KiB at a time.
+  DescriptorOutput(int descriptor, bool byLine);
   ~DescriptorOutput() override;
   DescriptorOutput(const DescriptorOutput&) = delete;
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
@@ -34,6 +37,7 @@ private:
   bool writeOut(const char* bytes, std::size_t n);
 
   int descriptor_;
+  bool byLine_;
   int error_ = 0;
   std::vector<char> buffer_;
 };

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   fb::cli::Environment environment;
   environment.stderrIsTerminal = fb::cli::stderrIsTerminal();
   // Standard output through a buffer that keeps why a write failed.
-  fb::cli::DescriptorOutput output(1);
+  fb::cli::DescriptorOutput output(1, fb::cli::stdoutIsTerminal());
   std::ostream out(&output);
   return fb::cli::runCli(fb::cli::commandLineArguments(argc, argv), out, std::cerr, environment);
 }
