@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 
 namespace fb {
@@ -48,6 +49,24 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
   const Result unknown = runWithoutSlot({"help", "exprot"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "fieldbook-cli: unknown command 'exprot' (did you mean 'export'?)\n");
+}
+
+// A command's help names every option of its own, and no other command's.
+TEST(CliHelp, EachCommandsHelpNamesItsOwnOptions) {
+  const std::map<std::string, std::vector<std::string>> own{
+      {"set", {"--dry-run"}},     {"swap", {"--dry-run"}},    {"add-player", {"--dry-run"}},
+      {"fix-caps", {"--dry-run"}}, {"fill-stadiums", {"--dry-run"}}, {"undo", {"--dry-run"}},
+      {"restore", {"--dry-run"}}, {"import", {"--csv", "--dry-run"}}, {"export", {"--csv"}},
+      {"diff", {"--from", "--json"}}, {"show", {}}, {"list", {}}, {"open", {}}, {"history", {}}, {"backups", {}}};
+  for (const auto& [command, options] : own) {
+    SCOPED_TRACE(command);
+    const Result help = runWithoutSlot({"help", command});
+    ASSERT_EQ(help.status, 0);
+    for (const std::string option : {"--dry-run", "--csv", "--json", "--from"}) {
+      const bool named = help.out.find(option) != std::string::npos;
+      EXPECT_EQ(named, std::find(options.begin(), options.end(), option) != options.end()) << option << "\n" << help.out;
+    }
+  }
 }
 
 // The usage: one line per command, in order, then the commands that need no

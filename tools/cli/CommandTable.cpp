@@ -87,10 +87,38 @@ const std::string& usageText() {
   return text;
 }
 
+namespace {
+
+/// @p text broken into lines of at most 80 columns, at spaces.
+std::string wrapped(const std::string& text) {
+  constexpr std::size_t width = 80;
+  std::string out;
+  std::size_t lineStart = 0;
+  std::size_t lastSpace = std::string::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') lastSpace = i;
+    if (i - lineStart >= width && lastSpace != std::string::npos && lastSpace > lineStart) {
+      out += text.substr(lineStart, lastSpace - lineStart) + "\n";
+      lineStart = lastSpace + 1;
+      lastSpace = std::string::npos;
+    }
+  }
+  return out + text.substr(lineStart) + "\n";
+}
+
+}  // namespace
+
 std::string commandHelp(const std::string& name) {
   const Command* command = findCommand(name);
   if (!command) throw UsageError(unknownCommandMessage(name));
-  return "usage: fieldbook-cli " + command->synopsis() + "\n" + std::string(command->help);
+  std::string text = "usage: fieldbook-cli " + command->synopsis() + "\n" + std::string(command->help);
+  // The options of its own that its synopsis does not name.
+  for (const Option& option : options()) {
+    if (option.belongsTo != takesNoOption && (command->options & option.belongsTo) &&
+        command->arguments.find(option.name) == std::string_view::npos)
+      text += wrapped(std::string(option.name) + ": " + std::string(option.help));
+  }
+  return text;
 }
 
 }  // namespace fb::cli
