@@ -19,8 +19,11 @@ backup=$(fieldbook-cli "$dir" 3 backups | cut -f1)
 touch "$scratch/rows.csv"
 
 # The lines typed, one per check: WHAT|WORD|...|CURRENT, with <> for a word not begun.
+# The folder's name holds a space: typed with a backslash and in quotes.
 cat > "$scratch/typed" <<TYPED
 commands|<>
+escaped|${dir// /\\ }|<>
+quoted|'$dir'|3|restore|<>
 slot|$dir|<>
 command|$dir|3|sh
 kind|$dir|3|show|pl
@@ -111,6 +114,8 @@ for way in bash-with-helpers bash-without zsh; do
   fi
   expect slot "3"
   expect command "show"
+  expect escaped "3"
+  expect quoted "$backup"
   expect kind "player"
   expect kinds "players teams managers"
   expect field "caps="
