@@ -13,7 +13,11 @@ packages=(
   desktop-file-utils appstream
   # The check of the Debian packages: dpkg-shlibdeps (in dpkg-dev), lintian.
   dpkg-dev lintian
+  man-db groff-base bash-completion zsh
 )
+# man-db and groff-base check the manual pages (man --warnings, lexgrog);
+# bash-completion's helpers are what the completion script meets on Debian;
+# zsh runs the other completion script.
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
 # scripts/format.sh: clang-format 14, which .clang-format is written for.
 [ "${FIELDBOOK_WITH_FORMAT:-0}" = 1 ] && packages+=(clang-format-14)

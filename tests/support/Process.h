@@ -57,13 +57,14 @@ inline HANDLE inheritableFile(const std::string& path) {
 }  // namespace detail
 #endif
 
-/// Runs @p program with @p args (UTF-8), its standard output into @p outFile
+/// Runs @p program with @p args (UTF-8), its standard input from @p inFile
+/// when one is named, its standard output into @p outFile
 /// and its standard error into @p errFile, and waits for it. Returns its exit
 /// status, or -1 when it could not start or did not end normally. A program
 /// named without a directory is looked for beside this test program first
 /// on Windows, on the search path elsewhere.
 inline int runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outFile,
-                      const std::string& errFile) {
+                      const std::string& errFile, const std::string& inFile = {}) {
 #ifdef _WIN32
   std::wstring commandLine = detail::quoted(detail::wide(program));
   for (const auto& arg : args) commandLine += L" " + detail::quoted(detail::wide(arg));
@@ -72,7 +73,11 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  SECURITY_ATTRIBUTES inheritIn{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE
+                                   : CreateFileW(detail::wide(inFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritIn,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  startup.hStdInput = inFile.empty() ? GetStdHandle(STD_INPUT_HANDLE) : in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
@@ -81,6 +86,7 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
                                       &startup, &process);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   if (!started) return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
@@ -97,6 +103,7 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!inFile.empty()) posix_spawn_file_actions_addopen(&files, STDIN_FILENO, inFile.c_str(), O_RDONLY, 0);
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, program.c_str(), &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
