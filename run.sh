@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds Fieldbook and starts it on a generated, fictional sample savegame
 # (slot 1, release v2.00: 12,000 players, 1,200 teams, 1,200 managers) with a
-# settings file of its own, so "File > Open savegame" lands on the sample.
+# settings file and history of its own, so "File > Open savegame" lands on the
+# sample and your own settings and history stay as they are.
 #
 #   build/sample-savegame/   the sample; delete it to start again from fresh files
 #   build/run-config/cm2.ini the settings this script's runs use
+#   build/run-home/          their history (data/fieldbook/history) and caches
 #
 # Without a display it saves pictures of the windows to build/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
+. scripts/scratch-home.sh "$PWD/build/run-home"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target fieldbook fieldbook-cli fieldbook-sample fieldbook-screenshots

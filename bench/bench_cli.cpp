@@ -9,6 +9,9 @@
 //   BM_CliExportPlayersCsv  the same with --csv
 //   BM_CliSet            `fieldbook-cli DIR 1 set player 7 caps=N` (N alternating, so each run
 //                        changes a byte: journal, syncs and history entry)  vs `show player 7`
+//   BM_CliFixCapsDryRun  `fieldbook-cli DIR 1 fix-caps --dry-run` (a scratch copy, the repair on
+//                        it, and the change lines of every player it mends)  vs `diff --from DIR`,
+//                        the walk over both copies that prints the lines
 //   BM_CliImportUnchanged     `import players FILE` of what `export players` wrote (nothing
 //                             to change)  vs that `export players`
 //   BM_CliImportUnchangedCsv  the same with --csv
@@ -94,6 +97,13 @@ void BM_CliSet(benchmark::State& state) {
   timer.report(state, 2);
 }
 BENCHMARK(BM_CliSet)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_CliFixCapsDryRun(benchmark::State& state) {
+  bench::runProcess(cli({"open"}));
+  compareProcesses(state, cli({"diff", "--from", bench::largestSlot().dir.path().string()}),
+                   cli({"fix-caps", "--dry-run"}), 2.5);
+}
+BENCHMARK(BM_CliFixCapsDryRun)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---------------------------------------------------------------------------
 // import

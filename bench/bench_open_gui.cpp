@@ -12,6 +12,9 @@
 #include "BenchSlot.h"
 #include "RatioTiming.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/DirectoryList.h"
+#include "platform/SpinEdit.h"
 #include "savegame/SavegameContext.h"
 #include "windows/TGaugeForm.h"
 #include "windows/TOpenForm.h"
@@ -35,10 +38,12 @@ void BM_OpenInWindow(benchmark::State& state) {
   OpenForm = new TOpenForm;
   OpenForm->show();
   QCoreApplication::processEvents();
-  OpenForm->dlb_Cm2->setDirectory(QString::fromStdString(slot.dir.path().string()));
-  OpenForm->se_SaveNr->setValue(1);
-  OpenForm->rg_CMVersion->setItemIndex(1);  // v2.00
-  bench::runProcess(cliOpen);               // warm the cache
+  const QString slotDir = QString::fromStdString(slot.dir.path().string());
+  OpenForm->findChild<platform::DirectoryList*>("dlb_Cm2")->setDirectory(slotDir);
+  OpenForm->findChild<platform::SpinEdit*>("se_SaveNr")->setValue(1);
+  OpenForm->findChild<platform::RadioGroup*>("rg_CMVersion")->setItemIndex(1);  // v2.00
+  // Warm the cache.
+  bench::runProcess(cliOpen);
   bench::RatioTimer timer;
   for (auto _ : state) {
     timer.floor([&] { bench::runProcess(cliOpen); });

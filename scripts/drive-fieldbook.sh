@@ -14,6 +14,9 @@ set -euo pipefail
 out=$1
 shift
 mkdir -p "$out"
+# The program's history of these edits stays with the pictures; the settings
+# file is the caller's (XDG_CONFIG_HOME).
+. "$(dirname "$0")/scratch-home.sh" "$out/home"
 "$@" >"$out/program.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT

@@ -11,11 +11,18 @@ packages=(
   fonts-liberation xvfb xauth
   openbox xdotool x11-utils
   desktop-file-utils appstream
+  # The check of the Debian packages: dpkg-shlibdeps (in dpkg-dev), lintian.
+  dpkg-dev lintian
+  man-db groff-base bash-completion zsh
 )
+# man-db and groff-base check the manual pages (man --warnings, lexgrog);
+# bash-completion's helpers are what the completion script meets on Debian;
+# zsh runs the other completion script.
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
-# scripts/package.sh: dpkg-shlibdeps for the .deb's dependencies, debootstrap
-# for installing it on a fresh system.
-[ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(dpkg-dev debootstrap)
+# scripts/format.sh: clang-format 14, which .clang-format is written for.
+[ "${FIELDBOOK_WITH_FORMAT:-0}" = 1 ] && packages+=(clang-format-14)
+# scripts/package.sh --try-in: debootstrap makes the fresh system.
+[ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(debootstrap)
 # The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone
 # runs 64-bit programs: no i386 architecture, no 32-bit Wine. xdotool drives
 # fieldbook.exe on Xvfb, nsis makes the installer, perl runs the syncqt of a
@@ -31,8 +38,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
+  # A bare Debian has no sudo: su asks for root's password.
   echo "Fieldbook needs these packages: ${missing[*]}" >&2
-  echo "Install them with:  sudo apt-get install -y ${missing[*]}" >&2
+  echo "Install them as root:  su -c 'apt-get install -y ${missing[*]}'" >&2
+  echo "(or with sudo, where it is set up:  sudo apt-get install -y ${missing[*]})" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}" >&2

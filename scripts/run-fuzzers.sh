@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-150}"
 FIELDBOOK_WITH_FUZZ=1 ./scripts/ensure-deps.sh
+. scripts/scratch-home.sh "$PWD/build-fuzz/scratch-home"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8
 

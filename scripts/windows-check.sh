@@ -44,6 +44,13 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 qt_prefix=$(./scripts/build-qt-windows.sh)
 echo "windows-check: Qt for Windows in $qt_prefix ($(elapsed))" >&2
 
+# From here on (the builds, which run programs of their own, included) the
+# history, settings and caches of every Linux run stay in the build tree.
+export XDG_DATA_HOME="$root/build-windows/linux-home/data"
+export XDG_CONFIG_HOME="$root/build-windows/linux-home/config"
+export XDG_CACHE_HOME="$root/build-windows/linux-home/cache"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+
 # --- Build ---------------------------------------------------------------------
 
 cmake --preset windows-cross -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
@@ -51,12 +58,6 @@ cmake --build --preset windows-cross -j "$jobs"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs" --target fieldbook fieldbook-cli fieldbook-sample core_tests
 echo "windows-check: built ($(elapsed))" >&2
-
-# The Linux runs' history and settings stay in the build tree.
-export XDG_DATA_HOME="$root/build-windows/linux-home/data"
-export XDG_CONFIG_HOME="$root/build-windows/linux-home/config"
-export XDG_CACHE_HOME="$root/build-windows/linux-home/cache"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
 # --- Wine ----------------------------------------------------------------------
 
@@ -205,7 +206,8 @@ echo "windows-check: fieldbook.exe under Wine left the files fieldbook leaves on
 # --- The zip and the installer ---------------------------------------------------
 
 fail() { echo "windows-check: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(fieldbook VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^set(FIELDBOOK_VERSION "\(.*\)")$/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no FIELDBOOK_VERSION in CMakeLists.txt"
 cmake --preset windows-release -DFIELDBOOK_QT_WINDOWS_PREFIX="$qt_prefix" >/dev/null
 cmake --build --preset windows-release -j "$jobs"
 packages=build-windows-release/packages

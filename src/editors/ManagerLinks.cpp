@@ -31,6 +31,52 @@ std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber, 
 
 const Field& linkField(TeamLink link) { return link == TeamLink::Club ? manager::club : manager::nationalTeam; }
 
+const char* linkName(TeamLink link) { return link == TeamLink::Club ? "club" : "nationalTeam"; }
+
+namespace {
+
+std::string linkMoveRefusal(const ManagerFiles& files, rt::ByteFile& managers, std::uint16_t managerNumber,
+                            const LinkMove& move, std::span<const LinkMove> moves, std::uint32_t teamCount,
+                            std::uint32_t managerCount) {
+  if (move.wanted == move.current) return {};
+  const std::string name = linkName(move.link);
+  if (move.current != team::none && move.current >= teamCount)
+    return name + ": the manager's present " + name + " is team " + std::to_string(move.current) +
+           ", which the team index does not have";
+  if (move.wanted == team::none) return {};
+  for (const LinkMove& other : moves) {
+    if (&other != &move && other.wanted == move.wanted)
+      return "club and nationalTeam cannot both be team " + std::to_string(move.wanted);
+  }
+  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::Read);
+  const auto teamManager = static_cast<std::uint16_t>(
+      readField(teams, getTfpos(files.teamIndexPath, move.wanted), team::managerField(files.release)));
+  teams.close();
+  if (teamManager == team::none) return {};
+  const std::string joined = "team " + std::to_string(move.wanted);
+  if (teamManager >= managerCount)
+    return name + ": " + joined + " names manager " + std::to_string(teamManager) + ", who is not in the manager index";
+  const auto theirs = readField(managers, getMfpos(files.managerIndexPath, teamManager), linkField(move.link));
+  if (theirs == move.wanted) return {};
+  if (teamManager == managerNumber)
+    return name + ": " + joined + " is already this manager's " +
+           linkName(move.link == TeamLink::Club ? TeamLink::NationalTeam : TeamLink::Club) +
+           "; take that link away first";
+  return name + ": " + joined + " is led by manager " + std::to_string(teamManager) + ", but not as his " + name +
+         "; a team has one manager, so take that link away first";
+}
+
+}  // namespace
+
+std::string linkMovesRefusal(const ManagerFiles& files, rt::ByteFile& managers, std::uint16_t managerNumber,
+                             std::span<const LinkMove> moves, std::uint32_t teamCount, std::uint32_t managerCount) {
+  for (const LinkMove& move : moves) {
+    std::string refusal = linkMoveRefusal(files, managers, managerNumber, move, moves, teamCount, managerCount);
+    if (!refusal.empty()) return refusal;
+  }
+  return {};
+}
+
 namespace {
 
 /// Writes @p managerNumber into team @p teamNumber's `manager` field and

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace fb {
@@ -95,6 +96,28 @@ void unlinkTeam(const ManagerFiles& files, EditedManager& manager, TeamLink link
 void linkTeam(const ManagerFiles& files, std::uint16_t managerNumber, TeamLink link, std::uint16_t newTeam,
               std::optional<std::uint16_t> previousTeam, const MessageSink& say);
 void unlinkTeam(const ManagerFiles& files, std::uint16_t managerNumber, TeamLink link, std::uint16_t previousTeam);
+
+/// One of a manager's links asked to go from @p current to @p wanted
+/// (team::none for none on either side).
+struct LinkMove {
+  TeamLink link = TeamLink::Club;
+  std::uint16_t current = 0xFFFF;
+  std::uint16_t wanted = 0xFFFF;
+};
+
+/// "club" or "nationalTeam": the manager field of @p link by its name.
+const char* linkName(TeamLink link);
+
+/// Why @p moves of manager @p managerNumber's links would break "a manager's
+/// club names team T exactly when T's manager names him" (and the same for
+/// national teams); empty when they keep it. A move keeps it only when the
+/// team joined has no manager, or one who leads it through the same kind of
+/// link; the two links never name one team. A link that stays is not
+/// checked. @p managers: the manager file, open; @p teamCount and
+/// @p managerCount: the records the index files hold. Reads only. Throws
+/// rt::IoError.
+std::string linkMovesRefusal(const ManagerFiles& files, rt::ByteFile& managers, std::uint16_t managerNumber,
+                             std::span<const LinkMove> moves, std::uint32_t teamCount, std::uint32_t managerCount);
 
 /// The first message of linkTeam, as the program has always shown it.
 inline constexpr const char* linkTeamFirstMessage = "first line";

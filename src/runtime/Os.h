@@ -54,4 +54,12 @@ std::string profileTextToUtf8(std::string_view text);
 std::string profileEncodingName();
 /// @}
 
+/// Where XDG_RUNTIME_DIR is not set (a su or ssh session without a login
+/// manager), sets it to a folder of this user's own: "fieldbook-runtime-UID"
+/// in the temporary folder, made with mode 0700, or taken when it is there
+/// as a real folder owned by this user with no access for others. Leaves the
+/// variable unset when no such folder can be had (Qt then says so itself).
+/// Returns the folder it set, else nothing. Does nothing on Windows.
+std::optional<std::string> ensureRuntimeDirectory();
+
 }  // namespace fb::rt::os

@@ -3,6 +3,9 @@
 #include "runtime/Os.h"
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
 #include <unistd.h>
 
 namespace fb::rt::os {
@@ -27,5 +30,24 @@ std::optional<std::string> profileTextFromUtf8(std::string_view utf8) { return s
 std::string profileTextToUtf8(std::string_view text) { return std::string(text); }
 
 std::string profileEncodingName() { return "UTF-8"; }
+
+std::optional<std::string> ensureRuntimeDirectory() {
+  const char* given = std::getenv("XDG_RUNTIME_DIR");
+  if (given && *given) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  const uid_t uid = getuid();
+  const std::string folder = (base / ("fieldbook-runtime-" + std::to_string(uid))).string();
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  // Whatever is there must be our own real folder, closed to others: a
+  // folder another user made in its place, or a link, is not taken.
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != uid ||
+      (status.st_mode & 077) != 0)
+    return std::nullopt;
+  if (setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) != 0) return std::nullopt;
+  return folder;
+}
 
 }  // namespace fb::rt::os

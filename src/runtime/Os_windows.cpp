@@ -102,4 +102,6 @@ std::string profileTextToUtf8(std::string_view text) { return utf8Of(widen(text,
 
 std::string profileEncodingName() { return "code page " + std::to_string(systemAnsiCodePage()); }
 
+std::optional<std::string> ensureRuntimeDirectory() { return std::nullopt; }
+
 }  // namespace fb::rt::os

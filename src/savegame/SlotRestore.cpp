@@ -2,10 +2,12 @@
 
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/Journal.h"
 #include "savegame/WriteSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace fb {
@@ -18,6 +20,12 @@ std::string changedSinceMessage(const History& history) {
                      "it), so undo cannot walk back over that. Nothing was written.";
   const std::vector<Snapshot> snapshots = history.snapshots();
   if (!snapshots.empty()) text += " 'restore " + snapshots.back().name + "' puts back its newest snapshot.";
+  return text;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -50,22 +58,49 @@ void copyDifferences(const std::string& source, const std::string& target) {
 
 }  // namespace
 
+namespace {
+
+/// The newest @p count live entries, checked as undo checks them. Throws WriteRefused.
+std::vector<HistoryEntry> entriesToUndo(const History& history, std::size_t count) {
+  const std::vector<HistoryEntry> live = history.undoable();
+  if (live.empty()) throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has no change to undo.");
+  if (live.size() < count)
+    throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has only " +
+                       std::to_string(live.size()) + " change" + (live.size() == 1 ? "" : "s") +
+                       " to undo. Nothing was written.");
+  if (history.lastKnownState() != slotState(history.slot())) throw WriteRefused(changedSinceMessage(history));
+  return {live.begin(), live.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+/// Snapshot @p name of @p history, checked whole. Throws WriteRefused.
+Snapshot snapshotToRestore(const History& history, const std::string& name) {
+  Snapshot chosen = chooseSnapshot(history, name);
+  const std::string problem = history.checkSnapshot(chosen);
+  if (!problem.empty())
+    throw WriteRefused("Snapshot " + chosen.name + " cannot be restored: " + problem + ". Nothing was restored.");
+  return chosen;
+}
+
+/// The file of @p copy that stands for the slot's file at @p path.
+std::string pathInCopy(const SavegameFiles& copy, const std::string& path) {
+  const std::string name = lowerCase(rt::fromFsPath(rt::toFsPath(path).filename()));
+  for (const std::string* candidate : {&copy.playerDataPath, &copy.teamDataPath, &copy.managerDataPath,
+                                       &copy.generalDataPath}) {
+    if (lowerCase(rt::fromFsPath(rt::toFsPath(*candidate).filename())) == name) return *candidate;
+  }
+  // Never the slot's own file: a change that names another one is not previewed.
+  throw WriteRefused("A change names " + path + ", which is not one of the slot's game files. Nothing was written.");
+}
+
+}  // namespace
+
 std::vector<HistoryEntry> undoChanges(const SavegameFiles& files, std::size_t count, const std::string& action) {
   std::vector<HistoryEntry> undone;
   WriteNote note;
   note.action = action;
   // Chosen under the lock, as another writer may add an entry until then.
   const std::function<void()> write = [&] {
-    const History history = slotHistory(files);
-    const std::vector<HistoryEntry> live = history.undoable();
-    if (live.empty())
-      throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has no change to undo.");
-    if (live.size() < count)
-      throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has only " +
-                         std::to_string(live.size()) + " change" + (live.size() == 1 ? "" : "s") +
-                         " to undo. Nothing was written.");
-    if (history.lastKnownState() != slotState(history.slot())) throw WriteRefused(changedSinceMessage(history));
-    undone.assign(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(count));
+    undone = entriesToUndo(slotHistory(files), count);
     for (const HistoryEntry& entry : undone) {
       note.undoes.push_back(entry.sequence);
       note.changes.push_back("undo #" + std::to_string(entry.sequence) + " " + entry.action);
@@ -73,6 +108,16 @@ std::vector<HistoryEntry> undoChanges(const SavegameFiles& files, std::size_t co
     for (const HistoryEntry& entry : undone) playBack(readJournal(entry.path));
   };
   runWrite(files, {}, write, Writes::GameFiles, &note);
+  return undone;
+}
+
+std::vector<HistoryEntry> undoChangesOnto(const SavegameFiles& files, std::size_t count, const SavegameFiles& copy) {
+  const std::vector<HistoryEntry> undone = entriesToUndo(slotHistory(files), count);
+  for (const HistoryEntry& entry : undone) {
+    JournalContents journal = readJournal(entry.path);
+    for (JournalContents::File& file : journal.files) file.path = pathInCopy(copy, file.path);
+    playBack(journal);
+  }
   return undone;
 }
 
@@ -98,10 +143,7 @@ Snapshot restoreSnapshot(const SavegameFiles& files, const std::string& name, co
   note.snapshotReason = "restore";
   const std::function<void()> write = [&] {
     const History history = slotHistory(files);
-    chosen = chooseSnapshot(history, name);
-    const std::string problem = history.checkSnapshot(chosen);
-    if (!problem.empty())
-      throw WriteRefused("Snapshot " + chosen.name + " cannot be restored: " + problem + ". Nothing was restored.");
+    chosen = snapshotToRestore(history, name);
     note.changes.push_back("restore snapshot " + chosen.name);
     for (const std::string& fileName : slotGameFileNames(history.slot().slot)) {
       const std::string source = chosen.directory + fileName;
@@ -110,6 +152,17 @@ Snapshot restoreSnapshot(const SavegameFiles& files, const std::string& name, co
     }
   };
   runWrite(files, {}, write, Writes::GameFiles, &note);
+  return chosen;
+}
+
+Snapshot restoreSnapshotOnto(const SavegameFiles& files, const std::string& name, const SavegameFiles& copy) {
+  const History history = slotHistory(files);
+  const Snapshot chosen = snapshotToRestore(history, name);
+  for (const std::string& fileName : slotGameFileNames(history.slot().slot)) {
+    const std::string source = chosen.directory + fileName;
+    if (!rt::fileStamp(source).exists) continue;
+    copyDifferences(source, pathInCopy(copy, fileName));
+  }
   return chosen;
 }
 

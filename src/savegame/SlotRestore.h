@@ -26,6 +26,12 @@ std::vector<HistoryEntry> undoChanges(const SavegameFiles& files, std::size_t co
 /// or, for an empty name, the newest one not taken just before a restore (so
 /// that a second plain restore does not undo the first). Throws WriteRefused
 /// when there is none.
+/// What undoChanges would do, done to @p copy (the game files of a scratch
+/// copy of the slot) instead: the same entries, checked alike, their old bytes
+/// put back into the copy's files. Takes no lock and records nothing.
+/// Throws WriteRefused, rt::IoError.
+std::vector<HistoryEntry> undoChangesOnto(const SavegameFiles& files, std::size_t count, const SavegameFiles& copy);
+
 Snapshot chooseSnapshot(const History& history, const std::string& name);
 
 /// Puts the slot's game files back as snapshot @p name holds them (see
@@ -34,5 +40,8 @@ Snapshot chooseSnapshot(const History& history, const std::string& name);
 /// file there, regular, of its size and hash); a damaged one is refused with
 /// nothing written. Returns the snapshot. Throws WriteRefused, rt::IoError.
 Snapshot restoreSnapshot(const SavegameFiles& files, const std::string& name, const std::string& action);
+
+/// What restoreSnapshot would do, done to @p copy instead (see undoChangesOnto).
+Snapshot restoreSnapshotOnto(const SavegameFiles& files, const std::string& name, const SavegameFiles& copy);
 
 }  // namespace fb

@@ -1,5 +1,6 @@
 #include "windows/TAboutForm.h"
 
+#include "FieldbookVersion.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Pictures.h"
 
@@ -67,7 +68,7 @@ TAboutForm::TAboutForm(QWidget* parent) : fb::platform::Form(parent) {
   };
   line(ProductName, "ProductName", QStringLiteral("HOLLOW PINE's"), 64, 14, 320, true);
   line(ProductTitle, "ProductTitle", QStringLiteral("Fieldbook"), 64, 34, 320, true);
-  line(Version, "Version", QStringLiteral("Version 0.91b"), 64, 54, 320, true);
+  line(Version, "Version", QStringLiteral("Version " FIELDBOOK_VERSION), 64, 54, 320, true);
   line(Label1, "Label1", QStringLiteral("URL"), 16, 88, 40, false);
   line(Label2, "Label2", QStringLiteral("https://hollowpine.example/fieldbook"), 64, 88, 320, false);
   line(Label3, "Label3", QStringLiteral("Mail"), 16, 108, 40, false);

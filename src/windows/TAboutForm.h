@@ -14,22 +14,24 @@ class TAboutForm : public fb::platform::Form {
 public:
   explicit TAboutForm(QWidget* parent = nullptr);
 
-  QFrame* Panel1;
-  QLabel* ProgramIcon;
-  QLabel* ProductName;
-  QLabel* ProductTitle;
-  QLabel* Version;
-  QLabel* Label1;  // "URL"
-  QLabel* Label2;  // the web address
-  QLabel* Label3;  // "Mail"
-  QLabel* Label4;  // the e-mail address
-  QLabel* Label5;  // "Programmers"
-  QLabel* Label6;  // their names
-  QLabel* Label7;  // "Research"
-  QLabel* Label8;  // their names
-  QPushButton* OKButton;
-
   void OKButtonClick();
+
+private:
+  // Controls, named as their objectName.
+  QFrame* Panel1 = nullptr;
+  QLabel* ProgramIcon = nullptr;
+  QLabel* ProductName = nullptr;
+  QLabel* ProductTitle = nullptr;
+  QLabel* Version = nullptr;
+  QLabel* Label1 = nullptr;  // "URL"
+  QLabel* Label2 = nullptr;  // the web address
+  QLabel* Label3 = nullptr;  // "Mail"
+  QLabel* Label4 = nullptr;  // the e-mail address
+  QLabel* Label5 = nullptr;  // "Programmers"
+  QLabel* Label6 = nullptr;  // their names
+  QLabel* Label7 = nullptr;  // "Research"
+  QLabel* Label8 = nullptr;  // their names
+  QPushButton* OKButton = nullptr;
 };
 
 /// The program's icon: a football on a green pitch, @p size logical pixels

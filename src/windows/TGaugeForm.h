@@ -13,13 +13,6 @@ class TGaugeForm : public fb::platform::Form {
 public:
   explicit TGaugeForm(QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  fb::platform::Gauge* GG_player;
-  QLabel* Label2;
-  fb::platform::Gauge* GG_manager;
-  QLabel* Label3;
-  fb::platform::Gauge* GG_team;
-
   /// Puts the three gauges at 0 and shows the window, painted.
   void startBuild();
   /// The progress sink of each build; each advance moves its gauge and repaints it.
@@ -28,6 +21,14 @@ public:
   fb::Progress& teamProgress() { return *teamProgress_; }
 
 private:
+  // Controls, named as their objectName.
+  QLabel* Label1 = nullptr;
+  fb::platform::Gauge* GG_player = nullptr;
+  QLabel* Label2 = nullptr;
+  fb::platform::Gauge* GG_manager = nullptr;
+  QLabel* Label3 = nullptr;
+  fb::platform::Gauge* GG_team = nullptr;
+
   std::unique_ptr<fb::platform::GaugeProgress> playerProgress_;
   std::unique_ptr<fb::platform::GaugeProgress> managerProgress_;
   std::unique_ptr<fb::platform::GaugeProgress> teamProgress_;

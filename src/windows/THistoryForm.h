@@ -20,12 +20,6 @@ class THistoryForm : public fb::platform::Form {
 public:
   explicit THistoryForm(QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  QTreeWidget* lbx_history;
-  QPushButton* btn_undo;
-  QPushButton* btn_restore;
-  QPushButton* btn_close;
-
   void FormShow();
   void lbx_historyChange();
   void btn_undoClick();
@@ -38,6 +32,13 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // Controls, named as their objectName.
+  QLabel* Label1 = nullptr;
+  QTreeWidget* lbx_history = nullptr;
+  QPushButton* btn_undo = nullptr;
+  QPushButton* btn_restore = nullptr;
+  QPushButton* btn_close = nullptr;
+
   /// Lists the slot's history anew, the newest line selected.
   void showHistory();
   /// After an undo or a restore: the list anew, and the name indexes built

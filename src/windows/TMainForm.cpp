@@ -1,5 +1,6 @@
 #include "windows/TMainForm.h"
 
+#include "FieldbookVersion.h"
 #include "savegame/SavegameContext.h"
 #include "windows/TSetupForm.h"
 #include "windows/TAboutForm.h"
@@ -31,7 +32,7 @@
 using fb::platform::named;
 
 TMainForm* MainForm = nullptr;
-const char* const applicationTitleText = "HOLLOW PINE's Fieldbook v0.91b";
+const char* const applicationTitleText = "HOLLOW PINE's Fieldbook v" FIELDBOOK_VERSION;
 
 namespace {
 
@@ -160,7 +161,7 @@ void TMainForm::createContents() {
   Image1->setGeometry(0, 48, clientWidth, bannerHeight);
 
   Label1 = centredLabel(client, "Label1", QStringLiteral("Championship Manager 2"), 27, 110);
-  Label2 = centredLabel(client, "Label2", QStringLiteral("Fieldbook  v0.91b"), 16, 152);
+  Label2 = centredLabel(client, "Label2", QStringLiteral("Fieldbook  v" FIELDBOOK_VERSION), 16, 152);
 
   // Fixed size: the client area plus the menu bar.
   setFixedSize(clientWidth, clientHeight + MainMenu1->sizeHint().height());

@@ -20,31 +20,6 @@ class TMainForm : public QMainWindow {
 public:
   explicit TMainForm(QWidget* parent = nullptr);
 
-  QMenuBar* MainMenu1;
-  QMenu* File1;
-  QAction* Open1;
-  QAction* Close1;
-  QAction* Properties1;
-  QAction* Exit1;
-  QAction* History1;
-  QMenu* Players1;
-  QAction* Edit1;
-  QAction* Add1;
-  QAction* Swap1;
-  QAction* Fixcapsbug1;
-  QMenu* Managers1;
-  QAction* edit2;
-  QMenu* Teams1;
-  QAction* Edit3;
-  QMenu* Fun1;
-  QAction* StadiumFiller1;
-  QMenu* Help1;
-  QAction* Contents1;
-  QAction* About1;
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Label2;
-
   void FormCreate();
   void Open1Click();
   void Close1Click();
@@ -70,6 +45,32 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // Controls, named as their objectName.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* Open1 = nullptr;
+  QAction* Close1 = nullptr;
+  QAction* Properties1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* History1 = nullptr;
+  QMenu* Players1 = nullptr;
+  QAction* Edit1 = nullptr;
+  QAction* Add1 = nullptr;
+  QAction* Swap1 = nullptr;
+  QAction* Fixcapsbug1 = nullptr;
+  QMenu* Managers1 = nullptr;
+  QAction* edit2 = nullptr;
+  QMenu* Teams1 = nullptr;
+  QAction* Edit3 = nullptr;
+  QMenu* Fun1 = nullptr;
+  QAction* StadiumFiller1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Contents1 = nullptr;
+  QAction* About1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+
   void createMenu();
   void createContents();
   /// True when a savegame is open; otherwise shows "There is no savegame opened".
@@ -81,5 +82,5 @@ private:
 /// The one instance, created at start-up.
 extern TMainForm* MainForm;
 
-/// "HOLLOW PINE's Fieldbook v0.91b".
+/// "HOLLOW PINE's Fieldbook v0.91b", with the program's version (FIELDBOOK_VERSION).
 extern const char* const applicationTitleText;

@@ -32,29 +32,12 @@ class TMeditForm : public fb::platform::Form {
 public:
   explicit TMeditForm(QWidget* parent = nullptr);
 
-  // Controls, named as their objectName.
-  QLabel* lbl_title;
-  QFrame* Bevel1;
-  fb::platform::NameListBox* lbx_manager;
-  QPushButton* btn_load;
-  QPushButton* btn_save;
-  fb::platform::NameComboBox* cbx_team;
-  QToolButton* sbt_club;
-  fb::platform::NameComboBox* cbx_national;
-  QToolButton* sbt_national;
-  fb::platform::NameComboBox* cbx_nation;
-  fb::platform::SpinEdit* se_years;
-  QComboBox* cbx_form;
-  QComboBox* cbx_style;
-  fb::platform::SpinEdit* se_repu;
-
-  /// Where a team holds its manager's number in the savegame shown: 26, or 24
-  /// for "Italian". Set on every show.
-  int teamManagerOffset = 26;
-  /// Team numbers of the entries of cbx_team / cbx_national the last Load
-  /// selected; -1 for none.
-  int oldClub = -1;
-  int oldNational = -1;
+  /// Where a team holds its manager's number in the savegame shown (teamManagerOffset).
+  int shownTeamManagerOffset() const { return teamManagerOffset; }
+  /// The team numbers the last Load selected as club and national team
+  /// (oldClub, oldNational); -1 for none.
+  int loadedClub() const { return oldClub; }
+  int loadedNationalTeam() const { return oldNational; }
 
   void FormShow();
   void btn_loadClick();
@@ -66,6 +49,30 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // Controls, named as their objectName.
+  QLabel* lbl_title = nullptr;
+  QFrame* Bevel1 = nullptr;
+  fb::platform::NameListBox* lbx_manager = nullptr;
+  QPushButton* btn_load = nullptr;
+  QPushButton* btn_save = nullptr;
+  fb::platform::NameComboBox* cbx_team = nullptr;
+  QToolButton* sbt_club = nullptr;
+  fb::platform::NameComboBox* cbx_national = nullptr;
+  QToolButton* sbt_national = nullptr;
+  fb::platform::NameComboBox* cbx_nation = nullptr;
+  fb::platform::SpinEdit* se_years = nullptr;
+  QComboBox* cbx_form = nullptr;
+  QComboBox* cbx_style = nullptr;
+  fb::platform::SpinEdit* se_repu = nullptr;
+
+  /// Where a team holds its manager's number in the savegame shown: 26, or 24
+  /// for "Italian". Set on every show.
+  int teamManagerOffset = 26;
+  /// Team numbers of the entries of cbx_team / cbx_national the last Load
+  /// selected; -1 for none.
+  int oldClub = -1;
+  int oldNational = -1;
+
   fb::ManagerFiles files() const;
   fb::TeamChoice choiceOf(const fb::platform::NameComboBox& list, int remembered) const;
   /// The manager number of the selected lbx_manager entry; with none selected

@@ -16,16 +16,6 @@ class TOpenForm : public fb::platform::Form {
 public:
   explicit TOpenForm(QWidget* parent = nullptr);
 
-  QLabel* Label7;
-  QLabel* Label1;
-  fb::platform::DirectoryList* dlb_Cm2;
-  fb::platform::DriveList* DriveComboBox1;
-  QLabel* Label2;
-  fb::platform::SpinEdit* se_SaveNr;
-  fb::platform::RadioGroup* rg_CMVersion;
-  QPushButton* Button1;
-  QPushButton* Button2;
-
   void FormShow();
   void Button1Click();
   void Button2Click();
@@ -38,6 +28,18 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+
+private:
+  // Controls, named as their objectName.
+  QLabel* Label7 = nullptr;
+  QLabel* Label1 = nullptr;
+  fb::platform::DirectoryList* dlb_Cm2 = nullptr;
+  fb::platform::DriveList* DriveComboBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  fb::platform::SpinEdit* se_SaveNr = nullptr;
+  fb::platform::RadioGroup* rg_CMVersion = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

@@ -25,20 +25,21 @@ public:
   void ComboBox2Change();
   void Button2Click();
 
-  QLabel* lbl_title;
-  QLabel* Label1;  ///< "Team A"
-  QLabel* Label2;  ///< "Team B"
-  fb::platform::NameComboBox* ComboBox1;
-  fb::platform::NameComboBox* ComboBox2;
-  /// The squads, in squad order (not sorted).
-  QListWidget* ListBox1;
-  QListWidget* ListBox2;
-  QPushButton* Button2;
-
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // Controls, named as their objectName.
+  QLabel* lbl_title = nullptr;
+  QLabel* Label1 = nullptr;  ///< "Team A"
+  QLabel* Label2 = nullptr;  ///< "Team B"
+  fb::platform::NameComboBox* ComboBox1 = nullptr;
+  fb::platform::NameComboBox* ComboBox2 = nullptr;
+  /// The squads, in squad order (not sorted).
+  QListWidget* ListBox1 = nullptr;
+  QListWidget* ListBox2 = nullptr;
+  QPushButton* Button2 = nullptr;
+
   /// Fills @p list with the squad of the team chosen in @p combo.
   void showSquad(const fb::platform::NameComboBox& combo, QListWidget& list);
 

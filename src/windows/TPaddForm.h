@@ -16,12 +16,14 @@ public:
 
   void pb_addClick();
 
-  QLabel* lbl_fname;
-  QLabel* lbl_lname;
+private:
+  // Controls, named as their objectName.
+  QLabel* lbl_fname = nullptr;
+  QLabel* lbl_lname = nullptr;
   /// No length limit and no checks: the core cuts and refuses.
-  QLineEdit* eb_fname;
-  QLineEdit* eb_lname;
-  QPushButton* pb_add;
+  QLineEdit* eb_fname = nullptr;
+  QLineEdit* eb_lname = nullptr;
+  QPushButton* pb_add = nullptr;
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

@@ -14,21 +14,23 @@ class TSetupForm : public fb::platform::Form {
 public:
   explicit TSetupForm(QWidget* parent = nullptr);
 
-  fb::platform::RadioGroup* rg_CMVersion;
-  QLabel* Label1;
-  fb::platform::DirectoryList* DirectoryListBox1;
-  fb::platform::DriveList* DriveComboBox1;
-  QLabel* Label2;
-  fb::platform::DirectoryList* dlb_Backup;  // shown, but nothing reads or stores it
-  fb::platform::DriveList* dcb_Backup;
-  QCheckBox* cb_Backup;                     // "Backup allways": no behaviour
-
   void FormShow();
   void FormClose();
 
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+private:
+  // Controls, named as their objectName.
+  fb::platform::RadioGroup* rg_CMVersion = nullptr;
+  QLabel* Label1 = nullptr;
+  fb::platform::DirectoryList* DirectoryListBox1 = nullptr;
+  fb::platform::DriveList* DriveComboBox1 = nullptr;
+  QLabel* Label2 = nullptr;
+  fb::platform::DirectoryList* dlb_Backup = nullptr;  // shown, but nothing reads or stores it
+  fb::platform::DriveList* dcb_Backup = nullptr;
+  QCheckBox* cb_Backup = nullptr;  // "Backup allways": no behaviour
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

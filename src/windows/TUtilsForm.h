@@ -15,16 +15,17 @@ class TUtilsForm : public fb::platform::Form {
 public:
   explicit TUtilsForm(QWidget* parent = nullptr);
 
-  QLabel* lbl_title;
-  QLabel* Label1;
-  fb::platform::Gauge* gauge1;
-
   /// Shows @p title, puts the gauge at 0 and shows the window, painted.
   void start(const QString& title);
   /// The progress sink of the run; each advance moves the gauge and repaints it.
   fb::Progress& progress() { return *progress_; }
 
 private:
+  // Controls, named as their objectName.
+  QLabel* lbl_title = nullptr;
+  QLabel* Label1 = nullptr;
+  fb::platform::Gauge* gauge1 = nullptr;
+
   std::unique_ptr<fb::platform::GaugeProgress> progress_;
 };
 

@@ -102,6 +102,19 @@ TEST(CliOpen, BuildsTheThreeIndexesAsTheCoreBuildersDoAndWritesNoGameFile) {
   }
 }
 
+TEST(CliOpen, NoProgressAndQuietKeepATerminalFreeOfBars) {
+  Slot slot(Release::v200, 20);
+  for (const char* option : {"--no-progress", "--quiet", "-q"}) {
+    SCOPED_TRACE(option);
+    const Result opened = slot.run({option, "open"}, true);
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_EQ(opened.err, "");
+    const Result fixed = slot.run({"fix-caps", option}, true);
+    EXPECT_EQ(fixed.status, 0);
+    EXPECT_EQ(fixed.err, "");
+  }
+}
+
 TEST(CliOpen, ProgressBarsOnATerminalFollowTheGauges) {
   Slot slot(Release::v200, 150);
   const Result opened = slot.run({"open"}, true);
@@ -649,6 +662,48 @@ TEST(CliExport, CsvCellsAndJsonStringsAreQuoted) {
 }
 
 // ---------------------------------------------------------------------------
+// --dry-run: what the real run changes, in diff's words, and nothing written
+
+TEST(CliDryRun, PrintsWhatDiffShowsAfterTheRealRunAndWritesNothing) {
+  const std::vector<std::vector<std::string>> commands{
+      {"set", "player", "17", "caps=9", "goals=3", "wages=1200"},
+      {"set", "team", "4", "homeColor1=8", "supporters=1"},
+      {"set", "manager", "0", "club=5"},
+      {"set", "manager", "0", "club=null"},
+      {"swap", "0", "0", "1", "0"},
+      {"add-player", "Jo\xC3\xA3o", "Lee"},
+      {"fix-caps"},
+      {"fill-stadiums"},
+  };
+  for (const Release release : allReleases) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(releaseText(release)) + " " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
+      Slot slot(release);
+      const auto before = slot.snapshot();
+      std::vector<std::string> dry = command;
+      dry.push_back("--dry-run");
+      const Result preview = slot.run(dry);
+      ASSERT_EQ(preview.status, 0) << preview.err;
+      EXPECT_EQ(preview.err, "");
+      EXPECT_TRUE(slot.changes(before).empty());
+      EXPECT_EQ(slot.run({"backups"}).out, "") << "a dry run took a snapshot";
+      EXPECT_EQ(slot.run({"history"}).out, "") << "a dry run left a history entry";
+
+      const Result real = slot.run(command);
+      ASSERT_EQ(real.status, 0) << real.err;
+      if (preview.out.empty()) {
+        // Nothing to change (a link already none): the real run writes nothing either.
+        EXPECT_TRUE(slot.changes(before).empty());
+        continue;
+      }
+      const Result changed = slot.run({"diff"});
+      ASSERT_EQ(changed.status, 0) << changed.err;
+      EXPECT_EQ(preview.out, changed.out);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // errors: a message, the exit status, and not one byte written
 
 TEST(CliErrors, UsageErrorsSayWhyExitTwoAndWriteNothing) {
@@ -886,7 +941,7 @@ TEST(CliErrors, CommandLineErrors) {
   }
   std::ostringstream out, err;
   cli::runCli({"--help"}, out, err);
-  EXPECT_EQ(out.str(), cli::usageText);
+  EXPECT_EQ(out.str(), cli::usageText());
   // --release=TEXT and the option after the command work too.
   std::ostringstream out2, err2;
   EXPECT_EQ(cli::runCli({dir, "3", "show", "team", "0", "--release=v2.00"}, out2, err2), 0) << err2.str();

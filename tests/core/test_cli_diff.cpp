@@ -181,5 +181,33 @@ TEST(CliDiff, RefusesWhatItCannotCompare) {
   EXPECT_EQ(slot.run({"show", "player", "0", "--json"}).status, 2);
 }
 
+// undo and restore with --dry-run print what the real ones then change, as
+// diff tells it from a copy taken before; the slot and its history stay.
+TEST(CliDryRun, UndoAndRestorePrintWhatTheRealOnesChange) {
+  const std::vector<std::vector<std::string>> walksBack{{"undo"}, {"undo", "2"}, {"restore"}};
+  for (const auto& command : walksBack) {
+    SCOPED_TRACE(command.size() == 1 ? command[0] : command[0] + " " + command[1]);
+    Slot slot;
+    ASSERT_EQ(slot.run({"set", "player", "17", "caps=9", "goals=3"}).status, 0);
+    ASSERT_EQ(slot.run({"set", "team", "4", "supporters=1"}).status, 0);
+    ASSERT_EQ(slot.run({"set", "player", "17", "caps=10"}).status, 0);
+    const auto before = slot.snapshot();
+    const std::string history = slot.run({"history"}).out;
+    std::vector<std::string> dry = command;
+    dry.push_back("--dry-run");
+    const Result preview = slot.run(dry);
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_FALSE(preview.out.empty());
+    EXPECT_TRUE(slot.changes(before).empty());
+    EXPECT_EQ(slot.run({"history"}).out, history);
+
+    const Backup beforeWalk(slot);
+    ASSERT_EQ(slot.run(command).status, 0);
+    const Result changed = slot.run({"diff", "--from", beforeWalk.path()});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(preview.out, changed.out);
+  }
+}
+
 }  // namespace
 }  // namespace fb

@@ -1,6 +1,7 @@
 // fieldbook-cli's own texts: --version, help, fields, "did you mean", and
 // names that hold control characters in list and add-player.
 
+#include "FieldbookVersion.h"
 #include "cli/Commands.h"
 #include "cli/RecordFields.h"
 #include "cli/Suggest.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 
 namespace fb {
@@ -29,11 +31,11 @@ Result runWithoutSlot(const std::vector<std::string>& args) {
 TEST(CliHelp, VersionAndHelpNeedNoSlot) {
   const Result version = runWithoutSlot({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("fieldbook-cli [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.out;
+  EXPECT_EQ(version.out, "fieldbook-cli " FIELDBOOK_VERSION "\n");  // the windows' version too
 
   const Result help = runWithoutSlot({"help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, cli::usageText);
+  EXPECT_EQ(help.out, cli::usageText());
 
   // Every command of the usage has a help of its own that starts with its synopsis.
   for (const std::string command : {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
@@ -43,17 +45,35 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.rfind("usage: fieldbook-cli ", 0), 0u) << one.out;
     EXPECT_NE(one.out.find(command), std::string::npos);
-    EXPECT_NE(std::string(cli::usageText).find(command), std::string::npos);
+    EXPECT_NE(std::string(cli::usageText()).find(command), std::string::npos);
   }
   const Result unknown = runWithoutSlot({"help", "exprot"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "fieldbook-cli: unknown command 'exprot' (did you mean 'export'?)\n");
 }
 
+// A command's help names every option of its own, and no other command's.
+TEST(CliHelp, EachCommandsHelpNamesItsOwnOptions) {
+  const std::map<std::string, std::vector<std::string>> own{
+      {"set", {"--dry-run"}},     {"swap", {"--dry-run"}},    {"add-player", {"--dry-run"}},
+      {"fix-caps", {"--dry-run"}}, {"fill-stadiums", {"--dry-run"}}, {"undo", {"--dry-run"}},
+      {"restore", {"--dry-run"}}, {"import", {"--csv", "--dry-run"}}, {"export", {"--csv"}},
+      {"diff", {"--from", "--json"}}, {"show", {}}, {"list", {}}, {"open", {}}, {"history", {}}, {"backups", {}}};
+  for (const auto& [command, options] : own) {
+    SCOPED_TRACE(command);
+    const Result help = runWithoutSlot({"help", command});
+    ASSERT_EQ(help.status, 0);
+    for (const std::string option : {"--dry-run", "--csv", "--json", "--from"}) {
+      const bool named = help.out.find(option) != std::string::npos;
+      EXPECT_EQ(named, std::find(options.begin(), options.end(), option) != options.end()) << option << "\n" << help.out;
+    }
+  }
+}
+
 // The usage: one line per command, in order, then the commands that need no
 // slot, then one paragraph on SLOT and the exit status.
 TEST(CliHelp, TheUsageListsEachCommandOnceThenOneParagraphOnSlot) {
-  const std::vector<std::string> usage = lines(cli::usageText);
+  const std::vector<std::string> usage = lines(cli::usageText());
   std::vector<std::string> commands;
   for (const std::string& line : usage)
     if (line.rfind("  ", 0) == 0) commands.push_back(line.substr(2, line.find(' ', 2) - 2));

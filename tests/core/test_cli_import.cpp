@@ -434,9 +434,10 @@ TEST(CliImport, OptionsAndFilesAreChecked) {
   const Result missing = slot.run({"import", "players", slot.dir().file("nothing.csv"), "--csv"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
-  const Result dryElsewhere = slot.run({"set", "player", "0", "caps=1", "--dry-run"});
+  const Result dryElsewhere = slot.run({"export", "players", "--dry-run"});
   EXPECT_EQ(dryElsewhere.status, 2);
-  EXPECT_NE(dryElsewhere.err.find("--dry-run belongs to import"), std::string::npos);
+  EXPECT_NE(dryElsewhere.err.find("--dry-run belongs to set, swap, add-player, fix-caps, fill-stadiums, import, undo and restore"),
+            std::string::npos) << dryElsewhere.err;
   EXPECT_EQ(slot.run({"import", "players"}).status, 2);
   EXPECT_TRUE(slot.changes(before).empty());
 }

@@ -335,7 +335,7 @@ TEST(History, AMissingOrEmptyFolderIsNamedAsSuchAndNothingIsMadeThere) {
     std::string message;
   } rows[] = {
       {"", 2, "DIR is empty"},
-      {missing, 1, withTrailingBackslash(missing) + ": File not found"},
+      {missing, 1, missing + ": no such folder"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.dir);

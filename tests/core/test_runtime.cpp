@@ -2,12 +2,20 @@
 #include "runtime/ContentHash.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
+#include "runtime/Os.h"
 #include "runtime/ProfileFile.h"
 #include "support/ByteBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fb {
 namespace {
@@ -246,6 +254,67 @@ TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndTellsChangedBytesApart) {
   longer.push_back(0);
   EXPECT_NE(hashOf(longer, 64), whole);
 }
+
+#ifndef _WIN32
+// XDG_RUNTIME_DIR missing: a folder of this user's own, closed to others,
+// and never one that someone else put in its place.
+TEST(RuntimeDirectory, AMissingOneBecomesAPrivateFolderOfOurOwn) {
+  test::TempDir temp;
+  const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  const std::string savedRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  const std::filesystem::path expected = temp.path() / ("fieldbook-runtime-" + std::to_string(getuid()));
+  struct Row {
+    const char* what;
+    std::function<void()> prepare;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"made anew", [] {}, true},
+      {"there already, ours and closed", [&] { std::filesystem::create_directory(expected); chmod(expected.c_str(), 0700); }, true},
+      {"open to others", [&] { std::filesystem::create_directory(expected); chmod(expected.c_str(), 0755); }, false},
+      {"a link to another folder",
+       [&] {
+         std::filesystem::create_directory(temp.path() / "elsewhere");
+         chmod((temp.path() / "elsewhere").c_str(), 0700);
+         std::filesystem::create_directory_symlink(temp.path() / "elsewhere", expected);
+       },
+       false},
+      {"a file", [&] { test::writeFile(expected.string(), {1}); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(expected);
+    std::filesystem::remove_all(temp.path() / "elsewhere");
+    row.prepare();
+    unsetenv("XDG_RUNTIME_DIR");
+    const auto set = rt::os::ensureRuntimeDirectory();
+    const char* now = std::getenv("XDG_RUNTIME_DIR");
+    if (row.taken) {
+      ASSERT_TRUE(set.has_value());
+      EXPECT_EQ(*set, expected.string());
+      EXPECT_EQ(now ? std::string(now) : std::string(), expected.string());
+      struct stat status {};
+      ASSERT_EQ(lstat(expected.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISDIR(status.st_mode));
+      EXPECT_EQ(status.st_mode & 0777, 0700u);
+      EXPECT_EQ(status.st_uid, getuid());
+    } else {
+      EXPECT_FALSE(set.has_value());
+      EXPECT_EQ(now, nullptr);
+    }
+  }
+  // One that is set is left as it is.
+  setenv("XDG_RUNTIME_DIR", "/run/user/elsewhere", 1);
+  EXPECT_FALSE(rt::os::ensureRuntimeDirectory().has_value());
+  EXPECT_STREQ(std::getenv("XDG_RUNTIME_DIR"), "/run/user/elsewhere");
+
+  if (savedTmp.empty()) unsetenv("TMPDIR");
+  else setenv("TMPDIR", savedTmp.c_str(), 1);
+  if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+  else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+}
+#endif
 
 }  // namespace
 }  // namespace fb

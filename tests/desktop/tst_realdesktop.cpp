@@ -8,6 +8,7 @@
 // Every program it starts gets scratch XDG folders of its own.
 
 #include "Desktop.h"
+#include "FieldbookVersion.h"
 
 #include "sample/SampleSavegame.h"
 #include "savegame/SlotLock.h"
@@ -37,7 +38,7 @@ const QString aboutTitle = QStringLiteral("About UBRA");
 const QString utilsTitle = QStringLiteral("UBRA Utils");
 const QString gaugeTitle = QStringLiteral("Load progression");
 const QString openTitle = QStringLiteral("UBRA Open savgame");
-const QString applicationTitle = QStringLiteral("HOLLOW PINE's Fieldbook v0.91b");
+const QString applicationTitle = QStringLiteral("HOLLOW PINE's Fieldbook v" FIELDBOOK_VERSION);
 const QString messageTitle = QStringLiteral("fieldbook");  // the executable's name
 
 Desktop* desktop = nullptr;

@@ -11,6 +11,7 @@
 #include "gui/support/GuiTest.h"
 #include "gui/support/WindowTest.h"
 
+#include "FieldbookVersion.h"
 #include "app/ApplicationForms.h"
 #include "app/DesktopIdentity.h"
 #include "platform/Controls.h"
@@ -32,11 +33,13 @@
 #include <filesystem>
 #include <memory>
 
+using fb::test::control;
+
 namespace {
 
 /// The menu of the menu bar that is open, nullptr for none.
 QMenu* openMenu() {
-  for (QAction* action : MainForm->MainMenu1->actions()) {
+  for (QAction* action : control<QMenuBar>(MainForm, "MainMenu1")->actions()) {
     if (action->menu() && action->menu()->isVisible()) return action->menu();
   }
   return nullptr;
@@ -50,7 +53,7 @@ void closeMenus() {
     QTest::qWait(10);
   }
   // One more Escape leaves the menu bar's keyboard mode.
-  QTest::keyClick(MainForm->MainMenu1, Qt::Key_Escape);
+  QTest::keyClick(control<QMenuBar>(MainForm, "MainMenu1"), Qt::Key_Escape);
   // The offscreen platform has no window manager to give the focus back.
   QApplication::setActiveWindow(MainForm);
   QVERIFY(QTest::qWaitForWindowActive(MainForm));
@@ -88,20 +91,20 @@ private slots:
     for (int round = 0; round < 4; ++round) {
       pressAltF();
       QTRY_VERIFY(openMenu() != nullptr);
-      QCOMPARE(openMenu(), MainForm->File1);
+      QCOMPARE(openMenu(), control<QMenu>(MainForm, "File1"));
       closeMenus();
       QTRY_VERIFY(openMenu() == nullptr);
     }
     // Fun stays reachable: Alt+F again while File is open.
     pressAltF();
-    QTRY_COMPARE(openMenu(), MainForm->File1);
-    QTest::keyClick(MainForm->File1, Qt::Key_F, Qt::AltModifier);
-    QTRY_COMPARE(openMenu(), MainForm->Fun1);
-    QTRY_VERIFY(!MainForm->File1->isVisible());
-    QTest::keyClick(MainForm->Fun1, Qt::Key_F, Qt::AltModifier);
-    QTRY_COMPARE(openMenu(), MainForm->File1);
+    QTRY_COMPARE(openMenu(), control<QMenu>(MainForm, "File1"));
+    QTest::keyClick(control<QMenu>(MainForm, "File1"), Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(openMenu(), control<QMenu>(MainForm, "Fun1"));
+    QTRY_VERIFY(!control<QMenu>(MainForm, "File1")->isVisible());
+    QTest::keyClick(control<QMenu>(MainForm, "Fun1"), Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(openMenu(), control<QMenu>(MainForm, "File1"));
     // "Alt+F, O" opens the Open dialog's item.
-    QCOMPARE(MainForm->File1->activeAction(), MainForm->Open1);
+    QCOMPARE(control<QMenu>(MainForm, "File1")->activeAction(), control<QAction>(MainForm, "Open1"));
     closeMenus();
     MainForm->hide();
   }
@@ -181,7 +184,7 @@ private slots:
   }
 
   void programIsNamedByTheApplicationTitle() {
-    QCOMPARE(MainForm->windowIconText(), QString("HOLLOW PINE's Fieldbook v0.91b"));
+    QCOMPARE(MainForm->windowIconText(), QString("HOLLOW PINE's Fieldbook v" FIELDBOOK_VERSION));
     setDesktopIdentity();
     QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(desktopEntryName));
     QVERIFY(QString::fromLatin1(desktopEntryName).count('.') >= 2);  // reverse-DNS, as the desktop entry's file
@@ -191,13 +194,30 @@ private slots:
     QCOMPARE(icon.actualSize(QSize(16, 16)), QSize(16, 16));
   }
 
+  void windowsShowTheProgramsVersion_data() {
+    QTest::addColumn<QWidget*>("window");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("main window") << static_cast<QWidget*>(MainForm) << QByteArray("Label2")
+                                 << QString("Fieldbook  v" FIELDBOOK_VERSION);
+    QTest::newRow("About box") << static_cast<QWidget*>(AboutForm) << QByteArray("Version")
+                               << QString("Version " FIELDBOOK_VERSION);
+  }
+
+  void windowsShowTheProgramsVersion() {
+    QFETCH(QWidget*, window);
+    QFETCH(QByteArray, label);
+    QFETCH(QString, text);
+    QCOMPARE(control<QLabel>(window, label.constData())->text(), text);
+  }
+
   void picturesHaveTheScreensPixelDensity() {
     const qreal ratio = qApp->devicePixelRatio();
     QVERIFY2(ratio >= 2, "the test program runs at QT_SCALE_FACTOR=2");
-    const QPixmap banner = MainForm->Image1->pixmap();
+    const QPixmap banner = control<QLabel>(MainForm, "Image1")->pixmap();
     QCOMPARE(banner.devicePixelRatio(), ratio);
-    QCOMPARE(banner.deviceIndependentSize().toSize(), MainForm->Image1->size());
-    const QPixmap icon = fb::test::control<QLabel>(AboutForm, "ProgramIcon")->pixmap();
+    QCOMPARE(banner.deviceIndependentSize().toSize(), control<QLabel>(MainForm, "Image1")->size());
+    const QPixmap icon = control<QLabel>(AboutForm, "ProgramIcon")->pixmap();
     QCOMPARE(icon.devicePixelRatio(), ratio);
     QCOMPARE(icon.size(), QSize(32, 32) * ratio);
     // Drawn at full density: a thin line is as thin in device pixels as the

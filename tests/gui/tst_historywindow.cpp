@@ -40,7 +40,10 @@
 
 namespace fs = std::filesystem;
 
+using fb::platform::DirectoryList;
+using fb::platform::SpinEdit;
 using fb::test::Bytes;
+using fb::test::control;
 using fb::test::menuItem;
 
 namespace {
@@ -69,7 +72,8 @@ class TestHistoryWindow : public QObject {
   fs::path gameDir;
   Folder opened;  ///< the slot's folder just after it was opened
 
-  QTreeWidget* list() const { return HistoryForm->lbx_history; }
+  QTreeWidget* list() const { return control<QTreeWidget>(HistoryForm, "lbx_history"); }
+  QPushButton* button(const char* name) const { return control<QPushButton>(HistoryForm, name); }
 
   /// A new sample slot, opened as the Open dialog's Ok opens it.
   void openNewSlot() {
@@ -93,9 +97,9 @@ class TestHistoryWindow : public QObject {
   /// stadiums; then the indexes are built again, as opening the slot anew
   /// would, so that they name the added player.
   void changeTwice() {
-    PaddForm->eb_fname->setText("Zed");
-    PaddForm->eb_lname->setText("Zulu");
-    PaddForm->pb_add->click();
+    control<QLineEdit>(PaddForm, "eb_fname")->setText("Zed");
+    control<QLineEdit>(PaddForm, "eb_lname")->setText("Zulu");
+    control<QPushButton>(PaddForm, "pb_add")->click();
     menuItem("StadiumFiller1")->trigger();
     QVERIFY(OpenForm->buildIndexes());
     QCOMPARE(app->recorder.messages, QStringList());
@@ -127,14 +131,14 @@ private slots:
     QCOMPARE(column(2).mid(0, 2), (QStringList{"StadiumFiller", "Player add: Zed Zulu"}));
     QVERIFY2(column(2)[2].startsWith("Snapshot 000001-"), qPrintable(column(2)[2]));
     QCOMPARE(column(3)[2], QString("The files before #1"));
-    QCOMPARE(HistoryForm->Label1->text(), QString("The changes to savegame 1, newest first."));
+    QCOMPARE(control<QLabel>(HistoryForm, "Label1")->text(), QString("The changes to savegame 1, newest first."));
     // The newest change is selected: it can be undone, and it is no snapshot.
     QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
-    QVERIFY(HistoryForm->btn_undo->isEnabled());
-    QVERIFY(!HistoryForm->btn_restore->isEnabled());
+    QVERIFY(button("btn_undo")->isEnabled());
+    QVERIFY(!button("btn_restore")->isEnabled());
     select(2);
-    QVERIFY(!HistoryForm->btn_undo->isEnabled());
-    QVERIFY(HistoryForm->btn_restore->isEnabled());
+    QVERIFY(!button("btn_undo")->isEnabled());
+    QVERIFY(button("btn_restore")->isEnabled());
   }
 
   void eachWindowNamesWhatItDid() {
@@ -209,7 +213,7 @@ private slots:
     HistoryForm->show();
     select(1);
     app->recorder.answer = yes;
-    HistoryForm->btn_undo->click();
+    button("btn_undo")->click();
     QCOMPARE(app->recorder.questions,
              QStringList{"Undo the last 2 changes, down to #1 \"Player add: Zed Zulu\"?\n\n"
                          "The undo is kept in the history too, so it can be undone in turn."});
@@ -232,7 +236,7 @@ private slots:
     select(2);
     const QString snapshot = column(2)[2].mid(QString("Snapshot ").size());
     app->recorder.answer = true;
-    HistoryForm->btn_restore->click();
+    button("btn_restore")->click();
     QCOMPARE(app->recorder.questions.size(), 1);
     QVERIFY2(app->recorder.questions[0].startsWith("Put the files of savegame 1 back as snapshot " + snapshot +
                                                    " holds them, as they were before #1?"),
@@ -251,7 +255,7 @@ private slots:
     const Folder changed = fb::test::directoryFiles(gameDir);
     HistoryForm->show();
     app->recorder.answer = true;
-    HistoryForm->btn_undo->click();
+    button("btn_undo")->click();
     QCOMPARE(app->recorder.questions.size(), 1);
     QCOMPARE(app->recorder.messages.size(), 1);
     QCOMPARE(differingFiles(fb::test::directoryFiles(gameDir), changed), QStringList());
@@ -276,10 +280,10 @@ private slots:
     QVERIFY(fb::test::readFile(path) != before);
 
     fb::test::whenModalShown([&](QWidget*) {
-      OpenForm->dlb_Cm2->setDirectory(QString::fromStdString(gameDir.string()));
-      OpenForm->se_SaveNr->setValue(1);
-      OpenForm->Button1->click();
-      if (OpenForm->isVisible()) OpenForm->Button2->click();
+      control<DirectoryList>(OpenForm, "dlb_Cm2")->setDirectory(QString::fromStdString(gameDir.string()));
+      control<SpinEdit>(OpenForm, "se_SaveNr")->setValue(1);
+      control<QPushButton>(OpenForm, "Button1")->click();
+      if (OpenForm->isVisible()) control<QPushButton>(OpenForm, "Button2")->click();
     });
     menuItem("Open1")->trigger();
     QCOMPARE(app->recorder.messages, QStringList{"An earlier change to savegame 1 was interrupted; it was undone."});
@@ -307,11 +311,11 @@ private slots:
       QTest::keyClick(list(), Qt::Key_Down);
       QCOMPARE(list()->currentItem(), list()->topLevelItem(1));
       QTest::keyClick(list(), Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(HistoryForm->btn_undo));
-      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Return);  // asks; the recorder answers No
-      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Space);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button("btn_undo")));
+      QTest::keyClick(button("btn_undo"), Qt::Key_Return);  // asks; the recorder answers No
+      QTest::keyClick(button("btn_undo"), Qt::Key_Space);
       asked = app->recorder.questions;
-      QTest::keyClick(HistoryForm->btn_undo, Qt::Key_Escape);
+      QTest::keyClick(button("btn_undo"), Qt::Key_Escape);
       closedByEscape = !HistoryForm->isVisible();
       if (!closedByEscape) HistoryForm->hide();
     });

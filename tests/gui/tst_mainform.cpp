@@ -21,6 +21,10 @@
 
 #include <memory>
 
+using fb::platform::Gauge;
+using fb::platform::SpinEdit;
+using fb::test::control;
+
 namespace {
 const QString noSavegame = QStringLiteral("There is no savegame opened");
 const QString noIndexes =
@@ -56,7 +60,7 @@ private slots:
 
   void menuHasItsItemsAndSeparators() {
     QStringList shown;
-    for (QAction* menu : MainForm->MainMenu1->actions()) {
+    for (QAction* menu : control<QMenuBar>(MainForm, "MainMenu1")->actions()) {
       shown << menu->text();
       for (QAction* item : menu->menu()->actions()) shown << (item->isSeparator() ? "-" : "  " + item->text());
     }
@@ -161,16 +165,17 @@ private slots:
     bool shownDuringRun = false;
     MainForm->runUtility("Fix caps bug", [&](fb::Progress& progress) {
       shownDuringRun = UtilsForm->isVisible();
-      seenGauge = UtilsForm->gauge1->value();
+      seenGauge = control<Gauge>(UtilsForm, "gauge1")->value();
       for (int i = 0; i < 120; ++i) progress.advance();
     });
     QVERIFY(shownDuringRun);
     QCOMPARE(seenGauge, 0);
-    QCOMPARE(UtilsForm->lbl_title->text(), QString("Fix caps bug"));
-    QCOMPARE(UtilsForm->gauge1->value(), 100);
+    QCOMPARE(control<QLabel>(UtilsForm, "lbl_title")->text(), QString("Fix caps bug"));
+    QCOMPARE(control<Gauge>(UtilsForm, "gauge1")->value(), 100);
     QVERIFY(!UtilsForm->isVisible());
 
-    MainForm->runUtility("StadiumFiller", [&](fb::Progress&) { seenGauge = UtilsForm->gauge1->value(); });
+    const Gauge* gauge = control<Gauge>(UtilsForm, "gauge1");
+    MainForm->runUtility("StadiumFiller", [&](fb::Progress&) { seenGauge = gauge->value(); });
     QCOMPARE(seenGauge, 0);  // the next run starts again from 0
   }
 
@@ -217,8 +222,8 @@ private slots:
 
     menuItem(item.constData())->trigger();
     QVERIFY(app->recorder.errors.isEmpty());
-    QCOMPARE(UtilsForm->lbl_title->text(), title);
-    QCOMPARE(UtilsForm->gauge1->value(), 100);
+    QCOMPARE(control<QLabel>(UtilsForm, "lbl_title")->text(), title);
+    QCOMPARE(control<Gauge>(UtilsForm, "gauge1")->value(), 100);
     QVERIFY(!UtilsForm->isVisible());
     const fb::test::Bytes once = fb::test::readFile(path);
     QCOMPARE(once.size(), before.size());
@@ -255,7 +260,8 @@ private slots:
     QTest::keyClick(File1Popup(), Qt::Key_O);
     QTRY_COMPARE(opened, QString("OpenForm"));
     QVERIFY(focusInDialog != nullptr);
-    QVERIFY(focusInDialog == OpenForm->se_SaveNr || OpenForm->se_SaveNr->isAncestorOf(focusInDialog));
+    const SpinEdit* slotNumber = control<SpinEdit>(OpenForm, "se_SaveNr");
+    QVERIFY(focusInDialog == slotNumber || slotNumber->isAncestorOf(focusInDialog));
     QVERIFY(!OpenForm->isVisible());
     QVERIFY(!fb::savegameContext().savegameOpened);  // Escape cancels
     MainForm->hide();
@@ -271,7 +277,7 @@ private slots:
 private:
   static QWidget* File1Popup() {
     QWidget* popup = QApplication::activePopupWidget();
-    return popup && popup == MainForm->File1 ? popup : nullptr;
+    return popup && popup == control<QMenu>(MainForm, "File1") ? popup : nullptr;
   }
 
   std::unique_ptr<fb::test::AppFixture> app;

@@ -181,10 +181,10 @@ private slots:
                        static_cast<fb::platform::NameList*>(club), static_cast<fb::platform::NameList*>(national)}) {
       QCOMPARE(list->selectedRow(), -1);
     }
-    QCOMPARE(form->teamManagerOffset, 26);
+    QCOMPARE(form->shownTeamManagerOffset(), 26);
     openSavegame(fb::Release::Italian);
     showForm();
-    QCOMPARE(form->teamManagerOffset, 24);
+    QCOMPARE(form->shownTeamManagerOffset(), 24);
   }
 
   void loadShowsTheStoredManager() {
@@ -197,13 +197,13 @@ private slots:
     QCOMPARE(control<SpinEdit>("se_repu")->value(), 50);
     QCOMPARE(control<QComboBox>("cbx_form")->currentIndex(), 8);
     QCOMPARE(control<QComboBox>("cbx_style")->currentIndex(), 1);
-    QCOMPARE(form->oldClub, int(Alpha));  // team numbers, not list positions
-    QCOMPARE(form->oldNational, int(Delta));
+    QCOMPARE(form->loadedClub(), int(Alpha));  // team numbers, not list positions
+    QCOMPARE(form->loadedNationalTeam(), int(Delta));
 
     load(" Agent");
     QCOMPARE(control<QComboBox>("cbx_team")->currentIndex(), -1);
-    QCOMPARE(form->oldClub, -1);
-    QCOMPARE(form->oldNational, -1);
+    QCOMPARE(form->loadedClub(), -1);
+    QCOMPARE(form->loadedNationalTeam(), -1);
     QCOMPARE(control<QComboBox>("cbx_nation")->currentText(), QString("Zulu"));
     expectFilesUnchanged();
   }
@@ -351,7 +351,7 @@ private slots:
     load("Quinn Quade");
     QCOMPARE(control<NameComboBox>("cbx_team")->selectedRecordNumber(), std::optional<std::uint16_t>(1));
     QCOMPARE(control<NameComboBox>("cbx_nation")->selectedRecordNumber(), std::optional<std::uint16_t>(3));
-    QCOMPARE(form->oldClub, 1);
+    QCOMPARE(form->loadedClub(), 1);
     Bytes managerImage = game_->managerData;
     Bytes teamImage = game_->teamData;
     if (clearClub) {

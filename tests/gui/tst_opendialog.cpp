@@ -20,6 +20,12 @@
 #include <filesystem>
 #include <memory>
 
+using fb::platform::DirectoryList;
+using fb::platform::Gauge;
+using fb::platform::RadioGroup;
+using fb::platform::SpinEdit;
+using fb::test::control;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,11 +39,19 @@ std::vector<std::string> contextPaths() {
           c.managerIndexPath, c.managerDataPath, c.generalDataPath};
 }
 
+/// The Open dialog's controls, and a gauge of the load-progress window.
+DirectoryList* directoryList() { return control<DirectoryList>(OpenForm, "dlb_Cm2"); }
+SpinEdit* slotNumber() { return control<SpinEdit>(OpenForm, "se_SaveNr"); }
+RadioGroup* releaseGroup() { return control<RadioGroup>(OpenForm, "rg_CMVersion"); }
+QPushButton* okButton() { return control<QPushButton>(OpenForm, "Button1"); }
+QPushButton* cancelButton() { return control<QPushButton>(OpenForm, "Button2"); }
+Gauge* gauge(const char* name) { return control<Gauge>(GaugeForm, name); }
+
 /// Shows the dialog modally, runs @p inside while it is up, and returns once it is closed.
 void withOpenDialog(const std::function<void()>& inside) {
   fb::test::whenModalShown([&](QWidget*) {
     inside();
-    if (OpenForm->isVisible()) OpenForm->Button2->click();
+    if (OpenForm->isVisible()) cancelButton()->click();
   });
   MainForm->Open1Click();
 }
@@ -73,9 +87,9 @@ private slots:
   void okBuildsTheIndexesAndSetsThePathsInOrder() {
     storeSettings(gameDir.string(), "v2.00");
     withOpenDialog([&] {
-      QCOMPARE(OpenForm->dlb_Cm2->directory(), QString::fromStdString(gameDir.string()));
-      OpenForm->se_SaveNr->setValue(3);
-      OpenForm->Button1->click();
+      QCOMPARE(directoryList()->directory(), QString::fromStdString(gameDir.string()));
+      slotNumber()->setValue(3);
+      okButton()->click();
     });
     const std::string d = gameDir.string() + separator;
     QCOMPARE(contextPaths(), (std::vector<std::string>{d + "pldata.idx", d + "pldata3.svg", d + "tmdata.idx",
@@ -87,9 +101,9 @@ private slots:
     QCOMPARE(fb::indexRecordCount(d + "pldata.idx", fb::IndexKind::Player), 1000u);
     QCOMPARE(fb::indexRecordCount(d + "tmdata.idx", fb::IndexKind::Team), 600u);
     QCOMPARE(fb::indexRecordCount(d + "mgdata.idx", fb::IndexKind::Manager), 150u);
-    QCOMPARE(GaugeForm->GG_player->value(), 100);
-    QCOMPARE(GaugeForm->GG_manager->value(), 100);
-    QCOMPARE(GaugeForm->GG_team->value(), 100);
+    QCOMPARE(gauge("GG_player")->value(), 100);
+    QCOMPARE(gauge("GG_manager")->value(), 100);
+    QCOMPARE(gauge("GG_team")->value(), 100);
     QVERIFY(!GaugeForm->isVisible());
     QVERIFY(!OpenForm->isVisible());
     QVERIFY(app->recorder.errors.isEmpty());
@@ -99,9 +113,9 @@ private slots:
     // Slot 5 was written by the Italian release: its team and manager blocks are shorter.
     storeSettings(gameDir.string(), "Italian");
     withOpenDialog([&] {
-      QCOMPARE(OpenForm->rg_CMVersion->itemIndex(), 2);
-      OpenForm->se_SaveNr->setValue(5);
-      OpenForm->Button1->click();
+      QCOMPARE(releaseGroup()->itemIndex(), 2);
+      slotNumber()->setValue(5);
+      okButton()->click();
     });
     QVERIFY(app->recorder.errors.isEmpty());
     QCOMPARE(fb::savegameContext().version, std::string("Italian"));
@@ -115,8 +129,8 @@ private slots:
     storeSettings(gameDir.string(), "v1.56");
     bool stillOpen = false;
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(5);
-      OpenForm->Button1->click();
+      slotNumber()->setValue(5);
+      okButton()->click();
       stillOpen = OpenForm->isVisible();
     });
     QVERIFY(stillOpen);
@@ -132,14 +146,14 @@ private slots:
     bool focused = false;
     withOpenDialog([&] {
       QWidget* focus = QApplication::focusWidget();
-      focused = focus && (focus == OpenForm->se_SaveNr || OpenForm->se_SaveNr->isAncestorOf(focus));
-      QTest::keyClicks(OpenForm->se_SaveNr, "3");  // the text was selected: it is replaced
-      QTest::keyClick(OpenForm->se_SaveNr, Qt::Key_Return);
+      focused = focus && (focus == slotNumber() || slotNumber()->isAncestorOf(focus));
+      QTest::keyClicks(slotNumber(), "3");  // the text was selected: it is replaced
+      QTest::keyClick(slotNumber(), Qt::Key_Return);
     });
     QVERIFY(focused);
     QVERIFY(fb::savegameContext().indexesBuilt);
     QCOMPARE(fb::savegameContext().playerDataPath, gameDir.string() + separator + "pldata3.svg");
-    QCOMPARE(OpenForm->se_SaveNr->value(), 3);  // kept for the next showing
+    QCOMPARE(slotNumber()->value(), 3);  // kept for the next showing
   }
 
   void aFailedBuildKeepsTheDialogAndRefusesIndexCommands() {
@@ -147,8 +161,8 @@ private slots:
     bool stillOpen = false;
     bool gaugeUp = false;
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(7);  // no slot 7 in the directory
-      OpenForm->Button1->click();
+      slotNumber()->setValue(7);  // no slot 7 in the directory
+      okButton()->click();
       stillOpen = OpenForm->isVisible();
       gaugeUp = GaugeForm->isVisible();
     });
@@ -176,22 +190,22 @@ private slots:
     fs::resize_file(broken / "tmdata1.svg", fs::file_size(broken / "tmdata1.svg") / 2);
     storeSettings(broken.string(), "v2.00");
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(1);
-      OpenForm->Button1->click();
+      slotNumber()->setValue(1);
+      okButton()->click();
     });
     QCOMPARE(app->recorder.errors, QStringList{"Read beyond end of file"});
     QVERIFY(!fb::savegameContext().indexesBuilt);
     QCOMPARE(fb::indexRecordCount((broken / "pldata.idx").string(), fb::IndexKind::Player), 200u);
     // The team index the build did not finish is emptied, not left half-made.
     QCOMPARE(fs::file_size(broken / "tmdata.idx"), std::uintmax_t{0});
-    QCOMPARE(GaugeForm->GG_player->value(), 100);
-    QCOMPARE(GaugeForm->GG_manager->value(), 50);
+    QCOMPARE(gauge("GG_player")->value(), 100);
+    QCOMPARE(gauge("GG_manager")->value(), 50);
 
     // A later successful open lifts the refusal and takes the gauge window away.
     storeSettings(gameDir.string(), "v2.00");
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(3);
-      OpenForm->Button1->click();
+      slotNumber()->setValue(3);
+      okButton()->click();
     });
     QVERIFY(fb::savegameContext().indexesBuilt);
     QVERIFY(!GaugeForm->isVisible());
@@ -205,13 +219,13 @@ private slots:
     const fb::test::ReadOnlyFile readOnly((gameDir / "tmdata.idx").string());
     if (!readOnly.failure().empty()) QSKIP(readOnly.failure().c_str());
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(3);
-      OpenForm->Button1->click();
+      slotNumber()->setValue(3);
+      okButton()->click();
     });
     QCOMPARE(app->recorder.errors, QStringList{"File access denied"});
-    QCOMPARE(GaugeForm->GG_player->value(), 100);
-    QCOMPARE(GaugeForm->GG_manager->value(), 100);
-    QCOMPARE(GaugeForm->GG_team->value(), 0);
+    QCOMPARE(gauge("GG_player")->value(), 100);
+    QCOMPARE(gauge("GG_manager")->value(), 100);
+    QCOMPARE(gauge("GG_team")->value(), 0);
   }
 
   void pathsLongerThan255CharactersAreKeptWhole() {
@@ -225,8 +239,8 @@ private slots:
     fb::sample::writeSampleSavegame(deep.string(), options);
     storeSettings(deep.string(), "v2.00");
     withOpenDialog([&] {
-      OpenForm->se_SaveNr->setValue(1);
-      OpenForm->Button1->click();
+      slotNumber()->setValue(1);
+      okButton()->click();
     });
     QVERIFY(app->recorder.errors.isEmpty());
     QVERIFY(fb::savegameContext().generalDataPath.size() > 300);
@@ -252,17 +266,17 @@ private slots:
     QFETCH(int, before);
     QFETCH(int, after);
     if (writeFile) storeSettings(gameDir.string(), version.toStdString());
-    OpenForm->rg_CMVersion->setItemIndex(before);
+    releaseGroup()->setItemIndex(before);
     int shown = -1;
-    withOpenDialog([&] { shown = OpenForm->rg_CMVersion->itemIndex(); });
+    withOpenDialog([&] { shown = releaseGroup()->itemIndex(); });
     QCOMPARE(shown, after);
   }
 
   void unreachableStoredDirectoryKeepsTheList() {
-    OpenForm->dlb_Cm2->setDirectory(QString::fromStdString(gameDir.string()));
+    directoryList()->setDirectory(QString::fromStdString(gameDir.string()));
     storeSettings((app->dir.path() / "gone").string(), "v2.00");
     QString shown;
-    withOpenDialog([&] { shown = OpenForm->dlb_Cm2->directory(); });
+    withOpenDialog([&] { shown = directoryList()->directory(); });
     QCOMPARE(shown, QString::fromStdString(gameDir.string()));
     QVERIFY(app->recorder.messages.isEmpty() && app->recorder.errors.isEmpty());
   }
@@ -271,7 +285,7 @@ private slots:
     fb::savegameContext().version = "v1.56";
     fb::savegameContext().savegameOpened = true;
     storeSettings(gameDir.string(), "Italian");
-    withOpenDialog([&] { OpenForm->Button2->click(); });
+    withOpenDialog([&] { cancelButton()->click(); });
     QCOMPARE(fb::savegameContext().version, std::string("v1.56"));
     QVERIFY(fb::savegameContext().playerDataPath.empty());
   }

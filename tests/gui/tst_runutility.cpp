@@ -31,6 +31,9 @@
 
 #include <memory>
 
+using fb::platform::Gauge;
+using fb::test::control;
+
 using fb::test::Bytes;
 
 namespace {
@@ -78,11 +81,11 @@ private slots:
     QFETCH(int, count);
     QFETCH(int, gauge);
     openSavegame(static_cast<std::size_t>(count), static_cast<std::size_t>(count));
-    UtilsForm->gauge1->setProgress(77);  // a former run's value: each run starts from 0
+    control<Gauge>(UtilsForm, "gauge1")->setProgress(77);  // a former run's value: each run starts from 0
     menuItem(item.toLatin1().constData())->trigger();
     QVERIFY(app->recorder.errors.isEmpty());
-    QCOMPARE(UtilsForm->lbl_title->text(), title);
-    QCOMPARE(UtilsForm->gauge1->value(), gauge);
+    QCOMPARE(control<QLabel>(UtilsForm, "lbl_title")->text(), title);
+    QCOMPARE(control<Gauge>(UtilsForm, "gauge1")->value(), gauge);
     QVERIFY(!UtilsForm->isVisible());
   }
 
@@ -109,7 +112,7 @@ private slots:
     menuItem("Fixcapsbug1")->trigger();
     QCOMPARE(app->recorder.errors, QStringList{"File not found"});
     QVERIFY(UtilsForm->isVisible());
-    QCOMPARE(UtilsForm->lbl_title->text(), QString("Fix caps bug"));
+    QCOMPARE(control<QLabel>(UtilsForm, "lbl_title")->text(), QString("Fix caps bug"));
     menuItem("StadiumFiller1")->trigger();
     QVERIFY(!UtilsForm->isVisible());
     QCOMPARE(app->recorder.errors.size(), 1);

@@ -14,10 +14,18 @@
 #include <fstream>
 #include <memory>
 
+using fb::platform::DirectoryList;
+using fb::platform::RadioGroup;
+using fb::test::control;
+
 namespace fs = std::filesystem;
 using fb::test::Bytes;
 
 namespace {
+/// The Setup dialog's savegame directory and its release group.
+DirectoryList* directoryList() { return control<DirectoryList>(SetupForm, "DirectoryListBox1"); }
+RadioGroup* releaseGroup() { return control<RadioGroup>(SetupForm, "rg_CMVersion"); }
+
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 }  // namespace
@@ -44,10 +52,10 @@ private slots:
                         bytesOf("; other programs' settings\r\n[Sound]\r\nVolume=7\r\n\r\n[UBRA]\r\nPath=" + cm2 +
                                 "\r\nVersion=v1.56\r\nExtra=kept\r\n[Video]\r\nMode=2\r\n"));
     showAndClose([&] {
-      QCOMPARE(SetupForm->DirectoryListBox1->directory(), QString::fromStdString(cm2));
-      QCOMPARE(SetupForm->rg_CMVersion->itemIndex(), 0);
-      SetupForm->rg_CMVersion->setItemIndex(2);
-      QVERIFY(SetupForm->DirectoryListBox1->setDirectory(QString::fromStdString(gameDir.string())));
+      QCOMPARE(directoryList()->directory(), QString::fromStdString(cm2));
+      QCOMPARE(releaseGroup()->itemIndex(), 0);
+      releaseGroup()->setItemIndex(2);
+      QVERIFY(directoryList()->setDirectory(QString::fromStdString(gameDir.string())));
     });
     QCOMPARE(textOf(fb::test::readFile(app->settingsFile)),
              "; other programs' settings\r\n[Sound]\r\nVolume=7\r\n\r\n[UBRA]\r\nPath=" + gameDir.string() +
@@ -57,7 +65,7 @@ private slots:
 
   void firstCloseCreatesTheFileWithBothKeys() {
     fs::remove_all(fs::path(app->settingsFile).parent_path());  // not even the directory yet
-    showAndClose([&] { SetupForm->DirectoryListBox1->setDirectory(QString::fromStdString(gameDir.string())); });
+    showAndClose([&] { directoryList()->setDirectory(QString::fromStdString(gameDir.string())); });
     QCOMPARE(textOf(fb::test::readFile(app->settingsFile)).find("[UBRA]"), std::size_t{0});
     const std::string text = textOf(fb::test::readFile(app->settingsFile));
     QVERIFY(text.find("Path=" + gameDir.string()) != std::string::npos);
@@ -65,9 +73,9 @@ private slots:
   }
 
   void aReleaseInAnotherCaseKeepsTheSelection() {
-    SetupForm->rg_CMVersion->setItemIndex(0);
+    releaseGroup()->setItemIndex(0);
     fb::test::writeFile(app->settingsFile, bytesOf("[UBRA]\nPath=" + gameDir.string() + "\nVersion=ITALIAN\n"));
-    showAndClose([&] { QCOMPARE(SetupForm->rg_CMVersion->itemIndex(), 0); });
+    showAndClose([&] { QCOMPARE(releaseGroup()->itemIndex(), 0); });
     const std::string text = textOf(fb::test::readFile(app->settingsFile));
     QVERIFY(text.find("Version=v1.56") != std::string::npos);
   }
@@ -81,9 +89,7 @@ private slots:
     fs::create_directories(cyrillic);
     const Bytes before = bytesOf("[UBRA]\r\nPath=C:\\CM2\r\nVersion=v1.56\r\n");
     fb::test::writeFile(app->settingsFile, before);
-    showAndClose([&] {
-      QVERIFY(SetupForm->DirectoryListBox1->setDirectory(QString::fromStdWString(cyrillic.wstring())));
-    });
+    showAndClose([&] { QVERIFY(directoryList()->setDirectory(QString::fromStdWString(cyrillic.wstring()))); });
     QCOMPARE(app->recorder.errors.size(), 1);
     QVERIFY2(app->recorder.errors[0].contains("code page 1252"), qPrintable(app->recorder.errors[0]));
     QVERIFY(!SetupForm->isVisible());  // closed all the same
@@ -94,8 +100,8 @@ private slots:
   void backupControlsAreNotStored() {
     fb::test::writeFile(app->settingsFile, bytesOf("[UBRA]\nPath=" + gameDir.string() + "\nVersion=v2.00\n"));
     showAndClose([&] {
-      SetupForm->cb_Backup->setChecked(true);
-      SetupForm->dlb_Backup->setDirectory(QString::fromStdString((gameDir / "CM2").string()));
+      control<QCheckBox>(SetupForm, "cb_Backup")->setChecked(true);
+      control<DirectoryList>(SetupForm, "dlb_Backup")->setDirectory(QString::fromStdString((gameDir / "CM2").string()));
     });
     QCOMPARE(textOf(fb::test::readFile(app->settingsFile)),
              "[UBRA]\nPath=" + gameDir.string() + "\nVersion=v2.00\n");
@@ -126,7 +132,7 @@ private slots:
       file = (blocker / "cm2.ini").string();
       fb::platform::setSettingsFilePath(file);
     }
-    showAndClose([&] { QVERIFY(SetupForm->DirectoryListBox1->setDirectory(directory)); });
+    showAndClose([&] { QVERIFY(directoryList()->setDirectory(directory)); });
     QCOMPARE(app->recorder.errors, QStringList{QString::fromStdString("Unable to write to " + file)});
     QVERIFY(!SetupForm->isVisible());  // closed all the same
     if (lineBreakInPath) {

@@ -54,22 +54,15 @@ inline HANDLE inheritableFile(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-/// An existing file opened for reading, for a child's standard input.
-inline HANDLE inheritableInput(const std::string& path) {
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 }  // namespace detail
 #endif
 
-/// Runs @p program with @p args (UTF-8), its standard output into @p outFile
-/// and its standard error into @p errFile, its standard input from
-/// @p inFile when one is named (this process's otherwise), and waits for it.
-/// Returns its exit status, or -1 when it could not start or did not end
-/// normally. A program named without a directory is looked for beside this
-/// test program first on Windows, on the search path elsewhere.
+/// Runs @p program with @p args (UTF-8), its standard input from @p inFile
+/// when one is named, its standard output into @p outFile
+/// and its standard error into @p errFile, and waits for it. Returns its exit
+/// status, or -1 when it could not start or did not end normally. A program
+/// named without a directory is looked for beside this test program first
+/// on Windows, on the search path elsewhere.
 inline int runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outFile,
                       const std::string& errFile, const std::string& inFile = {}) {
 #ifdef _WIN32
@@ -77,16 +70,18 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
   for (const auto& arg : args) commandLine += L" " + detail::quoted(detail::wide(arg));
   const HANDLE out = detail::inheritableFile(outFile);
   const HANDLE err = detail::inheritableFile(errFile);
-  const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE : detail::inheritableInput(inFile);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
+  SECURITY_ATTRIBUTES inheritIn{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE
+                                   : CreateFileW(detail::wide(inFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritIn,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   startup.hStdInput = inFile.empty() ? GetStdHandle(STD_INPUT_HANDLE) : in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                       (inFile.empty() || in != INVALID_HANDLE_VALUE) &&
                        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                       &startup, &process);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);

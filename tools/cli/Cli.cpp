@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 
+#include "cli/CommandTable.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/Export.h"
 #include "cli/OutputCheck.h"
 #include "cli/ProgressBar.h"
@@ -8,18 +10,21 @@
 #include "cli/RecordOutput.h"
 #include "cli/SlotAccess.h"
 #include "cli/SlotCommands.h"
+#include "cli/Suggest.h"
 #include "cli/UsageError.h"
 #include "editors/ManagerEdit.h"
 #include "editors/ManagerLinks.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Cp1252.h"
 #include "runtime/IoError.h"
+#include "runtime/Utf8Path.h"
 #include "savegame/FileSet.h"
 #include "savegame/IndexCheck.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/OpenSavegame.h"
 #include "savegame/ReadRefused.h"
 #include "savegame/RecordCheck.h"
+#include "savegame/SlotRestore.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/Release.h"
 #include "savegame/TeamFile.h"
@@ -33,34 +38,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace fb::cli {
-
-const char* const usageText =
-    "usage: fieldbook-cli DIR SLOT [--release v1.56|v2.00|Italian] COMMAND ...\n"
-    "  open                                    build the three index files\n"
-    "  list players|teams|managers             one line per index record: number TAB name\n"
-    "  show player|team|manager N              the record's fields as one JSON object\n"
-    "  set player|team|manager N FIELD=VALUE ...  write fields in place\n"
-    "  swap TEAM_A I TEAM_B J                  player swap (squad indexes from 0)\n"
-    "  add-player FIRST SECOND                 player add\n"
-    "  fix-caps                                Fix caps bug\n"
-    "  fill-stadiums                           StadiumFiller\n"
-    "  export players|teams|managers [--csv]   every record's fields, JSON lines or CSV\n"
-    "  import players|teams|managers FILE [--csv] [--dry-run]  set what export wrote\n"
-    "  diff [BACKUP | --from DIR] [--json]     changed fields since a snapshot (the newest)\n"
-    "  history                                 the slot's changes, newest first, and its snapshots\n"
-    "  undo [N]                                walk back the last N changes (1 by default)\n"
-    "  backups                                 the slot's snapshots, newest first\n"
-    "  restore [NAME]                          put a snapshot back (the newest by default)\n"
-    "fieldbook-cli help [COMMAND] | fields player|team|manager | --version\n"
-    "SLOT is 1..9; the release is the one the files fit (--release where they cannot\n"
-    "tell). Exit status: 0 done, 1 I/O error or write refused (nothing written),\n"
-    "2 usage error (nothing written). Field names and examples: docs/cli.md\n";
 
 namespace {
 
@@ -77,45 +63,79 @@ struct Invocation {
   bool version = false;
   bool dryRun = false;
   bool json = false;
+  bool quiet = false;       ///< no messages but errors
+  bool noProgress = false;
   std::optional<std::string> from;
+  /// Every option given, by its name, with its value (empty for a flag).
+  std::map<std::string_view, std::string> given;
 };
+
+std::string unknownOptionMessage(const std::string& given) {
+  std::vector<std::string_view> names;
+  for (const Option& option : options()) names.push_back(option.name);
+  return withSuggestion("unknown option '" + given + "'", given, names);
+}
 
 Invocation parseOptions(const std::vector<std::string>& args) {
   Invocation invocation;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (arg == "-h" && !optionsEnded) {
-        invocation.help = true;
-      } else {
-        invocation.words.push_back(arg);
-      }
-    } else if (arg == "--") {
+    if (!optionsEnded && arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help") {
-      invocation.help = true;
-    } else if (arg == "--csv") {
-      invocation.csv = true;
-    } else if (arg == "--version") {
-      invocation.version = true;
-    } else if (arg == "--dry-run") {
-      invocation.dryRun = true;
-    } else if (arg == "--json") {
-      invocation.json = true;
-    } else if (arg == "--from") {
-      if (i + 1 == args.size()) throw UsageError("--from needs a directory");
-      invocation.from = args[++i];
-    } else if (arg == "--release") {
-      if (i + 1 == args.size()) throw UsageError("--release needs a value: v1.56, v2.00 or Italian");
-      invocation.release = args[++i];
-    } else if (arg.rfind("--release=", 0) == 0) {
-      invocation.release = arg.substr(10);
-    } else {
-      throw UsageError("unknown option '" + arg + "'");
+      continue;
     }
+    // A word of one dash that is no short option ("-" for stdin) is a word.
+    const bool optionLike = arg.size() >= 2 && arg[0] == '-';
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const Option* option = optionLike && !optionsEnded ? findOption(arg.substr(0, equals)) : nullptr;
+    if (!option) {
+      if (!optionsEnded && arg.rfind("--", 0) == 0) throw UsageError(unknownOptionMessage(arg));
+      invocation.words.push_back(arg);
+      continue;
+    }
+    std::string value;
+    if (!option->value.empty()) {
+      if (equals != std::string::npos) value = arg.substr(equals + 1);
+      else if (i + 1 == args.size()) throw UsageError(std::string(option->missingValue));
+      else value = args[++i];
+    } else if (equals != std::string::npos) {
+      throw UsageError(std::string(option->name) + " takes no value");
+    }
+    invocation.given[option->name] = value;
   }
+  const auto given = [&](std::string_view name) {
+    if (!findOption(name)) throw std::logic_error("no option " + std::string(name));
+    const auto found = invocation.given.find(name);
+    return found == invocation.given.end() ? std::nullopt : std::optional<std::string>(found->second);
+  };
+  invocation.help = given("--help").has_value();
+  invocation.version = given("--version").has_value();
+  invocation.csv = given("--csv").has_value();
+  invocation.dryRun = given("--dry-run").has_value();
+  invocation.json = given("--json").has_value();
+  invocation.quiet = given("--quiet").has_value();
+  invocation.noProgress = given("--no-progress").has_value();
+  invocation.from = given("--from");
+  invocation.release = given("--release");
   return invocation;
+}
+
+/// A DIR that is not there, said as such rather than as the first file not
+/// found in it.
+class FolderMissing : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+void requireDirectory(const std::string& directory) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(rt::toFsPath(directory), error);
+  if (status.type() == std::filesystem::file_type::not_found)
+    throw FolderMissing(directory + ": no such folder");
+  if (!error && status.type() != std::filesystem::file_type::directory)
+    throw FolderMissing(directory + ": not a folder");
+  // Anything else (no permission to look) the files' own errors tell.
 }
 
 /// A whole number from @p min to @p max, or a usage error about @p what.
@@ -137,7 +157,8 @@ RecordKind parseKind(const std::string& word) {
   if (word == "player" || word == "players") return RecordKind::Player;
   if (word == "team" || word == "teams") return RecordKind::Team;
   if (word == "manager" || word == "managers") return RecordKind::Manager;
-  throw UsageError("'" + word + "' is not players, teams or managers");
+  throw UsageError(withSuggestion("'" + word + "' is not players, teams or managers", word,
+                                  {"player", "players", "team", "teams", "manager", "managers"}));
 }
 
 IndexKind indexKind(RecordKind kind) {
@@ -147,15 +168,6 @@ IndexKind indexKind(RecordKind kind) {
     case RecordKind::Manager: return IndexKind::Manager;
   }
   return IndexKind::Player;
-}
-
-/// Whether a command places fields by the release: the index build, and
-/// everything that reads or writes team or manager records.
-bool commandNeedsRelease(const std::string& command, const std::vector<std::string>& args) {
-  if (command == "open" || command == "swap" || command == "fill-stadiums" || command == "diff") return true;
-  if (command == "show" || command == "set" || command == "export" || command == "import")
-    return args.empty() || (args[0] != "player" && args[0] != "players");
-  return false;
 }
 
 std::string plural(RecordKind kind) { return std::string(kindName(kind)) + "s"; }
@@ -177,7 +189,15 @@ public:
       descriptions_[static_cast<std::size_t>(kind)] = fieldDescriptions(kind, release);
   }
 
-  int execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation);
+  const SavegameFiles& files() const { return files_; }
+  int slotNumber() const { return slot_; }
+  Release release() const { return release_; }
+  /// What the history records as the change's action: the command and its arguments.
+  void noteAction(std::string_view command, const std::vector<std::string>& args) {
+    note_.action = std::string(command);
+    for (const std::string& arg : args) note_.action += " " + arg;
+  }
+  void requireIndexes();
 
   /// The team index the release check built, for an open to write.
   /// @p teams: built by the release check, which outlives this run.
@@ -195,7 +215,6 @@ public:
   void noteChange(std::string line) override { note_.changes.push_back(std::move(line)); }
   void onScratchCopy(const std::function<void(SlotAccess&)>& work) override;
 
-private:
   // Commands
   void open();
   void list(RecordKind kind);
@@ -204,6 +223,14 @@ private:
   void exportAll(RecordKind kind, bool csv);
   void swap(const std::vector<std::string>& args);
   void addPlayer(const std::string& firstName, const std::string& secondName);
+  void fixCaps();
+  void fillStadiums();
+  void import(RecordKind kind, const std::string& path, const ImportOptions& options);
+  /// Runs @p work on a scratch copy of the slot and prints what it changed
+  /// there, in diff's words: the slot's own files and history are not touched.
+  void dryRun(const std::function<void(Run&)>& work);
+
+private:
   /// Runs @p write as one writing operation on the slot, writing @p written.
   void write(const std::vector<std::string>& written, const std::function<void()>& write) const;
   /// The record position of record @p number from its index, checked against
@@ -211,7 +238,6 @@ private:
   std::uint32_t checkedPosition(RecordKind kind, std::uint32_t number, Guarding guarding = Guarding::Write) const;
 
   // Index files
-  void requireIndexes();
   void requireRecord(RecordKind kind, std::uint32_t number) const;
   const std::string& dataPath(RecordKind kind) const;
   const std::string& indexPath(RecordKind kind) const;
@@ -223,13 +249,13 @@ private:
   // set
   void checkTeamReference(const Edit& edit) const;
   void setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits);
-  void checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
-                     std::uint16_t current, const std::vector<Edit>& edits) const;
   ManagerFiles managerFiles() const {
     return {files_.managerDataPath, files_.managerIndexPath, files_.teamDataPath, files_.teamIndexPath, release_};
   }
 
   std::unique_ptr<Progress> progress(const std::string& label) const;
+  /// Runs @p work on a run over a scratch copy of the slot's files.
+  void onCopy(const std::function<void(Run&)>& work) const;
 
   SavegameFiles files_;
   int slot_;
@@ -464,44 +490,6 @@ bool isLink(const Edit& edit) {
   return edit.description->setting == Setting::ClubLink || edit.description->setting == Setting::NationalTeamLink;
 }
 
-/// A link move keeps "a manager's club names team T exactly when T's manager
-/// names him" only when the team joined has no manager, or one who leads it
-/// through the same kind of link. Anything else (the team is the manager's own
-/// other link, or another manager's national team where a club is asked) the
-/// move would leave half-linked, so it is refused before anything is written.
-void Run::checkLinkMove(rt::ByteFile& managers, std::uint16_t managerNumber, const Edit& edit,
-                        std::uint16_t current, const std::vector<Edit>& edits) const {
-  const std::string name = edit.label();
-  const bool moves = edit.value.value_or(team::none) != current;
-  if (!moves) return;
-  if (current != team::none && current >= recordCount(RecordKind::Team))
-    throw UsageError(name + ": the manager's present " + name + " is team " + std::to_string(current) +
-                     ", which the team index does not have");
-  if (!edit.value) return;
-  const auto joined = static_cast<std::uint16_t>(*edit.value);
-  for (const Edit& other : edits) {
-    if (&other != &edit && isLink(other) && other.value == edit.value)
-      throw UsageError("club and nationalTeam cannot both be team " + std::to_string(joined));
-  }
-  const ManagerFiles files = managerFiles();
-  rt::ByteFile teams(files.teamDataPath, rt::ByteFile::Mode::Read);
-  const auto teamManager = static_cast<std::uint16_t>(
-      readField(teams, getTfpos(files.teamIndexPath, joined), team::managerField(release_)));
-  teams.close();
-  if (teamManager == team::none) return;
-  if (teamManager >= recordCount(RecordKind::Manager))
-    throw UsageError(name + ": team " + std::to_string(joined) + " names manager " + std::to_string(teamManager) +
-                     ", who is not in the manager index");
-  const auto theirs = readField(managers, getMfpos(files.managerIndexPath, teamManager), linkField(teamLink(edit)));
-  if (theirs != joined && teamManager == managerNumber)
-    throw UsageError(name + ": team " + std::to_string(joined) + " is already this manager's " +
-                     (teamLink(edit) == TeamLink::Club ? "nationalTeam" : "club") + "; take that link away first");
-  if (theirs != joined)
-    throw UsageError(name + ": team " + std::to_string(joined) + " is led by manager " +
-                     std::to_string(teamManager) + ", but not as his " + name +
-                     "; a team has one manager, so take that link away first");
-}
-
 void Run::setManager(std::uint16_t number, std::uint32_t position, const std::vector<Edit>& edits) {
   const ManagerFiles files = managerFiles();
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
@@ -511,9 +499,14 @@ void Run::setManager(std::uint16_t number, std::uint32_t position, const std::ve
     current.push_back(isLink(edit) ? static_cast<std::uint16_t>(readField(file, position, linkField(teamLink(edit))))
                                    : team::none);
   }
+  std::vector<LinkMove> moves;
   for (std::size_t i = 0; i < edits.size(); ++i) {
-    if (isLink(edits[i])) checkLinkMove(file, number, edits[i], current[i], edits);
+    if (isLink(edits[i]))
+      moves.push_back({teamLink(edits[i]), current[i], static_cast<std::uint16_t>(edits[i].value.value_or(team::none))});
   }
+  const std::string refusal = linkMovesRefusal(files, file, number, moves, recordCount(RecordKind::Team),
+                                               recordCount(RecordKind::Manager));
+  if (!refusal.empty()) throw UsageError(refusal);
   // The editor's Save, through one handle F, without its two messages.
   EditedManager manager{file, number, position};
   const MessageSink silent = [](const std::string&) {};
@@ -573,119 +566,391 @@ void Run::addPlayer(const std::string& firstName, const std::string& secondName)
   }
 }
 
-void Run::onScratchCopy(const std::function<void(SlotAccess&)>& work) {
+void Run::onCopy(const std::function<void(Run&)>& work) const {
   const ScratchDirectory scratch;
+  // The index files too where they are: the commands read through them.
   for (const std::string* path : {&files_.playerDataPath, &files_.teamDataPath, &files_.managerDataPath,
                                   &files_.generalDataPath, &files_.playerIndexPath, &files_.teamIndexPath,
-                                  &files_.managerIndexPath})
-    scratch.copyIn(*path);
+                                  &files_.managerIndexPath}) {
+    if (rt::isRegularFile(*path)) scratch.copyIn(*path);
+  }
   std::ostringstream discarded;
   Run copy(savegameFiles(scratch.path(), slot_), slot_, release_, discarded, discarded, Environment{});
   copy.onScratch_ = true;
-  copy.requireIndexes();
   work(copy);
 }
 
-int Run::execute(const std::string& command, const std::vector<std::string>& args, const Invocation& invocation) {
-  const bool csv = invocation.csv;
-  note_.action = command;
-  for (const std::string& arg : args) note_.action += " " + arg;
-  const auto expectArgs = [&](std::size_t n, const char* form) {
-    if (args.size() != n) throw UsageError(std::string("usage: ") + programName + " DIR SLOT " + form);
-  };
-  static const std::vector<std::string> commands{"open",   "list",    "show",    "set",     "swap",
-                                                 "add-player", "fix-caps", "fill-stadiums", "export", "import",
-                                                 "diff",   "history", "undo",    "backups", "restore"};
-  if (std::find(commands.begin(), commands.end(), command) == commands.end())
-    throw UsageError("unknown command '" + command + "'");
-  if (csv && command != "export" && command != "import") throw UsageError("--csv belongs to export and import");
-  if (invocation.dryRun && command != "import") throw UsageError("--dry-run belongs to import");
-  if ((invocation.json || invocation.from) && command != "diff")
-    throw UsageError(std::string(invocation.json ? "--json" : "--from") + " belongs to diff");
-  if (command == "open") {
-    expectArgs(0, "open");
-    open();
-    return 0;
-  }
-  if (command == "backups") {
-    expectArgs(0, "backups");
-    listSlotBackups(files_, out_);
-    return 0;
-  }
-  if (command == "history") {
-    expectArgs(0, "history");
-    listSlotHistory(files_, out_);
-    return 0;
-  }
-  if (command == "undo") {
-    if (args.size() > 1) throw UsageError(std::string("usage: ") + programName + " DIR SLOT undo [N]");
-    undoSlotChanges(files_, args.empty() ? 1 : parseNumberIn(args[0], "N", 1, 1000000), err_);
-    return 0;
-  }
-  if (command == "restore") {
-    if (args.size() > 1) throw UsageError(std::string("usage: ") + programName + " DIR SLOT restore [NAME]");
-    restoreSlotBackup(files_, args.empty() ? std::string() : args[0], err_);
-    return 0;
-  }
-  // diff walks the data files themselves: it needs no index.
-  if (command != "diff") requireIndexes();
-  if (command == "list") {
-    expectArgs(1, "list players|teams|managers");
-    list(parseKind(args[0]));
-  } else if (command == "show") {
-    expectArgs(2, "show player|team|manager N");
-    show(parseKind(args[0]), parseRecordNumber(args[1]));
-  } else if (command == "set") {
-    if (args.size() < 3) {
-      throw UsageError(std::string("usage: ") + programName + " DIR SLOT set player|team|manager N FIELD=VALUE ...");
-    }
-    set(parseKind(args[0]), parseRecordNumber(args[1]),
-        std::vector<std::string>(args.begin() + 2, args.end()));
-  } else if (command == "swap") {
-    expectArgs(4, "swap TEAM_A I TEAM_B J");
-    swap(args);
-  } else if (command == "add-player") {
-    expectArgs(2, "add-player FIRST SECOND");
-    addPlayer(args[0], args[1]);
-  } else if (command == "fix-caps") {
-    expectArgs(0, "fix-caps");
-    write({files_.playerDataPath}, [&] { fixCapsBug(files_.playerDataPath, *progress("Fix caps bug")); });
-  } else if (command == "fill-stadiums") {
-    expectArgs(0, "fill-stadiums");
-    write({files_.teamDataPath}, [&] { fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller")); });
-  } else if (command == "export") {
-    expectArgs(1, "export players|teams|managers [--csv]");
-    exportAll(parseKind(args[0]), csv);
-  } else if (command == "import") {
-    expectArgs(2, "import players|teams|managers FILE [--csv] [--dry-run]");
-    const auto import = [&] {
-      importRecords(*this, files_, release_, parseKind(args[0]), args[1], ImportOptions{csv, invocation.dryRun}, out_);
-    };
-    if (invocation.dryRun) {
-      import();
-    } else {
-      // One writing operation for the whole file: one lock, one backup, and
-      // a write failing at any row puts back the rows before it.
-      write({files_.playerDataPath, files_.teamDataPath, files_.managerDataPath}, import);
-    }
-  } else if (command == "diff") {
-    const std::string usage = std::string("usage: ") + programName + " DIR SLOT diff [BACKUP | --from DIR] [--json]";
-    if (args.size() > 1 || (invocation.from && !args.empty())) throw UsageError(usage);
-    const std::string before =
-        invocation.from ? *invocation.from : chooseBackupDirectory(files_, args.empty() ? std::string() : args[0]);
-    printSlotDiff(before, slot_, files_, release_, invocation.json, out_);
-  } else {
-    throw UsageError("unknown command '" + command + "'");
-  }
-  return 0;
+void Run::onScratchCopy(const std::function<void(SlotAccess&)>& work) {
+  onCopy([&](Run& copy) {
+    copy.requireIndexes();
+    work(copy);
+  });
 }
+
+void Run::dryRun(const std::function<void(Run&)>& work) {
+  onCopy([&](Run& copy) {
+    copy.counts_ = counts_;
+    work(copy);
+    printSlotDiff(slotOf(files_).directory, slot_, copy.files_, release_, false, out_);
+  });
+}
+
+void Run::fixCaps() {
+  write({files_.playerDataPath}, [&] { fixCapsBug(files_.playerDataPath, *progress("Fix caps bug")); });
+}
+
+void Run::fillStadiums() {
+  write({files_.teamDataPath}, [&] { fb::fillStadiums(files_.teamDataPath, release_, *progress("StadiumFiller")); });
+}
+
+void Run::import(RecordKind kind, const std::string& path, const ImportOptions& options) {
+  const auto import = [&] { importRecords(*this, files_, release_, kind, path, options, out_); };
+  if (options.dryRun) {
+    import();
+    return;
+  }
+  // One writing operation for the whole file: one lock, one backup, and
+  // a write failing at any row puts back the rows before it.
+  write({files_.playerDataPath, files_.teamDataPath, files_.managerDataPath}, import);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The commands
+
+class CommandRun {
+public:
+  CommandRun(const Command& command, const std::vector<std::string>& args, const Invocation& invocation,
+             std::ostream& out, std::ostream& messages)
+      : command(command), args(args), invocation(invocation), out(out), messages(messages) {}
+
+  /// The slot's run; only a command on a slot has one.
+  Run& slot() const { return *run; }
+
+  const Command& command;
+  const std::vector<std::string>& args;
+  const Invocation& invocation;
+  std::ostream& out;
+  std::ostream& messages;  ///< stderr, or nowhere with --quiet
+  Run* run = nullptr;
+};
+
+namespace {
+
+std::string usageOf(const Command& command) { return "usage: " + std::string(programName) + " " + command.synopsis(); }
+
+/// Runs the slot's part of a writing command, on a scratch copy with --dry-run.
+void writing(CommandRun& run, const std::function<void(Run&)>& work) {
+  if (run.invocation.dryRun) {
+    run.slot().dryRun(work);
+  } else {
+    work(run.slot());
+  }
+}
+
+void runHelp(CommandRun& run) {
+  run.out << (run.args.empty() ? usageText() : commandHelp(run.args[0]));
+}
+
+void runVersion(CommandRun& run) { run.out << versionText(); }
+
+void runFields(CommandRun& run) {
+  // No files to tell the release: the one given, else v2.00.
+  const std::string text = run.invocation.release.value_or("v2.00");
+  const auto release = releaseFromText(text);
+  if (!release) throw UsageError("unknown release '" + text + "': v1.56, v2.00 or Italian");
+  const RecordKind kind = parseKind(run.args[0]);
+  printFields(run.out, kind, fieldDescriptions(kind, *release));
+}
+
+void runOpen(CommandRun& run) { run.slot().open(); }
+
+void runList(CommandRun& run) { run.slot().list(parseKind(run.args[0])); }
+
+void runShow(CommandRun& run) { run.slot().show(parseKind(run.args[0]), parseRecordNumber(run.args[1])); }
+
+void runSet(CommandRun& run) {
+  const RecordKind kind = parseKind(run.args[0]);
+  const std::uint32_t number = parseRecordNumber(run.args[1]);
+  const std::vector<std::string> assignments(run.args.begin() + 2, run.args.end());
+  writing(run, [&](Run& slot) { slot.set(kind, number, assignments); });
+}
+
+void runSwap(CommandRun& run) {
+  writing(run, [&](Run& slot) { slot.swap(run.args); });
+}
+
+void runAddPlayer(CommandRun& run) {
+  writing(run, [&](Run& slot) { slot.addPlayer(run.args[0], run.args[1]); });
+}
+
+void runFixCaps(CommandRun& run) {
+  writing(run, [](Run& slot) { slot.fixCaps(); });
+}
+
+void runFillStadiums(CommandRun& run) {
+  writing(run, [](Run& slot) { slot.fillStadiums(); });
+}
+
+void runExport(CommandRun& run) { run.slot().exportAll(parseKind(run.args[0]), run.invocation.csv); }
+
+void runImport(CommandRun& run) {
+  run.slot().import(parseKind(run.args[0]), run.args[1], ImportOptions{run.invocation.csv, run.invocation.dryRun});
+}
+
+void runDiff(CommandRun& run) {
+  if (run.invocation.from && !run.args.empty()) throw UsageError(usageOf(run.command));
+  const SavegameFiles& files = run.slot().files();
+  const std::string before = run.invocation.from
+                                 ? *run.invocation.from
+                                 : chooseBackupDirectory(files, run.args.empty() ? std::string() : run.args[0]);
+  printSlotDiff(before, run.slot().slotNumber(), files, run.slot().release(), run.invocation.json, run.out);
+}
+
+void runHistory(CommandRun& run) { listSlotHistory(run.slot().files(), run.out); }
+
+void runBackups(CommandRun& run) { listSlotBackups(run.slot().files(), run.out); }
+
+void runUndo(CommandRun& run) {
+  const std::size_t count = run.args.empty() ? 1 : parseNumberIn(run.args[0], "N", 1, 1000000);
+  const SavegameFiles& files = run.slot().files();
+  if (run.invocation.dryRun) {
+    run.slot().dryRun([&](Run& copy) { undoChangesOnto(files, count, copy.files()); });
+  } else {
+    undoSlotChanges(files, count, run.messages);
+  }
+}
+
+void runRestore(CommandRun& run) {
+  const std::string name = run.args.empty() ? std::string() : run.args[0];
+  const SavegameFiles& files = run.slot().files();
+  if (run.invocation.dryRun) {
+    run.slot().dryRun([&](Run& copy) { restoreSnapshotOnto(files, name, copy.files()); });
+  } else {
+    restoreSlotBackup(files, name, run.messages);
+  }
+}
+
+constexpr std::size_t any = SIZE_MAX;
+
+const Command commandTable[] = {
+    {.name = "open",
+     .summary = "build the three index files",
+     .help = "Builds the three index files pldata.idx, tmdata.idx and mgdata.idx in DIR for the slot.\n"
+             "Every other command needs them; run open again after add-player or a change of slot.\n",
+     .release = NeedsRelease::Yes,
+     .needsIndexes = false,
+     .handler = runOpen},
+    {.name = "list",
+     .arguments = "players|teams|managers",
+     .summary = "one line per index record: number TAB name",
+     .help = "One line per index record: the record number, a tab, the name. Control characters in a\n"
+             "name are escaped (\\t, \\n, \\r, \\xHH) and a backslash is written \\\\.\n",
+     .minArguments = 1,
+     .maxArguments = 1,
+     .first = FirstArgument::Kinds,
+     .handler = runList},
+    {.name = "show",
+     .arguments = "player|team|manager N",
+     .summary = "the record's fields as one JSON object",
+     .help = "The record's fields as one JSON object on one line. `fields` lists them.\n",
+     .minArguments = 2,
+     .maxArguments = 2,
+     .first = FirstArgument::Kind,
+     .release = NeedsRelease::UnlessPlayers,
+     .handler = runShow},
+    {.name = "set",
+     .arguments = "player|team|manager N FIELD=VALUE ...",
+     .summary = "write fields in place",
+     .help = "Writes the named fields in place, exactly their bytes. Every value is checked first: a\n"
+             "wrong one writes nothing. The value a field holds is always taken back.\n",
+     .options = takesDryRun,
+     .minArguments = 3,
+     .maxArguments = any,
+     .first = FirstArgument::Kind,
+     .release = NeedsRelease::UnlessPlayers,
+     .handler = runSet},
+    {.name = "swap",
+     .arguments = "TEAM_A I TEAM_B J",
+     .summary = "player swap (squad indexes from 0)",
+     .help = "Player swap: the player at squad place I of TEAM_A and the one at place J of TEAM_B\n"
+             "trade places (places count from 0).\n",
+     .options = takesDryRun,
+     .minArguments = 4,
+     .maxArguments = 4,
+     .release = NeedsRelease::Yes,
+     .handler = runSwap},
+    {.name = "add-player",
+     .arguments = "FIRST SECOND",
+     .summary = "player add",
+     .help = "Player add: appends a player with the given names and prints his number. Run open after it.\n",
+     .options = takesDryRun,
+     .minArguments = 2,
+     .maxArguments = 2,
+     .handler = runAddPlayer},
+    {.name = "fix-caps",
+     .summary = "Fix caps bug",
+     .help = "Fix caps bug: every player whose capsFixByte is 0 gets 1.\n",
+     .options = takesDryRun,
+     .handler = runFixCaps},
+    {.name = "fill-stadiums",
+     .summary = "StadiumFiller",
+     .help = "StadiumFiller: every team's supporters becomes 126.\n",
+     .options = takesDryRun,
+     .release = NeedsRelease::Yes,
+     .handler = runFillStadiums},
+    {.name = "export",
+     .arguments = "players|teams|managers [--csv]",
+     .summary = "every record's fields, JSON lines or CSV",
+     .help = "Every record's fields: one show line per record, or with --csv a header and one row per record.\n",
+     .options = takesCsv,
+     .minArguments = 1,
+     .maxArguments = 1,
+     .first = FirstArgument::Kinds,
+     .release = NeedsRelease::UnlessPlayers,
+     .handler = runExport},
+    {.name = "import",
+     .arguments = "players|teams|managers FILE [--csv] [--dry-run]",
+     .summary = "set what export wrote",
+     .help = "Reads what export writes (JSON lines, or CSV with --csv) and sets every field whose value\n"
+             "differs from the record's, as set would, row by row. Every row is checked\n"
+             "before anything is written: one faulty row and nothing is written. --dry-run prints each\n"
+             "change (player 17 caps: 3 → 9) and writes nothing.\n",
+     .options = takesCsv | takesDryRun,
+     .minArguments = 2,
+     .maxArguments = 2,
+     .first = FirstArgument::Kinds,
+     .release = NeedsRelease::UnlessPlayers,
+     .handler = runImport},
+    {.name = "diff",
+     .arguments = "[BACKUP | --from DIR] [--json]",
+     .summary = "changed fields since a snapshot (the newest)",
+     .help = "The changes from snapshot BACKUP of the slot (the newest by default; 'backups' lists them), or\n"
+             "from a copy of the slot's four files in DIR, to the slot as it is: one line\n"
+             "per changed field (player 17 caps: 3 → 9), records added at the end included. --json prints\n"
+             "one JSON object per change.\n",
+     .options = takesJson | takesFrom,
+     .maxArguments = 1,
+     .first = FirstArgument::Backup,
+     .release = NeedsRelease::Yes,
+     // diff walks the data files themselves
+     .needsIndexes = false,
+     .handler = runDiff},
+    {.name = "history",
+     .summary = "the slot's changes, newest first, and its snapshots",
+     .help = "The slot's changes, newest first: number, time (UTC), the command or window action and what\n"
+             "it changed, tab-separated; '(undone by #K)' where an undo walked it back. A line\n"
+             "'snapshot NAME' stands before the changes that snapshot is the way back from.\n",
+     .needsIndexes = false,
+     .handler = runHistory},
+    {.name = "undo",
+     .arguments = "[N]",
+     .summary = "walk back the last N changes (1 by default)",
+     .help = "Walks back the last N changes (1 by default), newest first, as one change of its own that undo\n"
+             "walks back in turn. Refused, with nothing written, when the files changed since the last\n"
+             "recorded change (the game saved): restore a snapshot then.\n",
+     .options = takesDryRun,
+     .maxArguments = 1,
+     .needsIndexes = false,
+     .handler = runUndo},
+    {.name = "backups",
+     .summary = "the slot's snapshots, newest first",
+     .help = "The slot's snapshots, newest first: name, time (UTC) and size in bytes, tab-separated. A\n"
+             "snapshot of the four game files is taken before the first change to a slot whose files are\n"
+             "not as its history last saw them (the game saved, or there is no history yet).\n",
+     .needsIndexes = false,
+     .handler = runBackups},
+    {.name = "restore",
+     .arguments = "[NAME]",
+     .summary = "put a snapshot back (the newest by default)",
+     .help = "Puts the four game files of snapshot NAME (the newest by default, or its number) back, in\n"
+             "place, after checking every file of it. Undo walks a restore back. Run open after it.\n",
+     .options = takesDryRun,
+     .maxArguments = 1,
+     .first = FirstArgument::Backup,
+     .needsIndexes = false,
+     .handler = runRestore},
+    {.name = "fields",
+     .arguments = "player|team|manager [--release R]",
+     .help = "Every field of a record: its name, what set takes, what it means.\n",
+     .onSlot = false,
+     .minArguments = 1,
+     .maxArguments = 1,
+     .first = FirstArgument::Kind,
+     .handler = runFields},
+    {.name = "help",
+     .arguments = "[COMMAND]",
+     .help = "The usage, or the help of one command.\n",
+     .onSlot = false,
+     .maxArguments = 1,
+     .first = FirstArgument::Command,
+     .handler = runHelp},
+    {.name = "version",
+     .help = "The program's name and version (as --version and -V print them).\n",
+     .onSlot = false,
+     .handler = runVersion},
+};
+
+/// "--csv belongs to export and import": the commands that take @p option.
+std::string belongsTo(const std::string& optionName, CommandOption option) {
+  std::vector<std::string_view> names;
+  for (const Command& command : commands()) {
+    if (command.options & option) names.push_back(command.name);
+  }
+  std::string text = optionName + " belongs to ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+/// What every command checks of its words and options before it runs.
+void checkInvocation(const Command& command, const std::vector<std::string>& args, const Invocation& invocation) {
+  for (const Option& option : options()) {
+    if (option.belongsTo != takesNoOption && invocation.given.count(option.name) &&
+        !(command.options & option.belongsTo))
+      throw UsageError(belongsTo(std::string(option.name), static_cast<CommandOption>(option.belongsTo)));
+  }
+  if (args.size() < command.minArguments || args.size() > command.maxArguments) throw UsageError(usageOf(command));
+}
+
+bool needsRelease(const Command& command, const std::vector<std::string>& args, bool dryRun) {
+  switch (command.release) {
+    case NeedsRelease::No: break;
+    case NeedsRelease::Yes: return true;
+    case NeedsRelease::UnlessPlayers:
+      if (args.empty() || (args[0] != "player" && args[0] != "players")) return true;
+      break;
+  }
+  // A dry run tells its changes as diff does, by the release's fields.
+  return dryRun;
+}
+
+/// A stream that goes nowhere: the messages under --quiet.
+class Discard : public std::streambuf {
+protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const Environment& environment) {
   try {
+    // The shells' completion scripts ask here: INDEX WORD...
+    if (!args.empty() && args[0] == completeCommand) {
+      if (args.size() < 2) return 2;
+      const std::vector<std::string> typed(args.begin() + 2, args.end());
+      printCompletions(parseNumberIn(args[1], "INDEX", 0, static_cast<std::uint32_t>(typed.size())), typed, out);
+      return 0;
+    }
     const Invocation invocation = parseOptions(args);
+    Discard discard;
+    std::ostream nowhere(&discard);
+    std::ostream& messages = invocation.quiet ? nowhere : err;
     if (invocation.help) {
-      out << usageText;
+      out << usageText();
       return 0;
     }
     if (invocation.version) {
@@ -693,38 +958,51 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     const auto& words = invocation.words;
-    if (!words.empty() && words[0] == "help" && words.size() <= 2) {
-      out << (words.size() == 1 ? std::string(usageText) : commandHelp(words[1]));
-      return 0;
+    // A command without a slot, unless its name is the DIR of a slot command
+    // (it then has more words than it takes).
+    if (!words.empty()) {
+      const Command* command = findCommand(words[0]);
+      if (command && !command->onSlot && words.size() <= 1 + command->maxArguments) {
+        const std::vector<std::string> commandArgs(words.begin() + 1, words.end());
+        checkInvocation(*command, commandArgs, invocation);
+        CommandRun run(*command, commandArgs, invocation, out, messages);
+        command->handler(run);
+        return 0;
+      }
     }
-    if (!words.empty() && words[0] == "fields" && words.size() == 2) {
-      // No files to tell the release: the one given, else v2.00.
-      const std::string text = invocation.release.value_or("v2.00");
-      const auto release = releaseFromText(text);
-      if (!release) throw UsageError("unknown release '" + text + "': v1.56, v2.00 or Italian");
-      const RecordKind kind = parseKind(words[1]);
-      printFields(out, kind, fieldDescriptions(kind, *release));
-      return 0;
-    }
-    if (invocation.words.size() < 3) {
-      err << usageText;
+    if (words.size() < 3) {
+      err << usageText();
       return 2;
     }
-    if (invocation.words[0].empty()) throw UsageError("DIR is empty: name the folder that holds the savegames");
-    const int slot = static_cast<int>(parseNumberIn(invocation.words[1], "SLOT", 1, 9));
-    const SavegameFiles files = savegameFiles(invocation.words[0], slot);
-    const std::vector<std::string> commandArgs(invocation.words.begin() + 3, invocation.words.end());
-    const std::string& command = invocation.words[2];
+    if (words[0].empty()) throw UsageError("DIR is empty: name the folder that holds the savegames");
+    const int slot = static_cast<int>(parseNumberIn(words[1], "SLOT", 1, 9));
+    const std::vector<std::string> commandArgs(words.begin() + 3, words.end());
+    const Command* command = findCommand(words[2]);
+    if (!command || !command->onSlot) throw UsageError(unknownCommandMessage(words[2]));
+    checkInvocation(*command, commandArgs, invocation);
+    requireDirectory(words[0]);
+    const SavegameFiles files = savegameFiles(words[0], slot);
     // An earlier change that was cut short is put back before anything reads the files.
-    writeSettings().onRecovered = [&err](const std::string& message) { err << programName << ": " << message << '\n'; };
+    writeSettings().onRecovered = [&messages](const std::string& message) {
+      messages << programName << ": " << message << '\n';
+    };
     if (const auto recovered = recoverInterruptedChange(files)) writeSettings().onRecovered(*recovered);
     ReleaseCheck check;
-    const Release release = chooseRelease(files, invocation.release, commandNeedsRelease(command, commandArgs),
-                                          command == "open" ? &check : nullptr);
-    Run run(files, slot, release, out, err, environment);
+    const bool isOpen = command->handler == runOpen;
+    const Release release = chooseRelease(files, invocation.release,
+                                          needsRelease(*command, commandArgs, invocation.dryRun),
+                                          isOpen ? &check : nullptr);
+    Environment shown = environment;
+    shown.stderrIsTerminal = environment.stderrIsTerminal && !invocation.quiet && !invocation.noProgress;
+    Run slotRun(files, slot, release, out, err, shown);
     // An open writes the team index the release check built rather than walking the team file again.
-    run.useCheckedTeamIndex(check.teamIndexOf(release));
-    return run.execute(command, commandArgs, invocation);
+    slotRun.useCheckedTeamIndex(check.teamIndexOf(release));
+    slotRun.noteAction(command->name, commandArgs);
+    if (command->needsIndexes) slotRun.requireIndexes();
+    CommandRun run(*command, commandArgs, invocation, out, messages);
+    run.run = &slotRun;
+    command->handler(run);
+    return 0;
   } catch (const UsageError& error) {
     err << programName << ": " << error.what() << '\n';
     return 2;
@@ -741,6 +1019,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   } catch (const WriteRefused& refused) {
     err << programName << ": " << refused.what() << '\n';
     return 1;
+  } catch (const FolderMissing& missing) {
+    err << programName << ": " << missing.what() << '\n';
+    return 1;
   } catch (const ReadRefused& refused) {
     err << programName << ": " << refused.what() << '\n';
     return 1;
@@ -754,6 +1035,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 }  // namespace
+
+std::span<const Command> commands() { return commandTable; }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const Environment& environment) {

@@ -26,6 +26,6 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            const Environment& environment = {});
 
 /// The usage text `--help` prints.
-extern const char* const usageText;
+const std::string& usageText();
 
 }  // namespace fb::cli

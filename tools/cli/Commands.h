@@ -16,14 +16,10 @@
 namespace fb::cli {
 
 // ---------------------------------------------------------------------------
-// help, --version, fields (Help.cpp)
+// --version, fields (Help.cpp)
 
 /// "fieldbook-cli <version>" and a newline.
 std::string versionText();
-
-/// The help of one command: its synopsis and what it does. Throws UsageError
-/// for a name that is no command.
-std::string commandHelp(const std::string& command);
 
 /// One line per field of @p descriptions: its name, what `set` takes, what it
 /// means; a list's elements follow it, indented.

@@ -47,6 +47,11 @@ bool stderrIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+bool stdoutIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 ConsoleSession::ConsoleSession() : previousOutputCodePage_(GetConsoleOutputCP()) {
   std::fflush(stdout);
   std::fflush(stderr);
@@ -68,6 +73,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 ConsoleSession::ConsoleSession() = default;
 ConsoleSession::~ConsoleSession() = default;

@@ -16,6 +16,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 /// Whether standard error is a terminal (on Windows: a console).
 bool stderrIsTerminal();
+/// Whether standard output is one.
+bool stdoutIsTerminal();
 
 /// For the life of the program: standard output and error pass bytes through
 /// unchanged (no "\n" to "\r\n" on Windows, so exports are the same files

@@ -51,15 +51,15 @@ ScratchDirectory::~ScratchDirectory() {
 
 void ScratchDirectory::copyIn(const std::string& source) const {
   rt::ByteFile in(source, rt::ByteFile::Mode::Read);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.size()));
-  in.read(bytes);
-  in.close();
   std::string name = rt::fromFsPath(rt::toFsPath(source).filename());
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   rt::ByteFile out(rt::fromFsPath(rt::toFsPath(path_) / rt::toFsPath(name)), rt::ByteFile::Mode::Create);
-  out.write(bytes);
+  // A piece at a time: a slot's player file runs to tens of megabytes.
+  std::vector<std::uint8_t> piece(1024 * 1024);
+  for (std::size_t n; (n = in.readSome(piece)) > 0;) out.write({piece.data(), n});
   out.close();
+  in.close();
 }
 
 }  // namespace fb::cli

@@ -42,4 +42,9 @@ std::optional<std::string_view> closestName(std::string_view given, const std::v
   return best;
 }
 
+std::string withSuggestion(std::string message, std::string_view given, const std::vector<std::string_view>& names) {
+  if (const auto closest = closestName(given, names)) message += " (did you mean '" + std::string(*closest) + "'?)";
+  return message;
+}
+
 }  // namespace fb::cli

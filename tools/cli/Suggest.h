@@ -3,6 +3,7 @@
 /// "did you mean …": the known name closest to a mistyped one.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,5 +14,9 @@ namespace fb::cli {
 /// given name's letters apart, and never more than three. Ties go to the
 /// earlier name. Nothing when none is that near.
 std::optional<std::string_view> closestName(std::string_view given, const std::vector<std::string_view>& names);
+
+/// @p message, with " (did you mean 'NAME'?)" after it when closestName
+/// finds one for @p given.
+std::string withSuggestion(std::string message, std::string_view given, const std::vector<std::string_view>& names);
 
 }  // namespace fb::cli

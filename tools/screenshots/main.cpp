@@ -14,6 +14,7 @@
 #include "windows/TMainForm.h"
 #include "windows/TSetupForm.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Messages.h"
 #include "platform/SettingsLocation.h"
 #include "runtime/ProfileFile.h"
@@ -30,6 +31,7 @@
 #include "windows/TPaddForm.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -94,7 +96,7 @@ bool savePages(QWidget* window, const char* tabs, const QString& prefix) {
 bool saveEditorWindows(const QString& out) {
   bool ok = true;
   OpenForm->show();
-  OpenForm->se_SaveNr->setValue(1);
+  control<fb::platform::SpinEdit>(OpenForm, "se_SaveNr")->setValue(1);
   OpenForm->Button1Click();
   if (!fb::savegameContext().indexesBuilt) {
     std::fprintf(stderr, "slot 1 could not be opened\n");
@@ -121,22 +123,22 @@ bool saveEditorWindows(const QString& out) {
 
   auto* swap = applicationForm<TPSwapForm>("PSwapForm");
   swap->show();
-  swap->ComboBox1->choose(2);
-  swap->ComboBox2->choose(9);
-  swap->ListBox1->setCurrentRow(1);
-  swap->ListBox2->setCurrentRow(4);
+  control<fb::platform::NameComboBox>(swap, "ComboBox1")->choose(2);
+  control<fb::platform::NameComboBox>(swap, "ComboBox2")->choose(9);
+  control<QListWidget>(swap, "ListBox1")->setCurrentRow(1);
+  control<QListWidget>(swap, "ListBox2")->setCurrentRow(4);
   ok &= save(swap, out + QStringLiteral("/player-swap.png"));
   swap->hide();
 
   auto* add = applicationForm<TPaddForm>("PaddForm");
   add->show();
-  add->eb_fname->setText(QString::fromUtf8("Ren\u00e9"));
-  add->eb_lname->setText(QStringLiteral("Dupont"));
+  control<QLineEdit>(add, "eb_fname")->setText(QString::fromUtf8("Ren\u00e9"));
+  control<QLineEdit>(add, "eb_lname")->setText(QStringLiteral("Dupont"));
   ok &= save(add, out + QStringLiteral("/player-add.png"));
   add->hide();
 
-  UtilsForm->lbl_title->setText(QStringLiteral("Fix caps bug"));
-  UtilsForm->gauge1->setProgress(100);
+  control<QLabel>(UtilsForm, "lbl_title")->setText(QStringLiteral("Fix caps bug"));
+  control<fb::platform::Gauge>(UtilsForm, "gauge1")->setProgress(100);
   UtilsForm->showAndPaint();
   ok &= save(UtilsForm, out + QStringLiteral("/utilities-progress.png"));
   UtilsForm->hide();
@@ -181,9 +183,9 @@ int main(int argc, char** argv) {
   ok &= save(OpenForm, out + QStringLiteral("/open-dialog.png"));
   OpenForm->hide();
 
-  GaugeForm->GG_player->setProgress(100);
-  GaugeForm->GG_manager->setProgress(62);
-  GaugeForm->GG_team->setProgress(0);
+  control<fb::platform::Gauge>(GaugeForm, "GG_player")->setProgress(100);
+  control<fb::platform::Gauge>(GaugeForm, "GG_manager")->setProgress(62);
+  control<fb::platform::Gauge>(GaugeForm, "GG_team")->setProgress(0);
   GaugeForm->showAndPaint();
   ok &= save(GaugeForm, out + QStringLiteral("/load-progression.png"));
   GaugeForm->hide();
