@@ -19,7 +19,7 @@
 //                             and back again in the next iteration (each run writes 1,000
 //                             records: journal, syncs, history)  vs `export players`
 //   BM_CliImportPeakMemory    the peak memory of the import of the unchanged export (JSON and CSV),
-//                             of a 1 GiB file of that export's rows padded with blanks (streamed,
+//                             of the 1,000 changed rows (and back), of a 1 GiB file of that export's rows padded with blanks (streamed,
 //                             nothing to change) and of one line of 1 GiB (refused at its first
 //                             MiB); no timing, the goal is 16 MiB each. A figure is the peak of
 //                             the process, which starts with this one's pages (floor_MiB)
@@ -229,21 +229,25 @@ void BM_CliImportPeakMemory(benchmark::State& state) {
   const std::string oneLine = files.dir.file("oneline.jsonl");
   writePaddedRows(padded, files.json, gibibyte);
   writeOneLongLine(oneLine, gibibyte);
-  std::uint64_t json = 0, csv = 0, streamed = 0, refused = 0, own = 0;
+  std::uint64_t json = 0, csv = 0, changed = 0, streamed = 0, refused = 0, own = 0;
   for (auto _ : state) {
     own = std::max(own, resetOwnPeakMemory());
     json = std::max(json, bench::runProcess(cli({"import", "players", files.json})));
+    // 1,000 rows changed and back: the journal of their writes counts too.
+    changed = std::max(changed, bench::runProcess(cli({"import", "players", files.changed})));
+    changed = std::max(changed, bench::runProcess(cli({"import", "players", files.json})));
     csv = std::max(csv, bench::runProcess(cli({"import", "players", files.csv, "--csv"})));
     streamed = std::max(streamed, bench::runProcess(cli({"import", "players", padded})));
     refused = std::max(refused, bench::runProcess(cli({"import", "players", oneLine}), 2));
   }
   state.counters["json_MiB"] = static_cast<double>(json) / mebibyte;
   state.counters["csv_MiB"] = static_cast<double>(csv) / mebibyte;
+  state.counters["changed_MiB"] = static_cast<double>(changed) / mebibyte;
   state.counters["streamed_1GiB_MiB"] = static_cast<double>(streamed) / mebibyte;
   state.counters["refused_1GiB_line_MiB"] = static_cast<double>(refused) / mebibyte;
   state.counters["floor_MiB"] = static_cast<double>(own) / mebibyte;  // no figure above can be lower
   state.counters["goal_MiB"] = 16;
-  state.counters["met"] = std::max({json, csv, streamed, refused}) <= 16 * (1 << 20) ? 1 : 0;
+  state.counters["met"] = std::max({json, csv, changed, streamed, refused}) <= 16 * (1 << 20) ? 1 : 0;
   std::remove(padded.c_str());
   std::remove(oneLine.c_str());
 }
