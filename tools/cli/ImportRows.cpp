@@ -205,16 +205,20 @@ public:
       ++at_;
     } else {
       for (;;) {
-        skipBlanks();
+        // Blanks are looked for only where the text is not as export writes it.
         std::string_view key;
-        if (!knownKey(keys_.plainKey(row_.cells.size()), key)) {
-          sameKeys = false;
-          if (peek() != '"') fail("a key in quotes expected");
-          key = string();
+        const std::string* expected = keys_.plainKey(row_.cells.size());
+        if (!knownKey(expected, key)) {
           skipBlanks();
-          expect(':');
+          if (!knownKey(expected, key)) {
+            sameKeys = false;
+            if (peek() != '"') fail("a key in quotes expected");
+            key = string();
+            skipBlanks();
+            expect(':');
+          }
         }
-        skipBlanks();
+        if (isBlank(peek())) skipBlanks();
         ImportCell& cell = row_.cells.emplace_back();
         cell.key = key;
         value(cell);
@@ -252,11 +256,9 @@ private:
     failOnLine(row_.line, what + " (column " + std::to_string(at_ + 1) + ")");
   }
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
   void skipBlanks() {
-    // Most tokens have no blank before them.
-    while (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ' &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r'))
-      ++at_;
+    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
   }
   void expect(char c) {
     if (peek() != c) fail(std::string("'") + c + "' expected");
@@ -336,7 +338,7 @@ private:
       return;
     }
     for (;;) {
-      skipBlanks();
+      if (isBlank(peek())) skipBlanks();
       const char c = peek();
       if (c != '-' && (c < '0' || c > '9')) fail("a list holds whole numbers only");
       const std::size_t start = at_;
