@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <fstream>
@@ -25,7 +26,9 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fb {
@@ -630,9 +633,18 @@ TEST(CliImport, APipeIsStreamedLikeAFile) {
   const std::string fifo = files.file("rows");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string caps = slot.show("player", 9).at("caps");
+  // The writer waits for the import to open its end, a few seconds at most:
+  // an import that never opens it fails the test instead of hanging it.
   std::thread writer([&] {
-    std::ofstream out(fifo);
-    out << "{\"number\":9,\"caps\":201}\n";
+    int end = -1;
+    for (int tries = 0; end < 0 && tries < 1000; ++tries) {
+      end = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (end < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (end < 0) return;
+    const std::string row = "{\"number\":9,\"caps\":201}\n";
+    EXPECT_EQ(::write(end, row.data(), row.size()), static_cast<ssize_t>(row.size()));
+    ::close(end);
   });
   const Result dry = slot.run({"import", "players", fifo, "--dry-run"});
   writer.join();
