@@ -1,23 +1,11 @@
 #include "savegame/SlotIdentity.h"
 
-#include "runtime/IoError.h"
-#include "runtime/Utf8Path.h"
-#include "savegame/FileSet.h"
-
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace fb {
 
 namespace {
-
-#if defined(_WIN32) || defined(__APPLE__)
-constexpr bool foldsCase = true;
-#else
-constexpr bool foldsCase = false;
-#endif
 
 std::uint64_t fnv1a64(const std::string& text) {
   std::uint64_t h = 14695981039346656037ULL;
@@ -43,19 +31,10 @@ std::string SlotIdentity::storeName() const {
 }
 
 SlotIdentity identifySlot(const std::string& directory, int slot) {
-  namespace fs = std::filesystem;
-  const std::string given = directory.empty() ? std::string(".") : directory;
-  std::error_code ec;
-  const fs::path canonical = fs::canonical(rt::toFsPath(given), ec);
-  if (ec) throw rt::IoError::fromErrno(ec.value(), given);
-  if (!fs::is_directory(canonical, ec)) throw rt::IoError(rt::io_code::invalidFilename, given);
   SlotIdentity id;
-  id.directory = withTrailingBackslash(rt::fromFsPath(canonical.lexically_normal()));
+  id.directory = rt::canonicalFolder(directory.empty() ? std::string(".") : directory);
   id.slot = slot;
-  id.key = id.directory;
-  if (foldsCase)
-    for (char& c : id.key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  id.key += "|" + std::to_string(slot);
+  id.key = rt::pathKey(id.directory) + "|" + std::to_string(slot);
   if (const auto folder = rt::fileIdentity(id.directory)) id.folder = *folder;
   return id;
 }

@@ -16,7 +16,8 @@ struct SlotIdentity {
   std::string directory;
   int slot = 0;
   /// The text two identities are compared by: the canonical path, folded to
-  /// lower case where the file system ignores case (Windows, macOS).
+  /// lower case where the file system ignores case (Windows, macOS), and the
+  /// slot.
   std::string key;
   /// The directory's device and inode when it was identified.
   rt::FileIdentity folder;
@@ -26,8 +27,9 @@ struct SlotIdentity {
   std::string storeName() const;
 };
 
-/// The identity of slot @p slot in @p directory. Throws rt::IoError when the
-/// directory does not exist or cannot be resolved.
+/// The identity of slot @p slot in @p directory (rt::canonicalFolder: on
+/// Windows a drive's folder and a UNC share's alike). Throws rt::IoError when
+/// the directory does not exist or cannot be resolved.
 SlotIdentity identifySlot(const std::string& directory, int slot);
 
 }  // namespace fb
