@@ -167,16 +167,18 @@ void ByteFile::openExisting(NativeFile::Open how) {
   // swapped in between.
   errno = 0;
   file_ = NativeFile(path_, how);
-  if (!file_.isOpen() && errno == ENOENT) {
+  int err = errno;  // before the look below, which may set errno of its own
+  if (!file_.isOpen() && err == ENOENT) {
     // A game file is found whatever the letter case of its name.
     std::string matched = matchFileNameCase(path_);
     if (matched != path_) {
       path_ = std::move(matched);
+      errno = 0;
       file_ = NativeFile(path_, how);
+      err = errno;
     }
   }
   if (!file_.isOpen()) {
-    const int err = errno;
     // A directory, a socket, a FIFO: no byte file, whatever the system said.
     if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
     fail(err);

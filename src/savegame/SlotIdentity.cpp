@@ -17,7 +17,9 @@ std::uint64_t fnv1a64(const std::string& text) {
 
 std::string SlotIdentity::storeName() const {
   std::string name;
-  std::string trimmed = directory;
+  // From the path as the key compares it: spellings of one folder that differ
+  // in case where the system ignores it share one history folder.
+  std::string trimmed = rt::pathKey(directory);
   while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
   const std::size_t cut = trimmed.find_last_of("/\\:");
   for (const char c : cut == std::string::npos ? trimmed : trimmed.substr(cut + 1)) {

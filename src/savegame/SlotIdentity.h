@@ -23,7 +23,8 @@ struct SlotIdentity {
   rt::FileIdentity folder;
 
   /// A folder name for this slot's history: readable, and unique by a hash of
-  /// the key ("CM2-slot1-3f2a…").
+  /// the key ("CM2-slot1-3f2a…"; its folder's name in lower case where the key
+  /// is folded, so that every spelling of the folder has one).
   std::string storeName() const;
 };
 
