@@ -188,7 +188,8 @@ void ByteFile::openExisting(NativeFile::Open how) {
 
 void ByteFile::openCreated() {
   path_ = matchFileNameCase(path_);
-  // Checked before opening, which would empty what is there.
+  // Checked before opening: a folder, FIFO or device there is not opened at
+  // all (not emptied, not waited on for a writer).
   if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_);
   errno = 0;
