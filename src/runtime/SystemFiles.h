@@ -88,9 +88,10 @@ private:
 
 /// The existing folder @p path as the system resolves it, ending in the
 /// separator. On POSIX systems its real path, symbolic links followed. On
-/// Windows its full path: "." and ".." taken out, "/" written "\", a UNC
-/// share's as \\server\share\…, and the long forms \\?\C:\… and
-/// \\?\UNC\server\share\… written in the short ones.
+/// Windows its full path as written (links not followed, the letter case
+/// kept): "." and ".." taken out, "/" written "\", a UNC share's as
+/// \\server\share\…, and the long forms \\?\C:\… and \\?\UNC\server\share\…
+/// written in the short ones.
 /// Throws IoError: "File not found" for nothing there, "Invalid filename" for
 /// a file that is not a folder.
 std::string canonicalFolder(const std::string& path);
