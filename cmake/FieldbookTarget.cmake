@@ -15,3 +15,18 @@ function(fieldbook_target_defaults target)
     target_link_options(${target} PRIVATE -s)
   endif()
 endfunction()
+
+# What differs between the systems lives in a pair of sources behind one
+# header, NAME_posix.cpp and NAME_windows.cpp: this adds to @p target the one
+# of each NAME given for the system being built for. Shared sources hold no
+# #if for the system.
+function(fieldbook_system_sources target)
+  if(WIN32)
+    set(side windows)
+  else()
+    set(side posix)
+  endif()
+  foreach(name IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${name}_${side}.cpp)
+  endforeach()
+endfunction()

@@ -83,6 +83,9 @@ fi
 # The tests' scratch folders of earlier runs (a killed run leaves its own).
 wine_temp="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
 [ -d "$wine_temp" ] && find "$wine_temp" -mindepth 1 -maxdepth 1 -name 'fieldbook-test-*' -exec rm -rf {} +
+# … and the network share the tests of UNC paths serve from the prefix
+# (\\fieldbook-test\<share> is dosdevices/unc/fieldbook-test/<share>).
+rm -rf "$WINEPREFIX/dosdevices/unc/fieldbook-test"
 
 # --- The core tests and the GUI tests ---------------------------------------------
 

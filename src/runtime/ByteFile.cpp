@@ -13,20 +13,6 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-#include <sys/stat.h>
-#include <sys/types.h>
-
 namespace fb::rt {
 
 namespace {
@@ -78,26 +64,6 @@ bool injectedWriteFault() {
   return g_failAt > 0 && g_writesSeen == g_failAt;
 }
 
-// ---------------------------------------------------------------------------
-// Stream helpers that hide the platform's 64-bit calls
-
-std::FILE* openStream(const std::string& path, const char* mode) {
-#ifdef _WIN32
-  std::wstring wideMode(mode, mode + std::strlen(mode));
-  return _wfopen(toFsPath(path).c_str(), wideMode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
-int seekStream(std::FILE* stream, std::uint64_t offset) {
-#ifdef _WIN32
-  return _fseeki64(stream, static_cast<__int64>(offset), SEEK_SET);
-#else
-  return fseeko(stream, static_cast<off_t>(offset), SEEK_SET);
-#endif
-}
-
 bool asciiEqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -112,31 +78,6 @@ bool existsButIsNoRegularFile(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(toFsPath(path), ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-}
-
-/// False when @p stream is a device, not a file on a disk: on Windows the
-/// names "NUL", "CON", "COM1" and the like open a device in any directory,
-/// and the file system's status does not say so.
-bool isDiskFile(std::FILE* stream) {
-#ifdef _WIN32
-  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) == FILE_TYPE_DISK;
-#else
-  (void)stream;
-  return true;
-#endif
-}
-
-/// The length of the open file behind @p stream, or -1 with errno set: a
-/// status of the open file, not a second lookup of its path.
-std::int64_t streamLength(std::FILE* stream) {
-#ifdef _WIN32
-  struct _stat64 status;
-  if (_fstat64(_fileno(stream), &status) != 0) return -1;
-#else
-  struct stat status;
-  if (::fstat(fileno(stream), &status) != 0) return -1;
-#endif
-  return static_cast<std::int64_t>(status.st_size);
 }
 
 }  // namespace
@@ -202,115 +143,73 @@ ByteFile::ByteFile(std::string path, Mode mode) : path_(std::move(path)) {
   batched_ = mode == Mode::ReadWriteBatched;
   growthAllowed_ = mode == Mode::Create || mode == Mode::CreateNew;
   created_ = growthAllowed_;
-  if (mode == Mode::CreateNew) {
-    if (injectedWriteFault()) throw IoError(io_code::diskFull, path_);
-    openNew();
-    return;
-  }
-#ifndef _WIN32
-  if (mode != Mode::Create) {
-    openExisting(mode == Mode::Read);
-    return;
-  }
-#endif
-  path_ = matchFileNameCase(path_);
-  // Checked before opening: opening a FIFO waits for a writer, for ever.
-  if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
-  if (mode == Mode::Create && injectedWriteFault()) throw IoError(io_code::diskFull, path_);
-  const char* fopenMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
-  errno = 0;
-  stream_ = openStream(path_, fopenMode);
-  if (!stream_) fail(errno);
-  unbuffer();
-  // Replaced between the check and the open, or a device: still no byte file.
-  if (existsButIsNoRegularFile(path_) || !isDiskFile(stream_)) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-    throw IoError(io_code::accessDenied, path_);
+  switch (mode) {
+    case Mode::Read: openExisting(NativeFile::Open::Read); break;
+    case Mode::ReadWrite:
+    case Mode::ReadWriteBatched: openExisting(NativeFile::Open::ReadWrite); break;
+    case Mode::Create: openCreated(); break;
+    case Mode::CreateNew: openNew(); break;
   }
   if (batched_) {
-    const std::int64_t length = streamLength(stream_);
+    errno = 0;
+    const std::int64_t length = file_.size();
     if (length < 0) {
       const int err = errno;
-      std::fclose(std::exchange(stream_, nullptr));
+      file_ = NativeFile();
       fail(err);
     }
     batchedLength_ = static_cast<std::uint64_t>(length);
   }
 }
 
-void ByteFile::unbuffer() {
-  // The read-ahead and the held span are this class's own buffering; a second
-  // one in the C library would split each write in two and make every seek
-  // read the bytes up to the next block boundary.
-  std::setvbuf(stream_, nullptr, _IONBF, 0);
-}
-
-#ifndef _WIN32
-void ByteFile::openExisting(bool readOnly) {
+void ByteFile::openExisting(NativeFile::Open how) {
   // Opened first and looked at after, through the open file: nothing can be
-  // swapped in between. O_NONBLOCK keeps a FIFO from waiting for a writer;
-  // on a regular file it has no effect. O_NOCTTY: a terminal never becomes
-  // this process's.
-  const int flags = (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path_.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) {
+  // swapped in between.
+  errno = 0;
+  file_ = NativeFile(path_, how);
+  int err = errno;  // before the look below, which may set errno of its own
+  if (!file_.isOpen() && err == ENOENT) {
     // A game file is found whatever the letter case of its name.
     std::string matched = matchFileNameCase(path_);
     if (matched != path_) {
       path_ = std::move(matched);
-      fd = ::open(path_.c_str(), flags);
+      errno = 0;
+      file_ = NativeFile(path_, how);
+      err = errno;
     }
   }
-  if (fd < 0) {
-    const int err = errno;
-    // A directory, a socket, a FIFO: no byte file, whatever open() said.
+  if (!file_.isOpen()) {
+    // A directory, a socket, a FIFO: no byte file, whatever the system said.
     if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
     fail(err);
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    const int err = errno;
-    ::close(fd);
-    fail(err);
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(fd);
-    throw IoError(io_code::accessDenied, path_);
-  }
-  stream_ = ::fdopen(fd, readOnly ? "rb" : "r+b");
-  if (!stream_) {
-    const int err = errno;
-    ::close(fd);
-    fail(err);
-  }
-  unbuffer();
-  if (batched_) batchedLength_ = static_cast<std::uint64_t>(status.st_size);
+  requireRegularFile();
 }
-#endif
+
+void ByteFile::openCreated() {
+  path_ = matchFileNameCase(path_);
+  // Checked before opening: a folder, FIFO or device there is not opened at
+  // all (not emptied, not waited on for a writer).
+  if (existsButIsNoRegularFile(path_)) throw IoError(io_code::accessDenied, path_);
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_);
+  errno = 0;
+  file_ = NativeFile(path_, NativeFile::Open::Create);
+  if (!file_.isOpen()) fail(errno);
+  // Replaced between the check and the open, or a device: still no byte file.
+  requireRegularFile();
+}
 
 void ByteFile::openNew() {
-  // O_EXCL with O_CREAT never opens what is there, a symbolic link included.
-#ifdef _WIN32
-  const int fd = _wopen(toFsPath(path_).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) fail(errno);
-  stream_ = _wfdopen(fd, L"w+b");
-  if (!stream_) {
-    const int err = errno;
-    _close(fd);
-    fail(err);
-  }
-#else
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) fail(errno);
-  stream_ = ::fdopen(fd, "w+b");
-  if (!stream_) {
-    const int err = errno;
-    ::close(fd);
-    fail(err);
-  }
-#endif
-  unbuffer();
+  if (injectedWriteFault()) throw IoError(io_code::diskFull, path_);
+  errno = 0;
+  file_ = NativeFile(path_, NativeFile::Open::CreateNew);
+  if (!file_.isOpen()) fail(errno);
+}
+
+void ByteFile::requireRegularFile() {
+  if (file_.isRegular()) return;
+  file_ = NativeFile();
+  throw IoError(io_code::accessDenied, path_);
 }
 
 ByteFile::~ByteFile() { closeSilently(); }
@@ -320,24 +219,23 @@ void ByteFile::WindowDelete::operator()(std::uint8_t* bytes) const noexcept {
 }
 
 void ByteFile::closeSilently() noexcept {
-  if (!stream_) return;
+  if (!file_.isOpen()) return;
   try {
     flush();
   } catch (...) {
     // Silent by contract; close() is the call that reports. A held byte the
     // observer could not be shown stays unwritten.
   }
-  if (stream_) std::fclose(std::exchange(stream_, nullptr));
+  file_.close();
 }
 
 ByteFile::ByteFile(ByteFile&& other) noexcept
     : path_(std::move(other.path_)),
-      stream_(std::exchange(other.stream_, nullptr)),
+      file_(std::move(other.file_)),
       position_(other.position_),
       buffer_(std::move(other.buffer_)),
       bufferStart_(other.bufferStart_),
       bufferLength_(std::exchange(other.bufferLength_, 0)),
-      streamPosition_(std::exchange(other.streamPosition_, unknownStreamPosition)),
       batched_(other.batched_),
       growthAllowed_(other.growthAllowed_),
       created_(other.created_),
@@ -355,12 +253,11 @@ ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
   if (this != &other) {
     closeSilently();
     path_ = std::move(other.path_);
-    stream_ = std::exchange(other.stream_, nullptr);
+    file_ = std::move(other.file_);
     position_ = other.position_;
     buffer_ = std::move(other.buffer_);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
-    streamPosition_ = std::exchange(other.streamPosition_, unknownStreamPosition);
     batched_ = other.batched_;
     batchedLength_ = other.batchedLength_;
     observerGeneration_ = other.observerGeneration_;
@@ -390,7 +287,7 @@ std::uint64_t ByteFile::size() {
   requireOpen();
   if (batched_) return batchedLength_;
   errno = 0;
-  const std::int64_t length = streamLength(stream_);
+  const std::int64_t length = file_.size();
   if (length < 0) fail(errno);
   return static_cast<std::uint64_t>(length);
 }
@@ -434,32 +331,10 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   // A span kept back there must reach the file before the file is read.
   if (deferredMeets(readFrom, fillLength - kept)) writeDeferred();
   errno = 0;
-#ifdef _WIN32
-  if (streamPosition_ != readFrom) {
-    streamPosition_ = unknownStreamPosition;
-    if (seekStream(stream_, readFrom) != 0) fail(errno);  // the window keeps the bytes kept
-  }
-  const std::size_t n = std::fread(buffer_.get() + kept, 1, fillLength - kept, stream_);
-  if (std::ferror(stream_)) {
-    std::clearerr(stream_);
-    streamPosition_ = unknownStreamPosition;
-    fail(errno);
-  }
-  std::clearerr(stream_);
-  streamPosition_ = readFrom + n;
-#else
-  // Positioned reads: no seek first, wherever the last read or write left off.
-  std::size_t n = 0;
-  while (n < fillLength - kept) {
-    const ssize_t got =
-        ::pread(fileno(stream_), buffer_.get() + kept + n, fillLength - kept - n, static_cast<off_t>(readFrom + n));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail(errno);  // the window keeps the bytes kept
-    if (got == 0) break;
-    n += static_cast<std::size_t>(got);
-  }
-#endif
-  bufferLength_ = kept + n;
+  // A positioned read: no seek first, wherever the last read or write left off.
+  const std::int64_t n = file_.readAt(readFrom, {buffer_.get() + kept, fillLength - kept});
+  if (n < 0) fail(errno);  // the window keeps the bytes kept
+  bufferLength_ = kept + static_cast<std::size_t>(n);
 }
 
 std::size_t ByteFile::readSome(std::span<std::uint8_t> out) {
@@ -527,34 +402,14 @@ void ByteFile::beforeSystemWrite() {
 void ByteFile::writeThrough(std::uint64_t at, std::span<const std::uint8_t> bytes) {
   beforeSystemWrite();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, at);
-  streamPosition_ = unknownStreamPosition;
   errno = 0;
-#ifdef _WIN32
-  if (seekStream(stream_, at) != 0) fail(errno);
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream_);
-  const bool flushed = std::fflush(stream_) == 0;
-#else
-  // Positioned writes: no seek first (the stream holds no bytes of its own).
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::pwrite(fileno(stream_), bytes.data() + written, bytes.size() - written,
-                               static_cast<off_t>(at + written));
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool flushed = true;
-#endif
-  if (written != bytes.size() || !flushed) {
+  const std::size_t written = file_.writeAt(at, bytes);
+  if (written != bytes.size()) {
     const int err = errno;
-    std::clearerr(stream_);
     bufferLength_ = 0;
     fail(err == 0 ? ENOSPC : err);
   }
-  streamPosition_ = at + written;
-  if (batched_) batchedLength_ = std::max(batchedLength_, streamPosition_);
+  if (batched_) batchedLength_ = std::max(batchedLength_, at + written);
 }
 
 bool ByteFile::holdWrite(std::span<const std::uint8_t> bytes) {
@@ -613,15 +468,10 @@ void ByteFile::flushWindow() {
 
 std::vector<std::uint8_t> ByteFile::bytesOnDisk(std::uint64_t at, std::size_t n) {
   std::vector<std::uint8_t> old(n);
-  streamPosition_ = unknownStreamPosition;
   errno = 0;
-  if (seekStream(stream_, at) != 0) fail(errno);
-  old.resize(std::fread(old.data(), 1, n, stream_));
-  if (std::ferror(stream_)) {
-    std::clearerr(stream_);
-    fail(errno);
-  }
-  std::clearerr(stream_);
+  const std::int64_t got = file_.readAt(at, old);
+  if (got < 0) fail(errno);
+  old.resize(static_cast<std::size_t>(got));
   return old;
 }
 
@@ -683,25 +533,22 @@ void ByteFile::truncate(std::uint64_t length) {
   }
   beforeSystemWrite();
   if (injectedWriteFault()) throw IoError(io_code::diskFull, path_, length);
-  std::fflush(stream_);
-  std::error_code ec;
-  std::filesystem::resize_file(toFsPath(path_), length, ec);
-  if (ec) fail(ec.value());
+  errno = 0;
+  if (!file_.resize(length)) fail(errno);
   if (batched_) batchedLength_ = length;
   bufferLength_ = 0;
 }
 
 void ByteFile::close() {
-  if (!stream_) return;
+  if (!file_.isOpen()) return;
   try {
     flush();
   } catch (...) {
-    std::fclose(std::exchange(stream_, nullptr));
+    file_.close();
     throw;
   }
-  std::FILE* stream = std::exchange(stream_, nullptr);
   errno = 0;
-  if (std::fclose(stream) != 0) fail(errno);
+  if (!file_.close()) fail(errno);
 }
 
 }  // namespace fb::rt

@@ -8,10 +8,11 @@
 /// on one file happen and the later write must win. The one exception is a
 /// file opened as ReadWriteBatched by a whole-file walk that is its only user.
 
+#include "runtime/SystemFiles.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -108,13 +109,13 @@ public:
   /// ends first (the position is then left at the end of what was there).
   std::uint8_t readU8() {
     // Fast path for the byte-by-byte walks: the byte is in the read-ahead.
-    if (stream_ && inBuffer(position_, 1)) return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
+    if (file_.isOpen() && inBuffer(position_, 1)) return buffer_[static_cast<std::size_t>(position_++ - bufferStart_)];
     return readU8Slow();
   }
   std::uint16_t readU16();  ///< low byte first
   std::uint32_t readU32();  ///< least significant byte first
   void read(std::span<std::uint8_t> out) {
-    if (stream_ && !out.empty() && inBuffer(position_, out.size())) {
+    if (file_.isOpen() && !out.empty() && inBuffer(position_, out.size())) {
       std::memcpy(out.data(), buffer_.get() + (position_ - bufferStart_), out.size());
       position_ += out.size();
       return;
@@ -126,7 +127,7 @@ public:
   /// at names where they lie. The view is valid until the next call on this
   /// file.
   std::span<const std::uint8_t> view(std::size_t n) {
-    if (stream_ && inBuffer(position_, n)) {
+    if (file_.isOpen() && inBuffer(position_, n)) {
       const std::span<const std::uint8_t> bytes(buffer_.get() + (position_ - bufferStart_), n);
       position_ += n;
       return bytes;
@@ -141,7 +142,7 @@ public:
   /// As buffered(), from @p at on, wherever the position is: a walk that
   /// keeps its own place asks for the next record without a seek to it.
   std::span<const std::uint8_t> bufferedAt(std::uint64_t at) const {
-    if (!stream_ || at < bufferStart_ || at >= bufferStart_ + bufferLength_) return {};
+    if (!file_.isOpen() || at < bufferStart_ || at >= bufferStart_ + bufferLength_) return {};
     const auto from = static_cast<std::size_t>(at - bufferStart_);
     return {buffer_.get() + from, bufferLength_ - from};
   }
@@ -155,7 +156,7 @@ public:
   /// called: only an append may make a file longer.
   void writeU8(std::uint8_t value) {
     // Fast path for the repairs, which replace one byte of many records.
-    if (batched_ && stream_ && inBuffer(position_, 1)) {
+    if (batched_ && file_.isOpen() && inBuffer(position_, 1)) {
       holdU8(value);
       return;
     }
@@ -171,7 +172,7 @@ public:
   /// changes nothing and returns false, and the caller reads and writes
   /// through the ordinary calls. The position is left alone.
   bool raiseHeldU8(std::uint64_t at, std::uint8_t atLeast) {
-    if (!batched_ || !stream_ || !inBuffer(at, 1)) return false;
+    if (!batched_ || !file_.isOpen() || !inBuffer(at, 1)) return false;
     const auto from = static_cast<std::size_t>(at - bufferStart_);
     const std::uint8_t old = buffer_[from];
     const bool raise = old < atLeast;
@@ -209,13 +210,15 @@ private:
   bool inBuffer(std::uint64_t at, std::size_t n) const {
     return at >= bufferStart_ && at - bufferStart_ + n <= bufferLength_;
   }
-  void unbuffer();
-#ifndef _WIN32
   /// Opens the existing regular file at path_ (after case matching).
-  void openExisting(bool readOnly);
-#endif
+  void openExisting(NativeFile::Open how);
+  /// Makes the file at path_, or empties the one there (found whatever the
+  /// case of its name).
+  void openCreated();
   /// Makes the file at path_ anew, failing when anything is there.
   void openNew();
+  /// Closes the file and says "File access denied" unless it is a regular file.
+  void requireRegularFile();
   std::uint8_t readU8Slow();
   void readSlow(std::span<std::uint8_t> out);
   std::span<const std::uint8_t> viewSlow(std::size_t n);
@@ -276,11 +279,11 @@ private:
   [[noreturn]] void failNotOpen() const;
   [[noreturn]] void failSkipBeforeStart() const;
   void requireOpen() const {
-    if (!stream_) failNotOpen();
+    if (!file_.isOpen()) failNotOpen();
   }
 
   std::string path_;
-  std::FILE* stream_ = nullptr;
+  NativeFile file_;
   std::uint64_t position_ = 0;
   struct WindowDelete {
     void operator()(std::uint8_t* bytes) const noexcept;
@@ -291,10 +294,6 @@ private:
   std::unique_ptr<std::uint8_t[], WindowDelete> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
-  /// Where the stream stands after this object's last read or write of it,
-  /// or unknownStreamPosition; a refill that goes on from there needs no seek.
-  static constexpr std::uint64_t unknownStreamPosition = ~std::uint64_t{0};
-  std::uint64_t streamPosition_ = unknownStreamPosition;
   bool batched_ = false;
   bool growthAllowed_ = false;
   /// Opened with Mode::Create: a file made anew, whose writes no observer

@@ -1,20 +1,12 @@
 #include "runtime/FileReplacement.h"
 
 #include "runtime/IoError.h"
+#include "runtime/SystemFiles.h"
 #include "runtime/Utf8Path.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace fb::rt {
 
@@ -22,14 +14,6 @@ namespace {
 
 /// The pieces old bytes are read in.
 constexpr std::size_t kPiece = 64 * 1024;
-
-long processId() {
-#ifdef _WIN32
-  return static_cast<long>(_getpid());
-#else
-  return static_cast<long>(::getpid());
-#endif
-}
 
 /// The regular file at @p path, open for reading, when there is one that
 /// may be written (a file that could not be rewritten in place is not
@@ -58,23 +42,6 @@ ByteFile createTemporary(const std::string& temporary) {
     std::filesystem::remove(toFsPath(temporary), ec);
     return ByteFile(temporary, ByteFile::Mode::CreateNew);
   }
-}
-
-/// Puts @p temporary in @p path's place. Throws IoError.
-void renameIntoPlace(const std::string& temporary, const std::string& path) {
-#ifdef __linux__
-  // Exchanged rather than renamed over: on a rename over a file, ext4 writes
-  // the new file out at once (auto_da_alloc), which doubled the time of an
-  // index build. The exchange leaves the old file at the temporary name.
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temporary.c_str());
-    return;
-  }
-  // No file to exchange with, or a file system that cannot: a plain rename.
-#endif
-  std::error_code ec;
-  std::filesystem::rename(toFsPath(temporary), toFsPath(path), ec);
-  if (ec) throw IoError::fromErrno(ec.value(), path);
 }
 
 }  // namespace
@@ -132,13 +99,13 @@ void FileReplacement::commit() {
   }
   if (!temporary_) startTemporary();
   temporary_->close();
-  renameIntoPlace(temporaryPath_, path_);
+  replaceWith(temporaryPath_, path_);
   committed_ = true;
 }
 
 std::string FileReplacement::temporaryPath(const std::string& path) {
   const std::filesystem::path fsPath = toFsPath(path);
-  const std::string name = "." + fromFsPath(fsPath.filename()) + "." + std::to_string(processId()) + ".tmp";
+  const std::string name = "." + fromFsPath(fsPath.filename()) + "." + std::to_string(currentProcessId()) + ".tmp";
   return fromFsPath(fsPath.parent_path() / toFsPath(name));
 }
 

@@ -4,13 +4,29 @@
 /// one set of functions: Os_windows.cpp and Os_posix.cpp hold the two sides.
 /// Paths are UTF-8 text (see Utf8Path.h).
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace fb::rt::os {
+
+/// The system's directory separator: a backslash on Windows, '/' elsewhere.
+char directorySeparator();
+
+/// The calendar parts of @p seconds since 1970 in UTC (all zero when the
+/// system cannot tell them, as for a time far outside its range).
+std::tm utcTime(std::int64_t seconds);
+
+/// The folder of this program's own data on this machine, such as the
+/// savegames' history: %LOCALAPPDATA%\Fieldbook on Windows (not the roaming
+/// folder: the data is large, and tied to this machine's paths);
+/// $XDG_DATA_HOME/fieldbook elsewhere, or ~/.local/share/fieldbook when that
+/// is not set to an absolute path.
+std::string programDataFolder();
 
 /// The line end of a text file that has none yet: "\r\n" on Windows, so
 /// Notepad and the profile functions read it as their own; "\n" elsewhere.

@@ -2,6 +2,9 @@
 
 #include "runtime/Os.h"
 
+#include "runtime/Utf8Path.h"
+
+#include <cstdlib>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +12,23 @@
 #include <unistd.h>
 
 namespace fb::rt::os {
+
+char directorySeparator() { return '/'; }
+
+std::tm utcTime(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  return parts;
+}
+
+std::string programDataFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  // Relative values are to be ignored, as the base directory rules say.
+  if (dataHome && dataHome[0] == '/') return fromFsPath(toFsPath(dataHome) / "fieldbook");
+  const char* home = std::getenv("HOME");
+  return fromFsPath(toFsPath(home ? home : "") / ".local" / "share" / "fieldbook");
+}
 
 const char* textLineEnd() { return "\n"; }
 

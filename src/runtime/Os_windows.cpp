@@ -42,6 +42,21 @@ std::optional<std::string> narrow(std::wstring_view wide, UINT codePage) {
 
 std::string utf8Of(std::wstring_view wide) { return narrow(wide, CP_UTF8).value_or(std::string()); }
 
+/// The process's environment variable @p name, from the wide environment: the
+/// narrow one is in the ANSI code page, which has no byte for most letters of
+/// a user's name ("C:\Users\Jörg\…").
+std::wstring environment(const wchar_t* name) {
+  std::wstring value(64, L'\0');
+  for (;;) {
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length < value.size()) {
+      value.resize(length);  // 0: not set
+      return value;
+    }
+    value.resize(length);
+  }
+}
+
 /// The system's ANSI code page, which GetACP gives every program without a
 /// UTF-8 manifest; GetACP in this process says 65001 because of ours.
 UINT systemAnsiCodePage() {
@@ -56,6 +71,20 @@ UINT systemAnsiCodePage() {
 }
 
 }  // namespace
+
+char directorySeparator() { return '\\'; }
+
+std::tm utcTime(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_s(&parts, &t);
+  return parts;
+}
+
+std::string programDataFolder() {
+  const std::wstring base = environment(L"LOCALAPPDATA");
+  return fromFsPath(std::filesystem::path(base.empty() ? std::wstring(L".") : base) / L"Fieldbook");
+}
 
 const char* textLineEnd() { return "\r\n"; }
 

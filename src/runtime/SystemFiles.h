@@ -1,10 +1,11 @@
 #pragma once
 /// @file
-/// What the history of a slot needs of the operating system beyond a byte
-/// file: durable writes (sync of a file and of a folder), a file made anew that
-/// is never a symbolic link, a look at a file without opening it, and whether
-/// a process still runs. One header; SystemFilesPosix.cpp and
-/// SystemFilesWindows.cpp hold the two systems' code.
+/// The operating system's files, locks and paths, behind one set of calls:
+/// the open file under a ByteFile and a slot lock (NativeFile), durable writes
+/// (sync of a file and of a folder), a file made anew that is never a symbolic
+/// link, a look at a file without opening it, a folder's full path, and
+/// whether a process still runs. One header; SystemFiles_posix.cpp and
+/// SystemFiles_windows.cpp hold the two systems' code.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,97 @@
 #include <string>
 
 namespace fb::rt {
+
+/// A file open at the system's level: a descriptor on POSIX systems, a
+/// handle on Windows; closed by the destructor. Reads and writes name their
+/// offset and go straight to the system, with no buffer of their own and no
+/// file position to keep. A call that fails says so by its result and leaves
+/// the reason in errno (a Windows error as the C run time translates it), for
+/// the caller to put in its IoError.
+class NativeFile {
+public:
+  enum class Open {
+    Read,       ///< an existing file, for reading
+    ReadWrite,  ///< an existing file, for reading and writing
+    Create,     ///< a file made, or emptied when there, for reading and writing
+    /// A file made anew, for reading and writing: fails with EEXIST when
+    /// anything is there, a symbolic link included, which is never followed.
+    CreateNew,
+    /// An existing file, for reading and for its lock (tryLock): on Windows
+    /// it does not keep another program from renaming or deleting the file.
+    Lock,
+  };
+
+  NativeFile() noexcept = default;
+  /// Opens @p path; an object that is not open (errno set) when it cannot.
+  /// Opening a FIFO does not wait for a writer, and a terminal never becomes
+  /// the process's own.
+  NativeFile(const std::string& path, Open how) noexcept;
+  ~NativeFile();
+  NativeFile(NativeFile&& other) noexcept;
+  NativeFile& operator=(NativeFile&& other) noexcept;
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+
+  bool isOpen() const noexcept { return handle_ != -1; }
+  /// Whether the open file is a regular file on a disk: not a folder, FIFO,
+  /// socket or device (on Windows "NUL", "CON", "COM1" open a device in any
+  /// folder, whatever the file system says of the name).
+  bool isRegular() const noexcept;
+  /// The length of the open file (not of whatever its path names now); -1
+  /// when it cannot be told.
+  std::int64_t size() const noexcept;
+  /// Reads from @p at until @p out is full or the file ends; how many bytes
+  /// were read (fewer at the end, 0 from there on), or -1.
+  std::int64_t readAt(std::uint64_t at, std::span<std::uint8_t> out) noexcept;
+  /// Writes all of @p bytes at @p at; how many reached the file. Fewer means
+  /// the write failed (errno 0 when the system wrote nothing and said nothing).
+  std::size_t writeAt(std::uint64_t at, std::span<const std::uint8_t> bytes) noexcept;
+  /// Cuts or extends the file to @p length bytes (new bytes are zero); false
+  /// when it cannot.
+  bool resize(std::uint64_t length) noexcept;
+
+  enum class LockTry {
+    Taken,        ///< this file holds the lock now
+    Busy,         ///< another holder has it
+    Unsupported,  ///< the file system has no locks (a network share without them)
+    Failed,       ///< errno says why
+  };
+  /// One try, without waiting, for the exclusive advisory lock of the file
+  /// (on Windows a lock of one byte far past any end, which keeps no reader
+  /// or writer out). Closing the file gives it up.
+  LockTry tryLock() noexcept;
+  /// Gives the lock up while the file stays open.
+  void unlock() noexcept;
+
+  /// Closes the file; false when the system reports a failure (the file is
+  /// closed all the same).
+  bool close() noexcept;
+
+private:
+  /// The descriptor, or the HANDLE's value; -1 (INVALID_HANDLE_VALUE on
+  /// Windows) when not open.
+  std::intptr_t handle_ = -1;
+};
+
+/// The existing folder @p path as the system resolves it, ending in the
+/// separator. On POSIX systems its real path, symbolic links followed. On
+/// Windows its full path as written (links not followed, the letter case
+/// kept): "." and ".." taken out, "/" written "\", a UNC share's as
+/// \\server\share\…, and the long forms \\?\C:\… and \\?\UNC\server\share\…
+/// written in the short ones.
+/// Throws IoError: "File not found" for nothing there, "Invalid filename" for
+/// a file that is not a folder.
+std::string canonicalFolder(const std::string& path);
+
+/// @p canonical as paths are compared on this system: folded to lower case
+/// (A-Z) where the file system ignores case (Windows, macOS).
+std::string pathKey(std::string canonical);
+
+/// Puts @p temporary in @p path's place, replacing the file there, as one
+/// step for any reader. Not a crash point (renameFile is the history's).
+/// Throws IoError.
+void replaceWith(const std::string& temporary, const std::string& path);
 
 /// What a look at a file tells without reading it. Two equal stamps of one
 /// path mean the file was not written in between (the change time cannot be

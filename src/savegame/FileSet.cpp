@@ -2,14 +2,6 @@
 
 namespace fb {
 
-char directorySeparator() {
-#ifdef _WIN32
-  return '\\';
-#else
-  return '/';
-#endif
-}
-
 std::string withTrailingBackslash(std::string directory) {
   if (directory.empty() || directory.back() != directorySeparator()) directory += directorySeparator();
   return directory;

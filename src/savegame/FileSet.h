@@ -2,12 +2,14 @@
 /// @file
 /// The files of one savegame slot in one directory.
 
+#include "runtime/Os.h"
+
 #include <string>
 
 namespace fb {
 
 /// The system's directory separator ('/' here, '\' on Windows).
-char directorySeparator();
+using rt::os::directorySeparator;
 
 /// @p directory with one separator appended unless it already ends in one;
 /// an empty text gives the separator alone.

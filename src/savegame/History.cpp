@@ -3,6 +3,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/ContentHash.h"
 #include "runtime/IoError.h"
+#include "runtime/Os.h"
 #include "runtime/Utf8Path.h"
 #include "savegame/FileSet.h"
 #include "savegame/Journal.h"
@@ -27,19 +28,8 @@ std::string sequenceText(std::uint64_t sequence) {
   return text;
 }
 
-std::tm utcParts(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &t);
-#else
-  gmtime_r(&t, &parts);
-#endif
-  return parts;
-}
-
 std::string stampText(std::int64_t seconds) {
-  const std::tm p = utcParts(seconds);
+  const std::tm p = rt::os::utcTime(seconds);
   char text[96];
   std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour,
                 p.tm_min, p.tm_sec);
@@ -205,7 +195,7 @@ std::vector<std::string> slotGameFileNames(int slot) {
 }
 
 std::string utcTimeText(std::int64_t seconds) {
-  const std::tm p = utcParts(seconds);
+  const std::tm p = rt::os::utcTime(seconds);
   char text[96];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,
                 p.tm_hour, p.tm_min, p.tm_sec);

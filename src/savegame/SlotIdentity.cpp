@@ -1,23 +1,11 @@
 #include "savegame/SlotIdentity.h"
 
-#include "runtime/IoError.h"
-#include "runtime/Utf8Path.h"
-#include "savegame/FileSet.h"
-
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace fb {
 
 namespace {
-
-#if defined(_WIN32) || defined(__APPLE__)
-constexpr bool foldsCase = true;
-#else
-constexpr bool foldsCase = false;
-#endif
 
 std::uint64_t fnv1a64(const std::string& text) {
   std::uint64_t h = 14695981039346656037ULL;
@@ -29,7 +17,9 @@ std::uint64_t fnv1a64(const std::string& text) {
 
 std::string SlotIdentity::storeName() const {
   std::string name;
-  std::string trimmed = directory;
+  // From the path as the key compares it: spellings of one folder that differ
+  // in case where the system ignores it share one history folder.
+  std::string trimmed = rt::pathKey(directory);
   while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
   const std::size_t cut = trimmed.find_last_of("/\\:");
   for (const char c : cut == std::string::npos ? trimmed : trimmed.substr(cut + 1)) {
@@ -43,19 +33,10 @@ std::string SlotIdentity::storeName() const {
 }
 
 SlotIdentity identifySlot(const std::string& directory, int slot) {
-  namespace fs = std::filesystem;
-  const std::string given = directory.empty() ? std::string(".") : directory;
-  std::error_code ec;
-  const fs::path canonical = fs::canonical(rt::toFsPath(given), ec);
-  if (ec) throw rt::IoError::fromErrno(ec.value(), given);
-  if (!fs::is_directory(canonical, ec)) throw rt::IoError(rt::io_code::invalidFilename, given);
   SlotIdentity id;
-  id.directory = withTrailingBackslash(rt::fromFsPath(canonical.lexically_normal()));
+  id.directory = rt::canonicalFolder(directory.empty() ? std::string(".") : directory);
   id.slot = slot;
-  id.key = id.directory;
-  if (foldsCase)
-    for (char& c : id.key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  id.key += "|" + std::to_string(slot);
+  id.key = rt::pathKey(id.directory) + "|" + std::to_string(slot);
   if (const auto folder = rt::fileIdentity(id.directory)) id.folder = *folder;
   return id;
 }

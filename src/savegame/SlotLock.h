@@ -2,6 +2,8 @@
 /// @file
 /// The advisory lock that keeps two writers off one savegame slot.
 
+#include "runtime/SystemFiles.h"
+
 #include <chrono>
 #include <string>
 
@@ -38,11 +40,7 @@ public:
   SlotLock& operator=(const SlotLock&) = delete;
 
 private:
-#ifdef _WIN32
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  rt::NativeFile file_;
 };
 
 /// Said when another writer holds the slot.

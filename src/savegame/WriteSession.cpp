@@ -3,13 +3,13 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Interrupt.h"
 #include "runtime/IoError.h"
+#include "runtime/Os.h"
 #include "runtime/SystemFiles.h"
 #include "runtime/Utf8Path.h"
 #include "savegame/Journal.h"
 #include "savegame/SlotLock.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -17,11 +17,6 @@
 namespace fb {
 
 namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
 
 /// Sets the observer of writes for the operation and clears it however the
 /// operation ends.
@@ -155,17 +150,7 @@ WriteSettings& writeSettings() {
   return settings;
 }
 
-std::string defaultHistoryRoot() {
-#ifdef _WIN32
-  const std::string base = environment("LOCALAPPDATA");
-  return rt::fromFsPath(rt::toFsPath(base.empty() ? std::string(".") : base) / "Fieldbook" / "history");
-#else
-  const std::string dataHome = environment("XDG_DATA_HOME");
-  // Relative values are to be ignored, as the base directory rules say.
-  if (!dataHome.empty() && dataHome.front() == '/') return rt::fromFsPath(rt::toFsPath(dataHome) / "fieldbook" / "history");
-  return rt::fromFsPath(rt::toFsPath(environment("HOME")) / ".local" / "share" / "fieldbook" / "history");
-#endif
-}
+std::string defaultHistoryRoot() { return rt::fromFsPath(rt::toFsPath(rt::os::programDataFolder()) / "history"); }
 
 std::string historyRoot() {
   return writeSettings().historyRoot.empty() ? defaultHistoryRoot() : writeSettings().historyRoot;

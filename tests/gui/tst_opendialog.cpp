@@ -14,6 +14,10 @@
 #include "windows/TOpenForm.h"
 #include "windows/TGaugeForm.h"
 
+#ifdef _WIN32
+#include "support/UncShare.h"
+#endif
+
 #include <QAction>
 #include <QDir>
 
@@ -246,6 +250,36 @@ private slots:
     QVERIFY(fb::savegameContext().generalDataPath.size() > 300);
     QCOMPARE(fb::savegameContext().generalDataPath, deep.string() + separator + "gndata1.svg");
     QVERIFY(fb::savegameContext().indexesBuilt);
+  }
+
+  void aSlotInAFolderOfANetworkShareOpens() {
+#ifdef _WIN32
+    const fb::test::UncShare share;
+    if (share.root().empty()) QSKIP(share.whyNot().c_str());
+    fs::create_directories(share.local() / "CM2");
+    fb::sample::SampleOptions options;
+    options.slot = 2;
+    options.players = 40;
+    options.teams = 600;
+    options.managers = 30;
+    fb::sample::writeSampleSavegame((share.local() / "CM2").string(), options);
+    const std::string folder = share.root() + "\\CM2";  // \\server\share\CM2
+    storeSettings(folder, "v2.00");
+    withOpenDialog([&] {
+      QCOMPARE(OpenForm->dlb_Cm2->directory(), QString::fromStdString(folder));
+      OpenForm->se_SaveNr->setValue(2);
+      OpenForm->Button1->click();
+    });
+    QCOMPARE(app->recorder.errors, QStringList());
+    QCOMPARE(app->recorder.messages, QStringList());
+    QVERIFY(fb::savegameContext().indexesBuilt);
+    const std::string d = folder + "\\";
+    QCOMPARE(fb::savegameContext().playerDataPath, d + "pldata2.svg");
+    QCOMPARE(fb::indexRecordCount(d + "pldata.idx", fb::IndexKind::Player), 40u);
+    QCOMPARE(fb::indexRecordCount(d + "mgdata.idx", fb::IndexKind::Manager), 30u);
+#else
+    QSKIP("UNC paths are Windows' own");
+#endif
   }
 
   void settingsShownAtEveryShowing_data() {

@@ -1,6 +1,7 @@
+// The Windows side of Console.h.
+
 #include "cli/Console.h"
 
-#ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -10,13 +11,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fb::cli {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -65,20 +61,5 @@ ConsoleSession::~ConsoleSession() {
   std::fflush(stderr);
   if (previousOutputCodePage_ != 0) SetConsoleOutputCP(previousOutputCodePage_);
 }
-
-#else
-
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
-
-bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
-
-ConsoleSession::ConsoleSession() = default;
-ConsoleSession::~ConsoleSession() = default;
-
-#endif
 
 }  // namespace fb::cli
