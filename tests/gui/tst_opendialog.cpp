@@ -266,9 +266,9 @@ private slots:
     const std::string folder = share.root() + "\\CM2";  // \\server\share\CM2
     storeSettings(folder, "v2.00");
     withOpenDialog([&] {
-      QCOMPARE(OpenForm->dlb_Cm2->directory(), QString::fromStdString(folder));
-      OpenForm->se_SaveNr->setValue(2);
-      OpenForm->Button1->click();
+      QCOMPARE(directoryList()->directory(), QString::fromStdString(folder));
+      slotNumber()->setValue(2);
+      okButton()->click();
     });
     QCOMPARE(app->recorder.errors, QStringList());
     QCOMPARE(app->recorder.messages, QStringList());
