@@ -80,8 +80,10 @@ int nextColorCode(MouseButton button, int colorCode) {
   if (button == MouseButton::Right) n = (n - 1) & 0xFF;
   if (n > team::lastColorCode) n = team::firstColorCode;
   if (n == 0) n = team::lastColorCode;
-  if (n == 3) n = 6;
-  if (n == 5) n = 2;
+  // Into the stepped-over codes from below goes past them, from above back below them.
+  const auto& skipped = team::steppedOverColorCodes;
+  if (n == skipped.min) n = static_cast<int>(skipped.max) + 1;
+  if (n == skipped.max) n = static_cast<int>(skipped.min) - 1;
   return n;
 }
 

@@ -3,6 +3,7 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordField.h"
 #include "savegame/RecordWalk.h"
+#include "savegame/Schema.h"
 #include "savegame/TeamLayout.h"
 #include "support/ByteBuilder.h"
 
@@ -82,6 +83,95 @@ TEST(RecordWalk, TeamWalkFindsTheByteBeforeEachBlockInEveryRelease) {
     walkTeamRecords(file, release, progress, [&](std::uint32_t, std::uint32_t p) { positions.push_back(p); });
     EXPECT_EQ(positions, (std::vector<std::uint32_t>{first, second})) << releaseText(release);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The record schemas
+
+/// A small well-formed table for the checks' cases to spoil one line of.
+constexpr RecordFraming twoPartFraming{{}, {10, 12, 8}, 0, 2};
+
+TEST(Schema, ChecksRefuseATableThatPutsAFieldWhereItCannotBe) {
+  using enum Access;
+  struct Case {
+    const char* what;
+    std::array<SchemaField, 2> fields;
+    bool inOrder;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"two fields in order",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16}, {.name = "b", .offset = at(2), .encoding = Encoding::U8}}},
+       true, true},
+      {"overlapping by one byte",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16}, {.name = "b", .offset = at(1), .encoding = Encoding::U8}}},
+       false, true},
+      {"past the end of the smallest release's block only",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8}, {.name = "b", .offset = {7, 7, 7}, .encoding = Encoding::U16}}},
+       false, true},
+      {"moved in one release onto the field before it",
+       {{{.name = "a", .offset = at(2), .encoding = Encoding::U16}, {.name = "b", .offset = {4, 4, 3}, .encoding = Encoding::U8}}},
+       false, true},
+      {"an array reaching past the block",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8}, {.name = "b", .offset = at(2), .encoding = Encoding::U16, .count = 4}}},
+       false, true},
+      {"the same name twice",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8}, {.name = "a", .offset = at(1), .encoding = Encoding::U8}}},
+       true, false},
+      {"a list without its texts",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::List}, {.name = "b", .offset = at(1), .encoding = Encoding::U8}}},
+       true, false},
+      {"read-only without saying what changes it",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .access = ReadOnly}, {.name = "b", .offset = at(1), .encoding = Encoding::U8}}},
+       true, false},
+      {"a reference that is not 16 bits",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::TeamRef}, {.name = "b", .offset = at(1), .encoding = Encoding::U8}}},
+       true, false},
+      {"a script range wider than the bytes",
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .scripts = ValueRange{0, 256}}, {.name = "b", .offset = at(1), .encoding = Encoding::U8}}},
+       true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(schemaFieldsInOrder(c.fields, twoPartFraming), c.inOrder) << c.what;
+    EXPECT_EQ(schemaFieldsWellFormed(c.fields), c.wellFormed) << c.what;
+  }
+}
+
+TEST(Schema, ScriptRangeIsTheWindowsNarrowedToTheBytesUnlessTheSchemaSaysOtherwise) {
+  struct Case {
+    const SchemaField& field;
+    ValueRange scripts;
+  };
+  const Case cases[] = {
+      {fieldNamed(player::schemaFields, "birthYear"), {1900, 2155}},       // spin edit 0..2500, one year byte
+      {fieldNamed(player::schemaFields, "periodOut"), {0, 255}},           // a spin edit without limit
+      {fieldNamed(player::schemaFields, "wages"), {0, 65000}},             // below the window: Player add writes 0
+      {fieldNamed(player::schemaFields, "winBonus"), {0, 1}},              // a check box
+      {fieldNamed(team::schemaFields, "homeColor1"), {1, 45}},             // the codes the swatches step over too
+      {fieldNamed(team::schemaFields, "startingBalance"), {INT32_MIN, INT32_MAX}},
+      {fieldNamed(manager::schemaFields, "yearsAsManager"), {0, 255}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.field.scriptRange().min, c.scripts.min) << c.field.name;
+    EXPECT_EQ(c.field.scriptRange().max, c.scripts.max) << c.field.name;
+  }
+}
+
+TEST(Schema, FieldsThatMoveWithTheReleaseSitWhereEachReleaseKeepsThem) {
+  struct Case {
+    std::string_view name;
+    std::uint16_t v156, v200, italian;
+  };
+  const Case cases[] = {{"manager", 26, 26, 24}, {"squad", 159, 169, 159}, {"squadCount", 225, 235, 225}};
+  for (const Case& c : cases) {
+    const SchemaField& field = fieldNamed(team::schemaFields, c.name);
+    EXPECT_EQ(field.field(Release::v156).offset, c.v156) << c.name;
+    EXPECT_EQ(field.field(Release::v200).offset, c.v200) << c.name;
+    EXPECT_EQ(field.field(Release::Italian).offset, c.italian) << c.name;
+  }
+  EXPECT_EQ(team::squadEntryField(Release::v200, 32).offset, 169 + 64);
+  EXPECT_EQ(team::teamBlockLength(Release::Italian), 807u);
+  EXPECT_EQ(manager::blockLength(Release::Italian), 38u);
 }
 
 }  // namespace
