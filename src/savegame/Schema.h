@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace fb {
@@ -41,6 +42,12 @@ enum class FieldKind : std::uint8_t {
 constexpr bool isReference(FieldKind kind) {
   return kind == FieldKind::TeamRef || kind == FieldKind::ManagerRef || kind == FieldKind::PlayerRef;
 }
+
+/// The 16-bit team, manager or player number that means none.
+inline constexpr std::uint16_t noneNumber = 0xFFFF;
+
+/// True when a reference holding @p number refers to nothing.
+constexpr bool isNone(std::int64_t number) { return number == noneNumber; }
 
 /// What `set` and `import` may do with a field.
 enum class Access : std::uint8_t {
@@ -176,6 +183,10 @@ constexpr std::size_t fieldIndex(std::span<const SchemaField> fields, std::strin
   return fields.size();
 }
 
+/// What @p field means, in a few words: its help, or for a list without help
+/// its positions and their texts ("0 Passing, 1 Direct, 2 Long ball").
+std::string schemaHelp(const SchemaField& field);
+
 /// Checks, at compile time, that in every release the fields are in file
 /// order, do not overlap, and end inside the block (offsets count from the
 /// record position, which is positionBeforeBlock bytes before the block).
@@ -190,7 +201,7 @@ constexpr bool schemaFieldsInOrder(std::span<const SchemaField> fields, const Re
   return true;
 }
 
-/// Names are unique, lists have their texts, ranges fit the bytes, read-only
+/// Names are unique, every field says what it means, lists have their texts, ranges fit the bytes, read-only
 /// fields say why, and only single fields carry a window range of their own
 /// but for the ratings and skills, whose one range holds for each element.
 constexpr bool schemaFieldsWellFormed(std::span<const SchemaField> fields) {
@@ -200,6 +211,7 @@ constexpr bool schemaFieldsWellFormed(std::span<const SchemaField> fields) {
       if (fields[j].name == f.name) return false;
     }
     if (f.name.empty()) return false;
+    if (f.help.empty() && f.values.empty()) return false;  // `fields` says what each one means
     if ((f.kind == FieldKind::List) != !f.values.empty()) return false;
     if ((f.access == Access::ReadOnly) != !f.readOnlyWhy.empty()) return false;
     if (f.kind == FieldKind::List && f.window && f.window->max != static_cast<std::int64_t>(f.values.size()) - 1)

@@ -19,7 +19,7 @@ namespace fb::team {
 inline constexpr std::uint16_t nationalTeamFlagOffset = 21;
 
 /// A 16-bit team or manager number that means none.
-inline constexpr std::uint16_t none = 0xFFFF;
+inline constexpr std::uint16_t none = noneNumber;
 
 // ---------------------------------------------------------------------------
 // Shirt colours: codes 1..45, stored as code + 127.
