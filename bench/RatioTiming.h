@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,24 +22,35 @@ extern char** environ;
 
 namespace fb::bench {
 
+/// What a finished process used.
+struct ProcessUse {
+  double peakMiB;  ///< its peak resident memory
+};
+
 /// Runs @p argv (the program as its first word, found on PATH) to the end,
-/// its output to /dev/null. Throws when it cannot start or does not exit 0.
-inline void runProcess(const std::vector<std::string>& argv) {
+/// its output to @p outputPath, emptied first (errors to /dev/null). Throws
+/// when it cannot start or does not exit with @p expectedStatus (cmp exits 1
+/// when the files differ). GNU cmp stops at the first difference when its
+/// output is /dev/null: a `cmp -l` floor writes to a file.
+inline ProcessUse runProcess(const std::vector<std::string>& argv, int expectedStatus = 0,
+                             const std::string& outputPath = "/dev/null") {
   std::vector<char*> args;
   for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  rusage use{};
+  while (wait4(pid, &status, 0, &use) < 0) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) throw std::runtime_error(argv[0] + " failed");
+  return {static_cast<double>(use.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
 }
 
 /// The times of one operation and of its floor, one pair per iteration.

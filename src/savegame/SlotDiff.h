@@ -8,6 +8,7 @@
 #include "savegame/Release.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,19 @@ struct SlotChange {
   bool textual = false;
 };
 
+using SlotChangeSink = std::function<void(const SlotChange&)>;
+
 /// Every change from the slot's files @p before to @p after, both read with
-/// @p release's layouts: players, teams, managers in record order, field
-/// order within a record, then the general data file. Throws rt::IoError.
+/// @p release's schemas, handed to @p report as it is found: players, teams,
+/// managers in record order, field order within a record, then the general
+/// data file. Each file's two copies are read side by side in one pass, so
+/// memory stays the same whatever their size. Every file is opened before
+/// the first change is reported. Throws rt::IoError; the changes found
+/// before a failed read have been reported.
+void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
+               const SlotChangeSink& report);
+
+/// diffSlots' changes as a list.
 std::vector<SlotChange> diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release);
 
 }  // namespace fb

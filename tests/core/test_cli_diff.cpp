@@ -2,6 +2,7 @@
 // sets, and fieldbook-cli's diff that prints it.
 
 #include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
 #include "savegame/IndexFiles.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/SlotDiff.h"
@@ -101,6 +102,17 @@ TEST(SlotDiff, NamesEveryChangedFieldEveryOtherChangedByteAndAddedRecords) {
     EXPECT_TRUE(changes[0].textual);
     for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]);
   }
+}
+
+TEST(SlotDiff, AMissingFileStopsItBeforeAnyChangeIsReported) {
+  Slot slot;
+  const Backup backup(slot);
+  ASSERT_EQ(slot.run({"set", "player", "17", "caps=" + std::string(slot.show("player", 17).at("caps") == "9" ? "10" : "9")}).status, 0);
+  std::filesystem::remove(backup.files.generalDataPath);
+  std::vector<SlotChange> reported;
+  EXPECT_THROW(diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& c) { reported.push_back(c); }),
+               rt::IoError);
+  EXPECT_TRUE(reported.empty()) << changeText(reported.front());
 }
 
 TEST(SlotDiff, ManagerLinkMovesShowOnBothSides) {

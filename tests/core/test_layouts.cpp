@@ -1,4 +1,5 @@
 #include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordField.h"
@@ -82,6 +83,59 @@ TEST(RecordWalk, TeamWalkFindsTheByteBeforeEachBlockInEveryRelease) {
     std::vector<std::uint32_t> positions;
     walkTeamRecords(file, release, progress, [&](std::uint32_t, std::uint32_t p) { positions.push_back(p); });
     EXPECT_EQ(positions, (std::vector<std::uint32_t>{first, second})) << releaseText(release);
+  }
+}
+
+TEST(RecordWalk, CursorHandsBackEveryRecordWholeWhereverTheReadAheadEnds) {
+  // Teams with names of every length from 0 to 255: far over two read-ahead
+  // windows, so that records lie in the window, across its end, and at the
+  // end of the file.
+  const Release release = Release::Italian;
+  const auto block = team::teamBlockLength(release);
+  constexpr std::uint16_t count = 400;
+  ByteBuilder b;
+  b.u16(count);
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    names.push_back(std::string((i * 37) % 256, static_cast<char>('a' + i % 26)));
+    b.name(names.back(), static_cast<std::uint8_t>(i)).name("").name("x").name(i % 2 ? "yz" : "");
+    b.pattern(block, static_cast<std::uint8_t>(i));
+  }
+  ASSERT_GT(b.size(), 2 * rt::ByteFile::readAheadLength);
+  test::TempDir dir;
+  test::writeFile(dir.file("tm"), b.bytes());
+  rt::ByteFile file(dir.file("tm"), rt::ByteFile::Mode::Read);
+  RecordCursor cursor(file, team::schema.framing, release);
+  ASSERT_EQ(cursor.count(), count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const RecordCursor::Record record = cursor.next();
+    const auto first = RecordCursor::namePart(record, 0);
+    EXPECT_EQ(std::string(first.text.begin(), first.text.end()), names[i]) << i;
+    EXPECT_EQ(first.skipped, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(RecordCursor::namePart(record, 3).text.size(), i % 2 ? 2u : 0u) << i;
+    ByteBuilder expected;
+    expected.pattern(block, static_cast<std::uint8_t>(i));
+    ASSERT_EQ(record.bytes.size() - record.blockStart, block);
+    EXPECT_TRUE(std::equal(expected.bytes().begin(), expected.bytes().end(), record.bytes.begin() + record.blockStart))
+        << "block of record " << i;
+  }
+}
+
+TEST(RecordWalk, CursorRefusesARecordTheFileEndsInside) {
+  ByteBuilder b;
+  b.u16(2);
+  b.name("Ann").name("Lee").pattern(manager::blockLength(Release::v200));
+  b.name("Bo").name("Cut").pattern(10);
+  test::TempDir dir;
+  test::writeFile(dir.file("mg"), b.bytes());
+  rt::ByteFile file(dir.file("mg"), rt::ByteFile::Mode::Read);
+  RecordCursor cursor(file, manager::schema.framing, Release::v200);
+  cursor.next();
+  try {
+    cursor.next();
+    FAIL() << "a record cut short was read";
+  } catch (const rt::IoError& error) {
+    EXPECT_STREQ(error.what(), "Read beyond end of file");
   }
 }
 
