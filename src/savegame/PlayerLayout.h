@@ -144,26 +144,30 @@ inline constexpr std::array<std::string_view, 78> injuryTexts{
 using enum FieldKind;
 using enum Access;
 
+/// The teams an added player belongs to, the same in every savegame and release.
+inline constexpr std::uint16_t addedPlayerNationality = 568;
+inline constexpr std::uint16_t addedPlayerClub = 230;
+
 /// Player add writes wages 0, below the window's 1..65000.
 inline constexpr ValueRange wagesScripts{0, 65000};
 
 inline constexpr std::array schemaFields{
-    SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .label = "Nationality", .help = "his nationality: a national team"},
-    SchemaField{.name = "caps", .offset = at(10), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .label = "Caps", .help = "international caps"},
-    SchemaField{.name = "capsFixByte", .offset = at(12), .encoding = Encoding::U8, .access = ReadOnly, .help = "0 until Fix caps bug sets it to 1", .readOnlyWhy = "fix-caps changes it"},
-    SchemaField{.name = "goals", .offset = at(14), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .label = "Goals", .help = "international goals"},
-    SchemaField{.name = "club", .offset = at(18), .encoding = Encoding::U16, .kind = TeamRef, .access = ReadOnly, .help = "the team he plays for", .readOnlyWhy = "swap changes it"},
-    SchemaField{.name = "byte22", .offset = at(22), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .help = "0 in an added player"},
+    SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .added = addedPlayerNationality, .label = "Nationality", .help = "his nationality: a national team"},
+    SchemaField{.name = "caps", .offset = at(10), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .added = 1, .label = "Caps", .help = "international caps"},
+    SchemaField{.name = "capsFixByte", .offset = at(12), .encoding = Encoding::U8, .access = ReadOnly, .added = 0, .help = "0 until Fix caps bug sets it to 1", .readOnlyWhy = "fix-caps changes it"},
+    SchemaField{.name = "goals", .offset = at(14), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .added = 0, .label = "Goals", .help = "international goals"},
+    SchemaField{.name = "club", .offset = at(18), .encoding = Encoding::U16, .kind = TeamRef, .access = ReadOnly, .added = addedPlayerClub, .help = "the team he plays for", .readOnlyWhy = "swap changes it"},
+    SchemaField{.name = "byte22", .offset = at(22), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .added = 0, .help = "0 in an added player"},
     SchemaField{.name = "birthDay", .offset = at(23), .encoding = Encoding::U8, .window = ValueRange{1, 31}, .label = "Date of birth", .help = "date of birth: day"},
     SchemaField{.name = "birthMonth", .offset = at(24), .encoding = Encoding::U8, .window = ValueRange{1, 12}, .help = "date of birth: month"},
     SchemaField{.name = "birthYear", .offset = at(25), .encoding = Encoding::Year1900, .kind = Year, .window = ValueRange{0, 2500}, .help = "date of birth: year"},
     SchemaField{.name = "positionRatings", .offset = at(positionRatingsOffset), .encoding = Encoding::U8, .kind = RatingPairs, .count = 3, .window = ValueRange{0, 2}, .help = "how well he plays each position: 0, 1 or 2 (the editor's three buttons)"},
     SchemaField{.name = "currentSkill", .offset = at(30), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .label = "Currrent skill", .help = "current skill"},
     SchemaField{.name = "potentialSkill", .offset = at(32), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .label = "Potential skill", .help = "potential skill"},
-    SchemaField{.name = "wages", .offset = at(71), .encoding = Encoding::U16, .kind = Money, .window = ValueRange{1, 65000}, .scripts = wagesScripts, .label = "Wages", .help = "wages (Player add writes 0)"},
-    SchemaField{.name = "contractDay", .offset = at(79), .encoding = Encoding::U8, .window = ValueRange{1, 31}, .label = "Contract expires", .help = "contract ends: day"},
-    SchemaField{.name = "contractMonth", .offset = at(80), .encoding = Encoding::U8, .window = ValueRange{1, 12}, .help = "contract ends: month"},
-    SchemaField{.name = "contractYear", .offset = at(81), .encoding = Encoding::Year1900, .kind = Year, .window = ValueRange{0, 2500}, .help = "contract ends: year"},
+    SchemaField{.name = "wages", .offset = at(71), .encoding = Encoding::U16, .kind = Money, .window = ValueRange{1, 65000}, .scripts = wagesScripts, .added = 0, .label = "Wages", .help = "wages (Player add writes 0)"},
+    SchemaField{.name = "contractDay", .offset = at(79), .encoding = Encoding::U8, .window = ValueRange{1, 31}, .added = 1, .label = "Contract expires", .help = "contract ends: day"},
+    SchemaField{.name = "contractMonth", .offset = at(80), .encoding = Encoding::U8, .window = ValueRange{1, 12}, .added = 8, .help = "contract ends: month"},
+    SchemaField{.name = "contractYear", .offset = at(81), .encoding = Encoding::Year1900, .kind = Year, .window = ValueRange{0, 2500}, .added = 1996, .help = "contract ends: year"},
     SchemaField{.name = "winBonus", .offset = at(83), .encoding = Encoding::Flag, .kind = Flag, .label = "win bonus", .help = "contract: win bonus"},
     SchemaField{.name = "goalBonus", .offset = at(84), .encoding = Encoding::Flag, .kind = Flag, .label = "goal bonus", .help = "contract: goal bonus"},
     SchemaField{.name = "promotionBonus", .offset = at(85), .encoding = Encoding::Flag, .kind = Flag, .label = "promotion bonus", .help = "contract: promotion bonus"},
@@ -174,11 +178,11 @@ inline constexpr std::array schemaFields{
     SchemaField{.name = "nonPromotionRelease", .offset = at(90), .encoding = Encoding::Flag, .kind = Flag, .label = "non-promotion release", .help = "contract: released when not promoted"},
     SchemaField{.name = "freeTransferOnExpiry", .offset = at(91), .encoding = Encoding::Flag, .kind = Flag, .label = "free transfer on expiry", .help = "contract: free transfer when it ends"},
     SchemaField{.name = "managerJobRelease", .offset = at(92), .encoding = Encoding::Flag, .kind = Flag, .label = "manager job release", .help = "contract: released for a manager's job"},
-    SchemaField{.name = "byte93", .offset = at(93), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .help = "1 in an added player"},
-    SchemaField{.name = "transferStatus", .offset = at(129), .encoding = Encoding::U8, .kind = List, .window = listRange(transferStatusTexts.size()), .values = transferStatusTexts},
+    SchemaField{.name = "byte93", .offset = at(93), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .added = 1, .help = "1 in an added player"},
+    SchemaField{.name = "transferStatus", .offset = at(129), .encoding = Encoding::U8, .kind = List, .window = listRange(transferStatusTexts.size()), .values = transferStatusTexts, .added = 4},  // "On a free transfer"
     SchemaField{.name = "condition", .offset = at(168), .encoding = Encoding::U8, .window = ValueRange{1, 100}, .label = "condition", .help = "condition (fitness)"},
-    SchemaField{.name = "injury", .offset = at(172), .encoding = Encoding::U8, .kind = List, .window = listRange(injuryTexts.size()), .values = injuryTexts, .label = "injuries", .help = "0 none, else one of the editor's injury list (1 a cold ... 75 a fractured skull)"},
-    SchemaField{.name = "periodOut", .offset = at(174), .encoding = Encoding::U8, .window = noLimit, .label = "period out", .help = "how long an injury keeps him out"},
+    SchemaField{.name = "injury", .offset = at(172), .encoding = Encoding::U8, .kind = List, .window = listRange(injuryTexts.size()), .values = injuryTexts, .added = 0, .label = "injuries", .help = "0 none, else one of the editor's injury list (1 a cold ... 75 a fractured skull)"},
+    SchemaField{.name = "periodOut", .offset = at(174), .encoding = Encoding::U8, .window = noLimit, .added = 0, .label = "period out", .help = "how long an injury keeps him out"},
     SchemaField{.name = "domesticBans", .offset = at(181), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .label = "domestic bans", .help = "matches banned at home"},
     SchemaField{.name = "suspensionDay", .offset = at(182), .encoding = Encoding::U8, .window = ValueRange{0, 31}, .label = "date of domestic suspension", .help = "suspended until: day"},
     SchemaField{.name = "suspensionMonth", .offset = at(183), .encoding = Encoding::U8, .window = ValueRange{0, 12}, .help = "suspended until: month"},
