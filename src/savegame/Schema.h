@@ -115,6 +115,9 @@ struct SchemaField {
   /// below what the window offers.
   std::optional<ValueRange> scripts{};
   std::span<const std::string_view> values{};  ///< List: the texts, the stored value is the position
+  /// The editor window's Save writes its fields step by step, in file order
+  /// within a step (the player editor's order is its own).
+  std::uint8_t saveStep = 0;
   std::optional<std::int64_t> added{};  ///< what Player add writes into a new player, where it writes a fixed value
   std::string_view label{};    ///< the editor window's label, where it has one of its own
   std::string_view help{};     ///< what the field means, for `fields`

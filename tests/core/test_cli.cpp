@@ -163,20 +163,18 @@ TEST(CliShow, PlayerFieldsAreTheValuesThePlayerEditorLoads) {
     const PlayerEditValues v = loadPlayer(slot.files.playerDataPath, slot.files.teamIndexPath, index.recordPosition);
     EXPECT_EQ(shown.at("number"), std::to_string(n));
     EXPECT_EQ(shown.at("name"), cli::jsonString(rt::decodeCp1252(index.name)));
-    EXPECT_EQ(shown.at("nationality"), std::to_string(*v.nationality));
-    EXPECT_EQ(shown.at("birthYear"), std::to_string(v.birthYear));
-    EXPECT_EQ(shown.at("contractYear"), std::to_string(v.contractYear));
-    EXPECT_EQ(shown.at("wages"), std::to_string(v.wages));
-    EXPECT_EQ(shown.at("periodOut"), std::to_string(v.periodOut));
-    EXPECT_EQ(shown.at("suspensionYear"), std::to_string(v.suspensionYear));
+    // Every single field the editor loads, the flags, years and lists included.
+    for (const SchemaField& field : player::schemaFields) {
+      if (editorShows(field) && field.count == 1) {
+        EXPECT_EQ(shown.at(std::string(field.name)), std::to_string(*v[field.field()])) << field.name;
+      }
+    }
     std::string ratings = "[";
     for (std::size_t i = 0; i < v.ratings.size(); ++i) ratings += (i ? "," : "") + std::to_string(v.ratings[i]);
     EXPECT_EQ(shown.at("positionRatings"), ratings + "]");
     std::string skills = "[";
     for (std::size_t i = 0; i < v.skills.size(); ++i) skills += (i ? "," : "") + std::to_string(v.skills[i]);
     EXPECT_EQ(shown.at("skills"), skills + "]");
-    for (std::size_t i = 0; i < player::contractFlags.size(); ++i)
-      EXPECT_EQ(shown.at(std::string(player::contractFlags[i].name)), v.contractFlags[i] ? "1" : "0");
   }
 }
 
