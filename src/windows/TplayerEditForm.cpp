@@ -77,6 +77,11 @@ QComboBox* addTextComboBox(QWidget* parent, const char* name, std::span<const st
 
 using fb::platform::fromTableText;
 
+/// The label the player schema gives the field named @p name.
+QString fieldLabel(std::string_view name) {
+  return fromTableText(fb::fieldNamed(fb::player::schemaFields, name).label);
+}
+
 }  // namespace
 
 TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
@@ -116,23 +121,23 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
 }
 
 void TplayerEditForm::createGeneralPage(QWidget* page) {
-  addLabel(page, "Nationality", 10, 10);
+  addLabel(page, fieldLabel("nationality"), 10, 10);
   cbx_nation = placed(new fb::platform::NameComboBox(page), "cbx_nation", QRect(120, 10, 270, 24));
   cbx_nation->setSorted(true);
 
-  addLabel(page, "Date of birth", 10, 10 + rowHeight);
+  addLabel(page, fieldLabel("birthDay"), 10, 10 + rowHeight);
   gebdat1 = addSpinEdit(fieldEdits_, page, "gebdat1", fb::player::birthDay.name, 120, 10 + rowHeight, 52);
   gebdat2 = addSpinEdit(fieldEdits_, page, "gebdat2", fb::player::birthMonth.name, 178, 10 + rowHeight, 52);
   gebdat3 = addSpinEdit(fieldEdits_, page, "gebdat3", fb::player::birthYear.name, 236, 10 + rowHeight, 66);
 
   const int skillRow = 10 + 2 * rowHeight;
-  addLabel(page, "Currrent skill", 10, skillRow);
+  addLabel(page, fieldLabel("currentSkill"), 10, skillRow);
   se_CurSkill = addSpinEdit(fieldEdits_, page, "se_CurSkill", fb::player::currentSkill.name, 120, skillRow, 66);
-  addLabel(page, "Potential skill", 210, skillRow);
+  addLabel(page, fieldLabel("potentialSkill"), 210, skillRow);
   se_PotSkill = addSpinEdit(fieldEdits_, page, "se_PotSkill", fb::player::potentialSkill.name, 324, skillRow, 66);
-  addLabel(page, "Caps", 10, skillRow + rowHeight);
+  addLabel(page, fieldLabel("caps"), 10, skillRow + rowHeight);
   se_Caps = addSpinEdit(fieldEdits_, page, "se_Caps", fb::player::caps.name, 120, skillRow + rowHeight, 66);
-  addLabel(page, "Goals", 210, skillRow + rowHeight);
+  addLabel(page, fieldLabel("goals"), 210, skillRow + rowHeight);
   se_Goals = addSpinEdit(fieldEdits_, page, "se_Goals", fb::player::goals.name, 324, skillRow + rowHeight, 66);
 
   // Two columns of five, in the order Gk, D, M, A, C | R, L, Sweeper, Anchor, Support.
@@ -168,15 +173,15 @@ void TplayerEditForm::createSkillsPage(QWidget* page) {
 }
 
 void TplayerEditForm::createConditionPage(QWidget* page) {
-  addLabel(page, "injuries", 10, 10);
+  addLabel(page, fieldLabel("injury"), 10, 10);
   ComboBox1 = addTextComboBox(page, "ComboBox1", fb::player::injuryTexts, "none", 120, 10, 260);
-  addLabel(page, "period out", 10, 10 + rowHeight);
+  addLabel(page, fieldLabel("periodOut"), 10, 10 + rowHeight);
   periodout = addSpinEdit(fieldEdits_, page, "periodout", fb::player::periodOut.name, 120, 10 + rowHeight, 80);
-  addLabel(page, "condition", 10, 10 + 2 * rowHeight);
+  addLabel(page, fieldLabel("condition"), 10, 10 + 2 * rowHeight);
   condition = addSpinEdit(fieldEdits_, page, "condition", fb::player::condition.name, 120, 10 + 2 * rowHeight, 80);
 
   const int suspension = 10 + 3 * rowHeight + 10;
-  addLabel(page, "date of domestic suspension", 10, suspension, 240);
+  addLabel(page, fieldLabel("suspensionDay"), 10, suspension, 240);
   datesus1 = addSpinEdit(fieldEdits_, page, "datesus1", fb::player::suspensionDay.name, 10, suspension + 26, 52);
   datesus2 = addSpinEdit(fieldEdits_, page, "datesus2", fb::player::suspensionMonth.name, 68, suspension + 26, 52);
   datesus3 = addSpinEdit(fieldEdits_, page, "datesus3", fb::player::suspensionYear.name, 126, suspension + 26, 52);
@@ -184,21 +189,21 @@ void TplayerEditForm::createConditionPage(QWidget* page) {
   datesus2->setValue(1);
 
   const int bans = suspension + 26 + rowHeight + 14;
-  addLabel(page, "domestic bans", 10, bans, 130);
+  addLabel(page, fieldLabel("domesticBans"), 10, bans, 130);
   dombans = addSpinEdit(fieldEdits_, page, "dombans", fb::player::domesticBans.name, 150, bans, 66);
-  addLabel(page, "european bans", 10, bans + rowHeight, 130);
+  addLabel(page, fieldLabel("europeanBans"), 10, bans + rowHeight, 130);
   eurbans = addSpinEdit(fieldEdits_, page, "eurbans", fb::player::europeanBans.name, 150, bans + rowHeight, 66);
-  addLabel(page, "international bans", 10, bans + 2 * rowHeight, 130);
+  addLabel(page, fieldLabel("internationalBans"), 10, bans + 2 * rowHeight, 130);
   intbans = addSpinEdit(fieldEdits_, page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
 }
 
 void TplayerEditForm::createContractPage(QWidget* page) {
-  addLabel(page, "Contract expires", 10, 10, 110);
+  addLabel(page, fieldLabel("contractDay"), 10, 10, 110);
   contrdat1 = addSpinEdit(fieldEdits_, page, "contrdat1", fb::player::contractDay.name, 120, 10, 52);
   contrdat2 = addSpinEdit(fieldEdits_, page, "contrdat2", fb::player::contractMonth.name, 178, 10, 52);
   contrdat3 = addSpinEdit(fieldEdits_, page, "contrdat3", fb::player::contractYear.name, 236, 10, 66);
 
-  addLabel(page, "Wages", 10, 10 + rowHeight, 110);
+  addLabel(page, fieldLabel("wages"), 10, 10 + rowHeight, 110);
   wages = addSpinEdit(fieldEdits_, page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
 
   CheckBox1 = placed(new QCheckBox("Out of contract", page), "CheckBox1", QRect(10, 10 + 2 * rowHeight + 8, 200, 24));
@@ -206,17 +211,13 @@ void TplayerEditForm::createContractPage(QWidget* page) {
                               10 + 3 * rowHeight + 8, 260);
 
   const char* groupNames[] = {"Bonuses", "Clauses"};
-  const char* checkTexts[] = {"win bonus",          "goal bonus",          "promotion bonus",
-                              "domestic trophy bonus", "european trophy bonus", "big club release",
-                              "relegation release", "non-promotion release", "free transfer on expiry",
-                              "manager job release"};
   const int groupTop = 10 + 4 * rowHeight + 22;
   for (int g = 0; g < 2; ++g) {
     auto* group = new QGroupBox(groupNames[g], page);
     group->setGeometry(10 + g * 195, groupTop, 185, 5 * 28 + 34);
     for (int i = 0; i < 5; ++i) {
       const int n = g * 5 + i;
-      auto* box = new QCheckBox(checkTexts[n], group);
+      auto* box = new QCheckBox(fieldLabel(fb::player::contractFlags[static_cast<std::size_t>(n)].name), group);
       box->setObjectName("CheckBox" + QString::number(n + 2));
       box->setGeometry(10, 26 + i * 28, 170, 24);
       contractChecks[static_cast<std::size_t>(n)] = box;
