@@ -49,11 +49,6 @@ private:
   std::array<std::optional<std::int64_t>, player::schemaFields.size()> single_{};
 };
 
-/// True for the player schema's fields the editor shows: the ones scripts may set.
-constexpr bool editorShows(const SchemaField& field) {
-  return field.access != Access::Hidden && field.access != Access::ReadOnly;
-}
-
 static_assert(std::ranges::all_of(player::schemaFields,
                                   [](const SchemaField& field) { return !editorShows(field) || field.saveStep > 0; }),
               "every field the player editor shows has its step in Save");

@@ -49,6 +49,18 @@ inline constexpr std::uint16_t noneNumber = 0xFFFF;
 /// True when a reference holding @p number refers to nothing.
 constexpr bool isNone(std::int64_t number) { return number == noneNumber; }
 
+/// How an editor window shows a stored value.
+enum class Transform : std::uint8_t {
+  None,     ///< as stored
+  Negated,  ///< negated in 32 bits (an expenditure, stored as it is, shown as a loss)
+};
+
+/// Negation in 32 bits: the shown value and the stored one are each other's
+/// negation for every 32-bit amount, the most negative included.
+constexpr std::int64_t negate32(std::int64_t amount) {
+  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(amount));
+}
+
 /// What `set` and `import` may do with a field.
 enum class Access : std::uint8_t {
   Hidden,            ///< neither shown nor set: compared by diff only
@@ -115,6 +127,7 @@ struct SchemaField {
   /// below what the window offers.
   std::optional<ValueRange> scripts{};
   std::span<const std::string_view> values{};  ///< List: the texts, the stored value is the position
+  Transform transform = Transform::None;  ///< how the editor window shows the value
   /// The editor window's Save writes its fields step by step, in file order
   /// within a step (the player editor's order is its own).
   std::uint8_t saveStep = 0;
@@ -169,6 +182,19 @@ struct RecordSchema {
 };
 
 inline constexpr std::array<Release, 3> allReleases{Release::v156, Release::v200, Release::Italian};
+
+/// The value the editor window shows for @p stored, and back: the transform
+/// is its own inverse.
+constexpr std::int64_t shownValue(const SchemaField& field, std::int64_t stored) {
+  return field.transform == Transform::Negated ? negate32(stored) : stored;
+}
+constexpr std::int64_t storedValue(const SchemaField& field, std::int64_t shown) { return shownValue(field, shown); }
+static_assert(negate32(INT32_MIN) == INT32_MIN && negate32(-5) == 5);
+
+/// True for the fields an editor window shows: the ones scripts may set.
+constexpr bool editorShows(const SchemaField& field) {
+  return field.access != Access::Hidden && field.access != Access::ReadOnly;
+}
 
 /// The field of @p fields named @p name; at compile time, a name no field
 /// has does not compile.

@@ -98,10 +98,10 @@ inline constexpr std::array schemaFields{
     SchemaField{.name = "playerSales", .offset = at(421), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "income: player sales"},
     SchemaField{.name = "otherIncome", .offset = at(425), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "income: other"},
     // Expenditures are stored as they are; the editor shows them negated.
-    SchemaField{.name = "playerWages", .offset = at(429), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "expenditure, as stored (the team editor shows it negated): player wages"},
-    SchemaField{.name = "playerBonuses", .offset = at(433), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "expenditure, as stored: player bonuses"},
-    SchemaField{.name = "playerPurchases", .offset = at(437), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "expenditure, as stored: player purchases"},
-    SchemaField{.name = "otherCosts", .offset = at(441), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .help = "expenditure, as stored: other costs"},
+    SchemaField{.name = "playerWages", .offset = at(429), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .help = "expenditure, as stored (the team editor shows it negated): player wages"},
+    SchemaField{.name = "playerBonuses", .offset = at(433), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .help = "expenditure, as stored: player bonuses"},
+    SchemaField{.name = "playerPurchases", .offset = at(437), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .help = "expenditure, as stored: player purchases"},
+    SchemaField{.name = "otherCosts", .offset = at(441), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .help = "expenditure, as stored: other costs"},
 };
 
 /// Four name parts; the record position P is the byte before the block, whose

@@ -186,13 +186,14 @@ TEST(CliShow, TeamFieldsAreTheStoredValuesTheTeamEditorLoads) {
       const auto shown = slot.show("team", n);
       const auto index = readTeamIndexRecord(slot.files.teamIndexPath, n);
       const TeamEditValues v = loadTeam(slot.files.teamDataPath, index.recordPosition, release);
-      EXPECT_EQ(shown.at("homeColor1"), std::to_string(v.colorCodes[0]));
-      EXPECT_EQ(shown.at("awayColor2"), std::to_string(v.colorCodes[3]));
-      EXPECT_EQ(shown.at("stadiumCapacity"), std::to_string(v.stadium));
-      EXPECT_EQ(shown.at("startingBalance"), std::to_string(v.startingBalance));
-      EXPECT_EQ(shown.at("otherIncome"), std::to_string(v.income[4]));
-      // The editor shows expenditures negated; the tool shows them as stored.
-      EXPECT_EQ(shown.at("playerWages"), std::to_string(-static_cast<std::int64_t>(v.expenditure[0])));
+      // Every field the editor loads; it shows expenditures negated, the tool as stored.
+      for (const SchemaField& field : team::schemaFields) {
+        if (!editorShows(field)) continue;
+        const std::int64_t loaded = *v[field.field()];
+        const bool negated = std::any_of(team::expenditureFields.begin(), team::expenditureFields.end(),
+                                         [&](const Field& f) { return f.offset == field.offset.v200; });
+        EXPECT_EQ(shown.at(std::string(field.name)), std::to_string(negated ? -loaded : loaded)) << field.name;
+      }
       rt::ByteFile file(slot.files.teamDataPath, rt::ByteFile::Mode::Read);
       std::string squad = "[";
       const auto players = readSquad(file, index.recordPosition, release);

@@ -77,14 +77,14 @@ PlayerEditValues allChanged(PlayerEditValues v) {
                          player::domesticBans, player::suspensionDay, player::suspensionMonth, player::suspensionYear,
                          player::europeanBans, player::internationalBans})
     *v[f] += 1;
-  (*v[player::birthYear]) += 1;
-  (*v[player::contractYear]) += 1;
-  (*v[player::wages]) += 257;  // both bytes change
+  *v[player::birthYear] += 1;
+  *v[player::contractYear] += 1;
+  *v[player::wages] += 257;  // both bytes change
   for (auto& r : v.ratings) r = (r + 1) % 3;
   for (const Field& f : player::contractFlags) *v[f] = *v[f] ? 0 : 1;
   *v[player::transferStatus] += 1;
   *v[player::injury] += 1;
-  (*v[player::periodOut]) += 1;
+  *v[player::periodOut] += 1;
   for (auto& s : v.skills) s += 1;
   return v;
 }
@@ -108,7 +108,7 @@ TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
   const Bytes before = fx.bytes();
 
   const auto values = loadPlayer(fx.data, fx.teams, fx.position);
-  EXPECT_FALSE(*values[player::contractFlags[0]]);
+  EXPECT_EQ(*values[player::contractFlags[0]], 0);
   EXPECT_EQ(values.ratings[3], 1);  // anchor
   EXPECT_EQ(values.ratings[9], 1);  // centre
   savePlayer(fx.data, fx.position, values);
@@ -187,7 +187,7 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
       FB_INT_ROW(condition, 55, {168, 55}),
       {"injury", [](auto& v, auto x) { v[player::injury] = x; },
        [](const auto& v) -> std::int64_t { return *v[player::injury]; }, 77, {{172, 77}}},
-      {"periodOut", [](auto& v, auto x) { v[player::periodOut] = x; }, [](const auto& v) { return (*v[player::periodOut]); }, 200,
+      {"periodOut", [](auto& v, auto x) { v[player::periodOut] = x; }, [](const auto& v) { return *v[player::periodOut]; }, 200,
        {{174, 200}}},
       FB_INT_ROW(domesticBans, 9, {181, 9}),
       FB_INT_ROW(suspensionDay, 0, {182, 0}),
