@@ -248,9 +248,12 @@ inline constexpr Field positionRatings0 = positionRatingBytes[0];
 inline constexpr Field positionRatings1 = positionRatingBytes[1];
 inline constexpr Field positionRatings2 = positionRatingBytes[2];
 
+/// Looked up once, here: the walks take every skill of every record.
+inline constexpr const SchemaField& skillsSchemaField = fieldNamed(schemaFields, "skills");
+
 /// Skill i as a one-byte field named as the skill.
 constexpr Field skillField(std::size_t i) {
-  Field field = fieldNamed(schemaFields, "skills").element(Release::v200, i);
+  Field field = skillsSchemaField.element(Release::v200, i);
   field.name = skills[i].name;
   return field;
 }

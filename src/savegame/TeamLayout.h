@@ -122,8 +122,13 @@ constexpr Field named(std::string_view name) { return schemaField(name).field();
 constexpr std::uint32_t teamBlockLength(Release release) { return schema.framing.blockLength(release); }
 
 /// Where the team's manager number sits, from P.
-constexpr std::uint16_t teamManagerOffset(Release release) { return schemaField("manager").offset.in(release); }
-constexpr Field managerField(Release release) { return schemaField("manager").field(release); }
+// Looked up once, here: the walks call the functions below for every record.
+inline constexpr const SchemaField& managerSchemaField = schemaField("manager");
+inline constexpr const SchemaField& squadSchemaField = schemaField("squad");
+inline constexpr const SchemaField& squadCountSchemaField = schemaField("squadCount");
+
+constexpr std::uint16_t teamManagerOffset(Release release) { return managerSchemaField.offset.in(release); }
+constexpr Field managerField(Release release) { return managerSchemaField.field(release); }
 
 inline constexpr Field nationalTeamFlag = named("nationalTeamFlag");
 inline constexpr Field homeColor1 = named("homeColor1");
@@ -150,11 +155,11 @@ inline constexpr Field playerPurchases = named("playerPurchases");
 inline constexpr Field otherCosts = named("otherCosts");
 
 /// The squad: squadCount player numbers (u16 each) from squadOffset, room for 33.
-inline constexpr std::size_t squadCapacity = schemaField("squad").count;
-constexpr std::uint16_t squadOffset(Release release) { return schemaField("squad").offset.in(release); }
-constexpr std::uint16_t squadCountOffset(Release release) { return schemaField("squadCount").offset.in(release); }
-constexpr Field squadEntryField(Release release, std::size_t i) { return schemaField("squad").element(release, i); }
-constexpr Field squadCountField(Release release) { return schemaField("squadCount").field(release); }
+inline constexpr std::size_t squadCapacity = squadSchemaField.count;
+constexpr std::uint16_t squadOffset(Release release) { return squadSchemaField.offset.in(release); }
+constexpr std::uint16_t squadCountOffset(Release release) { return squadCountSchemaField.offset.in(release); }
+constexpr Field squadEntryField(Release release, std::size_t i) { return squadSchemaField.element(release, i); }
+constexpr Field squadCountField(Release release) { return squadCountSchemaField.field(release); }
 static_assert(squadOffset(Release::Italian) + 2 * squadCapacity == squadCountOffset(Release::Italian) &&
               squadOffset(Release::v200) + 2 * squadCapacity == squadCountOffset(Release::v200));
 
