@@ -23,7 +23,7 @@ inline constexpr RecordSchema schema{{{}, {6, 6, 6}, 0, 0}, schemaFields};
 static_assert(schemaFieldsInOrder(schemaFields, schema.framing));
 static_assert(schemaFieldsWellFormed(schemaFields));
 
-constexpr Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
+consteval Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
 
 inline constexpr Field day = named("day");
 inline constexpr Field month = named("month");

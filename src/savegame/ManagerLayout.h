@@ -39,7 +39,7 @@ constexpr std::uint32_t blockLength(Release release) { return schema.framing.blo
 // ---------------------------------------------------------------------------
 // Fields that code picks out by name.
 
-constexpr Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
+consteval Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
 
 inline constexpr Field nationality = named("nationality");    ///< team number, no link back
 inline constexpr Field club = named("club");                  ///< team number; 0xFFFF none

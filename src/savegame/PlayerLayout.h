@@ -205,7 +205,7 @@ static_assert(fieldNamed(schemaFields, "skills").count == skills.size());
 // ---------------------------------------------------------------------------
 // Fields that code picks out by name.
 
-constexpr Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
+consteval Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
 
 inline constexpr Field nationality = named("nationality");  ///< team number
 inline constexpr Field caps = named("caps");

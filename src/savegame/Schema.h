@@ -196,13 +196,22 @@ constexpr bool editorShows(const SchemaField& field) {
   return field.access != Access::Hidden && field.access != Access::ReadOnly;
 }
 
-/// The field of @p fields named @p name; at compile time, a name no field
-/// has does not compile.
-constexpr const SchemaField& fieldNamed(std::span<const SchemaField> fields, std::string_view name) {
+/// The field of @p fields named @p name, found while compiling: a name no
+/// field has does not compile, and no walk searches the table by name at run
+/// time (findField is for names that come at run time).
+consteval const SchemaField& fieldNamed(std::span<const SchemaField> fields, std::string_view name) {
   for (const SchemaField& field : fields) {
     if (field.name == name) return field;
   }
-  throw "no field of that name";  // never reached at compile time: it stops the build
+  throw "no field of that name";  // stops the build
+}
+
+/// The field of @p fields named @p name, or nullptr.
+constexpr const SchemaField* findField(std::span<const SchemaField> fields, std::string_view name) {
+  for (const SchemaField& field : fields) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
 }
 
 /// Where @p name stands in @p fields, or fields.size().

@@ -115,8 +115,8 @@ static_assert(schemaFieldsWellFormed(schemaFields));
 // ---------------------------------------------------------------------------
 // Fields that code picks out by name.
 
-constexpr const SchemaField& schemaField(std::string_view name) { return fieldNamed(schemaFields, name); }
-constexpr Field named(std::string_view name) { return schemaField(name).field(); }
+consteval const SchemaField& schemaField(std::string_view name) { return fieldNamed(schemaFields, name); }
+consteval Field named(std::string_view name) { return schemaField(name).field(); }
 
 /// Length of the fixed block.
 constexpr std::uint32_t teamBlockLength(Release release) { return schema.framing.blockLength(release); }

@@ -51,7 +51,7 @@ SpinEdit* addSpinEdit(std::vector<std::pair<SpinEdit*, std::string_view>>& field
                       const char* name, std::string_view field, int x, int y, int width) {
   auto* edit = fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::player, field).value());
   edit->setGeometry(x, y, width, 24);
-  if (fb::fieldNamed(fb::player::schemaFields, field).count == 1) fieldEdits.emplace_back(edit, field);
+  if (fb::findField(fb::player::schemaFields, field)->count == 1) fieldEdits.emplace_back(edit, field);
   return edit;
 }
 
@@ -79,7 +79,7 @@ using fb::platform::fromTableText;
 
 /// The label the player schema gives the field named @p name.
 QString fieldLabel(std::string_view name) {
-  return fromTableText(fb::fieldNamed(fb::player::schemaFields, name).label);
+  return fromTableText(fb::findField(fb::player::schemaFields, name)->label);
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ void TplayerEditForm::btn_saveClick() {
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
   cbx_nation->selectRecordNumber(static_cast<std::uint16_t>(*v[fb::player::nationality]));
-  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*v[fb::player::named(field)]));
+  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*v[fb::findField(fb::player::schemaFields, field)->field()]));
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) ratingGroups[i]->setItemIndex(v.ratings[i]);
   for (std::size_t i = 0; i < contractChecks.size(); ++i)
     contractChecks[i]->setChecked(*v[fb::player::contractFlags[i]] != 0);
@@ -320,7 +320,7 @@ void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
 fb::PlayerEditValues TplayerEditForm::shownValues() const {
   fb::PlayerEditValues v;
   if (const auto nation = cbx_nation->selectedRecordNumber()) v[fb::player::nationality] = *nation;
-  for (const auto& [edit, field] : fieldEdits_) v[fb::player::named(field)] = edit->value();
+  for (const auto& [edit, field] : fieldEdits_) v[fb::findField(fb::player::schemaFields, field)->field()] = edit->value();
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) v.ratings[i] = ratingGroups[i]->itemIndex();
   for (std::size_t i = 0; i < contractChecks.size(); ++i)
     v[fb::player::contractFlags[i]] = contractChecks[i]->isChecked() ? 1 : 0;

@@ -221,7 +221,9 @@ TEST(Schema, FieldsThatMoveWithTheReleaseSitWhereEachReleaseKeepsThem) {
   };
   const Case cases[] = {{"manager", 26, 26, 24}, {"squad", 159, 169, 159}, {"squadCount", 225, 235, 225}};
   for (const Case& c : cases) {
-    const SchemaField& field = fieldNamed(team::schemaFields, c.name);
+    const SchemaField* found = findField(team::schemaFields, c.name);
+    ASSERT_NE(found, nullptr) << c.name;
+    const SchemaField& field = *found;
     EXPECT_EQ(field.field(Release::v156).offset, c.v156) << c.name;
     EXPECT_EQ(field.field(Release::v200).offset, c.v200) << c.name;
     EXPECT_EQ(field.field(Release::Italian).offset, c.italian) << c.name;
