@@ -26,7 +26,7 @@ struct SlotChange {
   Type type = Type::Field;
   SlotFile file = SlotFile::Player;
   std::uint32_t number = 0;  ///< the record number; 0 for the general data file
-  /// The layouts' field name ("caps", "goalkeeper", "squad[3]", "firstName");
+  /// The schema's field name ("caps", "goalkeeper", "squad[3]", "firstName");
   /// "byteN" for a byte at offset N from the record position that no field names.
   std::string field;
   /// Values as numbers, "null" for a team or manager number that means none;
