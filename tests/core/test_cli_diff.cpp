@@ -4,7 +4,9 @@
 #include "runtime/ByteFile.h"
 #include "runtime/IoError.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
+#include "savegame/TeamLayout.h"
 #include "savegame/SlotDiff.h"
 #include "savegame/WriteSession.h"
 #include "support/CliSlot.h"
@@ -101,6 +103,53 @@ TEST(SlotDiff, NamesEveryChangedFieldEveryOtherChangedByteAndAddedRecords) {
     EXPECT_EQ(changes[0].after[1], 'Q');
     EXPECT_TRUE(changes[0].textual);
     for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]);
+  }
+}
+
+TEST(SlotDiff, EveryFieldOfEverySchemaIsReportedByItsOwnName) {
+  // One byte of each field of record 3 changed, one field at a time: diff
+  // names exactly that field (an array by its first element), whatever the
+  // release moves.
+  struct Kind {
+    const RecordSchema* schema;
+    SlotFile file;
+    const char* word;
+    std::string SavegameFiles::*data;
+    IndexKind index;
+  };
+  const Kind kinds[] = {{&player::schema, SlotFile::Player, "player", &SavegameFiles::playerDataPath, IndexKind::Player},
+                        {&team::schema, SlotFile::Team, "team", &SavegameFiles::teamDataPath, IndexKind::Team},
+                        {&manager::schema, SlotFile::Manager, "manager", &SavegameFiles::managerDataPath,
+                         IndexKind::Manager}};
+  for (const Release release : {Release::v200, Release::Italian}) {
+    Slot slot(release, 30);
+    for (const Kind& kind : kinds) {
+      const std::string& path = slot.files.*kind.data;
+      const std::string& indexPath = kind.index == IndexKind::Player ? slot.files.playerIndexPath
+                                     : kind.index == IndexKind::Team ? slot.files.teamIndexPath
+                                                                     : slot.files.managerIndexPath;
+      rt::ByteFile index(indexPath, rt::ByteFile::Mode::Read);
+      index.seek(3 * indexRecordSize(kind.index));
+      const std::uint32_t at = decodeIndexedRecord(index.view(indexRecordSize(kind.index)), kind.index).recordPosition;
+      index.close();
+      for (const SchemaField& field : kind.schema->fields) {
+        SCOPED_TRACE(std::string(releaseText(release)) + " " + kind.word + " " + std::string(field.name));
+        const Backup backup(slot);
+        const std::uint32_t offset = at + field.offset.in(release);
+        const std::uint8_t was = byteAt(path, offset);
+        pokeByte(path, offset, static_cast<std::uint8_t>(was ^ 0x01));
+        const std::string name = field.kind == FieldKind::RatingPairs ? std::string(player::positionRatingSlots[0].name)
+                                 : field.kind == FieldKind::Skills    ? std::string(player::skills[0].name)
+                                 : field.count > 1                     ? std::string(field.name) + "[0]"
+                                                                       : std::string(field.name);
+        const auto changes = diffSlots(backup.files, slot.files, release);
+        ASSERT_EQ(changes.size(), 1u) << ::testing::PrintToString(changeTexts(changes));
+        EXPECT_EQ(changes[0].file, kind.file);
+        EXPECT_EQ(changes[0].number, 3u);
+        EXPECT_EQ(changes[0].field, name);
+        pokeByte(path, offset, was);
+      }
+    }
   }
 }
 
