@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace fb {
 
@@ -175,10 +176,19 @@ private:
 /// Both copies of one data file, record by record in one pass: each record
 /// that is not byte for byte the same is compared name part by name part and
 /// field by field; records only one copy has are added or removed.
+/// Opens the data file at @p path and walks its records once, so that a
+/// file that ends inside a record fails here, before any change is reported.
+rt::ByteFile openWhole(const std::string& path, const RecordFraming& framing, Release release) {
+  rt::ByteFile file(path, rt::ByteFile::Mode::Read);
+  RecordCursor records(file, framing, release);
+  for (std::uint32_t i = 0; i < records.count(); ++i) records.next();
+  return file;
+}
+
 /// One data file's two copies, open.
 struct FilePair {
-  FilePair(const std::string& beforePath, const std::string& afterPath)
-      : before(beforePath, rt::ByteFile::Mode::Read), after(afterPath, rt::ByteFile::Mode::Read) {}
+  FilePair(rt::ByteFile beforeFile, rt::ByteFile afterFile)
+      : before(std::move(beforeFile)), after(std::move(afterFile)) {}
   void close() {
     after.close();
     before.close();
@@ -239,11 +249,16 @@ void diffGeneral(Differ& differ, FilePair& files, Release release) {
 
 void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
                const SlotChangeSink& report) {
-  // Every file is opened first: one that is missing stops the diff before it reports anything.
-  FilePair players(before.playerDataPath, after.playerDataPath);
-  FilePair teams(before.teamDataPath, after.teamDataPath);
-  FilePair managers(before.managerDataPath, after.managerDataPath);
-  FilePair general(before.generalDataPath, after.generalDataPath);
+  // Every file is opened and its records walked first, in this order: one
+  // that is missing or cut short stops the diff before it reports anything.
+  const auto records = [&](const std::string& path, const RecordSchema& schema) {
+    return openWhole(path, schema.framing, release);
+  };
+  FilePair players(records(before.playerDataPath, player::schema), records(after.playerDataPath, player::schema));
+  FilePair teams(records(before.teamDataPath, team::schema), records(after.teamDataPath, team::schema));
+  FilePair managers(records(before.managerDataPath, manager::schema), records(after.managerDataPath, manager::schema));
+  FilePair general(rt::ByteFile(before.generalDataPath, rt::ByteFile::Mode::Read),
+                   rt::ByteFile(after.generalDataPath, rt::ByteFile::Mode::Read));
   Differ differ(report);
   diffRecords(differ, SlotFile::Player, players, player::schema, release);
   diffRecords(differ, SlotFile::Team, teams, team::schema, release);

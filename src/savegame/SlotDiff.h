@@ -42,10 +42,11 @@ using SlotChangeSink = std::function<void(const SlotChange&)>;
 /// Every change from the slot's files @p before to @p after, both read with
 /// @p release's schemas, handed to @p report as it is found: players, teams,
 /// managers in record order, field order within a record, then the general
-/// data file. Each file's two copies are read side by side in one pass, so
-/// memory stays the same whatever their size. Every file is opened before
-/// the first change is reported. Throws rt::IoError; the changes found
-/// before a failed read have been reported.
+/// data file. Each file's two copies are read side by side, so memory stays
+/// the same whatever their size. Every file is opened and its records walked
+/// before the first change is reported, so a file that is missing or ends
+/// inside a record throws rt::IoError with nothing reported; only a read that
+/// fails later (a failing disk) leaves the changes found before it reported.
 void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
                const SlotChangeSink& report);
 

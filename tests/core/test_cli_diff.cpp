@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 namespace fb {
 namespace {
 
@@ -153,15 +156,35 @@ TEST(SlotDiff, EveryFieldOfEverySchemaIsReportedByItsOwnName) {
   }
 }
 
-TEST(SlotDiff, AMissingFileStopsItBeforeAnyChangeIsReported) {
-  Slot slot;
-  const Backup backup(slot);
-  ASSERT_EQ(slot.run({"set", "player", "17", "caps=" + std::string(slot.show("player", 17).at("caps") == "9" ? "10" : "9")}).status, 0);
-  std::filesystem::remove(backup.files.generalDataPath);
-  std::vector<SlotChange> reported;
-  EXPECT_THROW(diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& c) { reported.push_back(c); }),
-               rt::IoError);
-  EXPECT_TRUE(reported.empty()) << changeText(reported.front());
+TEST(SlotDiff, AFileMissingOrCutShortStopsItBeforeAnyChangeIsReported) {
+  struct Case {
+    const char* what;
+    std::function<void(const SavegameFiles&)> spoil;  // of the backup
+  };
+  const Case cases[] = {
+      {"the general data file missing", [](const SavegameFiles& f) { std::filesystem::remove(f.generalDataPath); }},
+      {"the manager file missing", [](const SavegameFiles& f) { std::filesystem::remove(f.managerDataPath); }},
+      {"the player file ending inside its last record",
+       [](const SavegameFiles& f) {
+         std::filesystem::resize_file(f.playerDataPath, std::filesystem::file_size(f.playerDataPath) - 1);
+       }},
+      {"the team file ending inside its last record",
+       [](const SavegameFiles& f) {
+         std::filesystem::resize_file(f.teamDataPath, std::filesystem::file_size(f.teamDataPath) - 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Slot slot;
+    const Backup backup(slot);
+    // A change in the first player: without the walk first it would be reported before the failure.
+    ASSERT_EQ(slot.run({"set", "player", "0", "caps=" + std::string(slot.show("player", 0).at("caps") == "9" ? "10" : "9")}).status, 0);
+    c.spoil(backup.files);
+    std::vector<SlotChange> reported;
+    EXPECT_THROW(diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& ch) { reported.push_back(ch); }),
+                 rt::IoError);
+    EXPECT_TRUE(reported.empty()) << changeText(reported.front());
+  }
 }
 
 TEST(SlotDiff, ManagerLinkMovesShowOnBothSides) {
