@@ -47,6 +47,14 @@ QColor windowsColor(std::uint32_t value) {
                 static_cast<int>((value >> 16) & 0xFF));
 }
 
+/// The label the team schema gives @p field.
+QString fieldLabel(const fb::Field& field) {
+  for (const fb::SchemaField& entry : fb::team::schemaFields) {
+    if (entry.offset.v200 == field.offset) return fb::platform::fromTableText(entry.label);
+  }
+  return {};
+}
+
 /// A spin edit with the range the team schema gives @p field; it joins
 /// @p fieldEdits, which Load and Save go through.
 SpinEdit* tableSpinEdit(std::vector<std::pair<SpinEdit*, fb::Field>>& fieldEdits, QWidget* parent, const char* name,
@@ -167,18 +175,18 @@ QWidget* TTeamEditForm::createGeneralPage() {
 
   auto* grid = new QGridLayout(page);
   grid->setColumnMinimumWidth(2, 40);
-  const auto row = [&](int at, int column, const char* label, QWidget* control) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(label), page), at, column);
+  const auto row = [&](int at, int column, const fb::Field& field, QWidget* control) {
+    grid->addWidget(new QLabel(fieldLabel(field), page), at, column);
     grid->addWidget(control, at, column + 1);
   };
-  row(0, 0, "Popularity", se_pop);
-  row(1, 0, "Flexibility", se_flex);
-  row(2, 0, "Supporters", se_sup);
-  row(0, 3, "Stadium", se_std);
+  row(0, 0, fb::team::popularity, se_pop);
+  row(1, 0, fb::team::flexibility, se_flex);
+  row(2, 0, fb::team::supporters, se_sup);
+  row(0, 3, fb::team::stadiumCapacity, se_std);
   grid->addWidget(sb_equal, 1, 4, Qt::AlignLeft);
-  row(2, 3, "Seaters", se_sit);
-  row(3, 3, "Formation", cbx_form);
-  row(4, 3, "Style", cbx_style);
+  row(2, 3, fb::team::seaters, se_sit);
+  row(3, 3, fb::team::formation, cbx_form);
+  row(4, 3, fb::team::style, cbx_style);
   grid->setRowStretch(5, 1);
   grid->setColumnStretch(5, 1);
   return page;
@@ -212,14 +220,11 @@ QWidget* TTeamEditForm::createFinancialPage() {
   eb_balance = resultBox("eb_balance");
 
   auto* grid = new QGridLayout(page);
-  const auto label = [&](const char* text, int at, int column) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), at, column);
-  };
-  const auto row = [&](int at, int column, const char* text, QWidget* control) {
-    label(text, at, column);
+  const auto row = [&](int at, int column, const QString& text, QWidget* control) {
+    grid->addWidget(new QLabel(text, page), at, column);
     grid->addWidget(control, at, column + 1);
   };
-  row(0, 0, "Starting balance", se_money1);
+  row(0, 0, fieldLabel(fb::team::startingBalance), se_money1);
   auto* income = new QLabel(QStringLiteral("Income"), page);
   auto* expenditure = new QLabel(QStringLiteral("Expenditure"), page);
   QFont heading = income->font();
@@ -228,17 +233,14 @@ QWidget* TTeamEditForm::createFinancialPage() {
   expenditure->setFont(heading);
   grid->addWidget(income, 1, 1);
   grid->addWidget(expenditure, 1, 4);
-  const std::array<const char*, 5> incomeLabels{"Season tickets", "Gate receipts", "TV / prizes", "Player Sales",
-                                                "Other income"};
-  const std::array<const char*, 4> expenditureLabels{"P. wages", "P. Bonuses", "P. purchases", "Other costs"};
-  for (std::size_t i = 0; i < incomeLabels.size(); ++i)
-    row(static_cast<int>(2 + i), 0, incomeLabels[i], incomeEdits()[i]);
-  for (std::size_t i = 0; i < expenditureLabels.size(); ++i)
-    row(static_cast<int>(2 + i), 3, expenditureLabels[i], expenditureEdits()[i]);
+  for (std::size_t i = 0; i < fb::team::incomeFields.size(); ++i)
+    row(static_cast<int>(2 + i), 0, fieldLabel(fb::team::incomeFields[i]), incomeEdits()[i]);
+  for (std::size_t i = 0; i < fb::team::expenditureFields.size(); ++i)
+    row(static_cast<int>(2 + i), 3, fieldLabel(fb::team::expenditureFields[i]), expenditureEdits()[i]);
   grid->setColumnMinimumWidth(2, 24);
   grid->addWidget(bt_calc, 7, 0);
-  row(7, 3, "Profit", eb_profit);
-  row(8, 3, "Current balance", eb_balance);
+  row(7, 3, QStringLiteral("Profit"), eb_profit);
+  row(8, 3, QStringLiteral("Current balance"), eb_balance);
   grid->setRowStretch(9, 1);
   return page;
 }
@@ -257,14 +259,11 @@ QWidget* TTeamEditForm::createShirtsPage() {
   for (ColorShape* swatch : colorShapes()) setColorCode(swatch, fb::team::firstColorCode);
 
   auto* grid = new QGridLayout(page);
-  const auto column = [&](int at, const char* text, ColorShape* swatch) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), 0, at, Qt::AlignHCenter);
-    grid->addWidget(swatch, 1, at, Qt::AlignHCenter);
-  };
-  column(0, "Home color 1", ShapeH1);
-  column(1, "Home color 2", ShapeH2);
-  column(2, "Away color 1", ShapeO1);
-  column(3, "Away color 2", ShapeO2);
+  for (std::size_t i = 0; i < fb::team::shirtColorFields.size(); ++i) {
+    const int at = static_cast<int>(i);
+    grid->addWidget(new QLabel(fieldLabel(fb::team::shirtColorFields[i]), page), 0, at, Qt::AlignHCenter);
+    grid->addWidget(colorShapes()[i], 1, at, Qt::AlignHCenter);
+  }
   grid->setRowStretch(2, 1);
   return page;
 }
