@@ -49,6 +49,9 @@ inline constexpr Field reputation = named("reputation");
 inline constexpr Field formation = named("formation");  ///< position in team::FormationList
 inline constexpr Field style = named("style");          ///< position in team::StyleList
 
+inline constexpr const SchemaField& yearsAsManagerSchemaField = fieldNamed(schemaFields, "yearsAsManager");
+inline constexpr const SchemaField& reputationSchemaField = fieldNamed(schemaFields, "reputation");
+
 inline constexpr auto fields = [] {
   std::array<Field, schemaFields.size()> all{};
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = schemaFields[i].field();

@@ -150,8 +150,11 @@ struct SchemaField {
   /// to the bytes (a field without a control: whatever its bytes hold).
   constexpr ValueRange scriptRange() const {
     if (scripts) return *scripts;
-    return settableRange(field(), window.value_or(noLimit));
+    return windowStorableRange();
   }
+  /// The window's range narrowed to what the bytes hold: what an editor's
+  /// Save keeps a value inside.
+  constexpr ValueRange windowStorableRange() const { return settableRange(field(), window.value_or(noLimit)); }
 };
 
 /// How a data file frames its records: a 16-bit count, then records back to
