@@ -11,11 +11,13 @@
 
 namespace fb::general {
 
+// One line per field, however long: clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "day", .offset = at(3), .encoding = Encoding::U8, .access = Access::Hidden, .help = "the game's date: day"},
     SchemaField{.name = "month", .offset = at(4), .encoding = Encoding::U8, .access = Access::Hidden, .help = "the game's date: month"},
     SchemaField{.name = "year", .offset = at(5), .encoding = Encoding::Year1900, .kind = FieldKind::Year, .access = Access::Hidden, .help = "the game's date: year (the byte holds year − 1900)"},
 };
+// clang-format on
 
 /// One record without names: the file itself, compared whole.
 inline constexpr RecordSchema schema{{{}, {6, 6, 6}, 0, 0}, schemaFields};

@@ -18,6 +18,7 @@ using enum FieldKind;
 using enum Access;
 
 // The fields in file order: one line each.
+// One line per field, however long: clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .help = "his nationality: a national team"},
     SchemaField{.name = "club", .offset = at(12), .encoding = Encoding::U16, .kind = TeamRef, .access = ClubLink, .help = "the club he manages; set moves the links on both sides"},
@@ -27,6 +28,7 @@ inline constexpr std::array schemaFields{
     SchemaField{.name = "formation", .offset = at(29), .encoding = Encoding::U8, .kind = List, .window = listRange(team::FormationList.size()), .values = team::FormationList},
     SchemaField{.name = "style", .offset = at(30), .encoding = Encoding::U8, .kind = List, .window = listRange(team::StyleList.size()), .values = team::StyleList},
 };
+// clang-format on
 
 inline constexpr std::array<std::string_view, 2> namePartNames{"firstName", "secondName"};
 inline constexpr RecordSchema schema{{namePartNames, {39, 39, 38}, 0, 2}, schemaFields};

@@ -151,6 +151,7 @@ inline constexpr std::uint16_t addedPlayerClub = 230;
 /// Player add writes wages 0, below the window's 1..65000.
 inline constexpr ValueRange wagesScripts{0, 65000};
 
+// One line per field, however long: clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .saveStep = 1, .added = addedPlayerNationality, .label = "Nationality", .help = "his nationality: a national team"},
     SchemaField{.name = "caps", .offset = at(10), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 2, .added = 1, .label = "Caps", .help = "international caps"},
@@ -191,6 +192,7 @@ inline constexpr std::array schemaFields{
     SchemaField{.name = "internationalBans", .offset = at(201), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .saveStep = 7, .label = "international bans", .help = "international matches banned"},
     SchemaField{.name = "skills", .offset = at(skillsOffset), .encoding = Encoding::U8, .kind = Skills, .count = skillCount, .window = ValueRange{1, 100}, .saveStep = 5, .help = "the 25 skills"},
 };
+// clang-format on
 
 /// Two name parts, a block of 337 bytes whose first byte is the record position.
 inline constexpr std::array<std::string_view, 2> namePartNames{"firstName", "secondName"};

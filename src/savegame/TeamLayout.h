@@ -74,6 +74,7 @@ using enum Access;
 inline constexpr ValueRange colorCodes{firstColorCode, lastColorCode};
 inline constexpr ValueRange ratingLevels{1, 20};
 
+// One line per field, however long: clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationalTeamFlag", .offset = at(nationalTeamFlagOffset), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .help = "not 0 for a national team; copied into the team index"},
     SchemaField{.name = "manager", .offset = {26, 26, 24}, .encoding = Encoding::U16, .kind = ManagerRef, .access = ReadOnly, .help = "the manager who leads it, by his club or national team", .readOnlyWhy = "set the manager's club or nationalTeam instead"},
@@ -103,6 +104,7 @@ inline constexpr std::array schemaFields{
     SchemaField{.name = "playerPurchases", .offset = at(437), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .label = "P. purchases", .help = "expenditure, as stored: player purchases"},
     SchemaField{.name = "otherCosts", .offset = at(441), .encoding = Encoding::I32, .kind = Money, .window = noLimit, .transform = Transform::Negated, .label = "Other costs", .help = "expenditure, as stored: other costs"},
 };
+// clang-format on
 
 /// Four name parts; the record position P is the byte before the block, whose
 /// length is 1042 in "v1.56", 1052 in "v2.00", 807 in "Italian".
