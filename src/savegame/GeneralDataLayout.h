@@ -11,7 +11,8 @@
 
 namespace fb::general {
 
-// One line per field, however long: clang-format off
+// One line per field, however long:
+// clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "day", .offset = at(3), .encoding = Encoding::U8, .access = Access::Hidden, .help = "the game's date: day"},
     SchemaField{.name = "month", .offset = at(4), .encoding = Encoding::U8, .access = Access::Hidden, .help = "the game's date: month"},

@@ -18,7 +18,8 @@ using enum FieldKind;
 using enum Access;
 
 // The fields in file order: one line each.
-// One line per field, however long: clang-format off
+// One line per field, however long:
+// clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .help = "his nationality: a national team"},
     SchemaField{.name = "club", .offset = at(12), .encoding = Encoding::U16, .kind = TeamRef, .access = ClubLink, .help = "the club he manages; set moves the links on both sides"},

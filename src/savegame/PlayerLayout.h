@@ -151,7 +151,8 @@ inline constexpr std::uint16_t addedPlayerClub = 230;
 /// Player add writes wages 0, below the window's 1..65000.
 inline constexpr ValueRange wagesScripts{0, 65000};
 
-// One line per field, however long: clang-format off
+// One line per field, however long:
+// clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .saveStep = 1, .added = addedPlayerNationality, .label = "Nationality", .help = "his nationality: a national team"},
     SchemaField{.name = "caps", .offset = at(10), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 2, .added = 1, .label = "Caps", .help = "international caps"},

@@ -74,7 +74,8 @@ using enum Access;
 inline constexpr ValueRange colorCodes{firstColorCode, lastColorCode};
 inline constexpr ValueRange ratingLevels{1, 20};
 
-// One line per field, however long: clang-format off
+// One line per field, however long:
+// clang-format off
 inline constexpr std::array schemaFields{
     SchemaField{.name = "nationalTeamFlag", .offset = at(nationalTeamFlagOffset), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .help = "not 0 for a national team; copied into the team index"},
     SchemaField{.name = "manager", .offset = {26, 26, 24}, .encoding = Encoding::U16, .kind = ManagerRef, .access = ReadOnly, .help = "the manager who leads it, by his club or national team", .readOnlyWhy = "set the manager's club or nationalTeam instead"},
