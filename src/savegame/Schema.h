@@ -128,8 +128,8 @@ struct SchemaField {
   std::optional<ValueRange> scripts{};
   std::span<const std::string_view> values{};  ///< List: the texts, the stored value is the position
   Transform transform = Transform::None;  ///< how the editor window shows the value
-  /// The editor window's Save writes its fields step by step, in file order
-  /// within a step (the player editor's order is its own).
+  /// The player editor's Save writes its fields step by step, in file order
+  /// within a step (its order is its own; the other editors save in file order).
   std::uint8_t saveStep = 0;
   std::optional<std::int64_t> added{};  ///< what Player add writes into a new player, where it writes a fixed value
   std::string_view label{};    ///< the editor window's label, where it has one of its own
