@@ -26,7 +26,8 @@ namespace fb::bench {
 /// Runs @p argv (the program as its first word, found on PATH) to the end,
 /// its output to @p output, its messages to /dev/null. Throws when it cannot
 /// start or does not exit with @p status. Returns the most memory it held
-/// at once (its peak resident set), in bytes.
+/// at once (its peak resident set), in bytes. GNU cmp stops at the first
+/// difference when its output is /dev/null: a `cmp -l` floor writes to a file.
 inline std::uint64_t runProcess(const std::vector<std::string>& argv, int status = 0,
                                 const std::string& output = "/dev/null") {
   std::vector<char*> args;

@@ -23,17 +23,28 @@
 //                             nothing to change) and of one line of 1 GiB (refused at its first
 //                             MiB); no timing, the goal is 16 MiB each. A figure is the peak of
 //                             the process, which starts with this one's pages (floor_MiB)
+//   BM_CliDiff           `fieldbook-cli COPY 1 diff --from DIR`, COPY the slot with 1,000 players,
+//                        100 teams and 100 managers changed  vs `cmp -l` of each of the four files,
+//                        both writing to a file (cmp would stop at the first difference on /dev/null)
+//   BM_CliDiffMemory     the same diff's peak resident memory (MiB, goal 16)
 // The counters give the medians, their ratio and the goal it must meet.
 
 #include "BenchSlot.h"
 #include "RatioTiming.h"
+#include "runtime/ByteFile.h"
+#include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
+#include "savegame/PlayerLayout.h"
+#include "savegame/TeamLayout.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef FIELDBOOK_CLI_PATH
@@ -252,6 +263,78 @@ void BM_CliImportPeakMemory(benchmark::State& state) {
   std::remove(oneLine.c_str());
 }
 BENCHMARK(BM_CliImportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+/// A copy of the largest slot in which 1,000 players, 100 teams and 100
+/// managers differ by a byte of their block, opened for the CLI. Written
+/// over an empty sample, so that it has the slot's own files.
+const bench::BenchSlot& changedCopy() {
+  static const auto* copy = [] {
+    auto* slot = new bench::BenchSlot(0, 0, 0);
+    const auto& from = bench::largestSlot().files;
+    const auto& to = slot->files;
+    for (const auto& [source, target] : {std::pair{&from.playerDataPath, &to.playerDataPath},
+                                         std::pair{&from.teamDataPath, &to.teamDataPath},
+                                         std::pair{&from.managerDataPath, &to.managerDataPath},
+                                         std::pair{&from.generalDataPath, &to.generalDataPath}})
+      std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing);
+    bench::runProcess({FIELDBOOK_CLI_PATH, slot->dir.path().string(), "1", "open"});
+    // One byte of each changed record's block: a player's caps, a team's
+    // popularity, a manager's reputation.
+    const auto flip = [](const std::string& path, std::uint32_t at) {
+      rt::ByteFile file(path, rt::ByteFile::Mode::ReadWrite);
+      file.seek(at);
+      const std::uint8_t byte = file.readU8();
+      file.seek(at);
+      file.writeU8(static_cast<std::uint8_t>(byte ^ 0x01));
+      file.close();
+    };
+    for (std::uint32_t i = 0; i < 1000; ++i)
+      flip(to.playerDataPath, readPlayerIndexRecord(to.playerIndexPath, i * 65).recordPosition + player::caps.offset);
+    for (std::uint32_t i = 0; i < 100; ++i) {
+      flip(to.teamDataPath, readTeamIndexRecord(to.teamIndexPath, i * 50).recordPosition + team::popularity.offset);
+      flip(to.managerDataPath,
+           readManagerIndexRecord(to.managerIndexPath, i * 50).recordPosition + manager::reputation.offset);
+    }
+    return slot;
+  }();
+  return *copy;
+}
+
+/// Where the diff benchmarks' programs write.
+std::string diffOutput() { return (changedCopy().dir.path() / "output.txt").string(); }
+
+std::vector<std::string> diffCommand() {
+  return {FIELDBOOK_CLI_PATH, changedCopy().dir.path().string(), "1", "diff", "--from",
+          bench::largestSlot().dir.path().string()};
+}
+
+void BM_CliDiff(benchmark::State& state) {
+  const auto& from = bench::largestSlot().files;
+  const auto& to = changedCopy().files;
+  const auto cmpAll = [&] {
+    bench::runProcess({"cmp", "-l", from.playerDataPath, to.playerDataPath}, 1, diffOutput());
+    bench::runProcess({"cmp", "-l", from.teamDataPath, to.teamDataPath}, 1, diffOutput());
+    bench::runProcess({"cmp", "-l", from.managerDataPath, to.managerDataPath}, 1, diffOutput());
+    bench::runProcess({"cmp", "-l", from.generalDataPath, to.generalDataPath}, 0, diffOutput());
+  };
+  cmpAll();  // warm the cache and the programs' pages
+  bench::runProcess(diffCommand(), 0, diffOutput());
+  bench::RatioTimer timer;
+  for (auto _ : state) {
+    timer.floor(cmpAll);
+    timer.operation([&] { bench::runProcess(diffCommand(), 0, diffOutput()); });
+  }
+  timer.report(state, 2);
+}
+BENCHMARK(BM_CliDiff)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CliDiffMemory(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) peak = std::max(peak, static_cast<double>(bench::runProcess(diffCommand(), 0, diffOutput())) / (1 << 20));
+  state.counters["peak_MiB"] = peak;
+  state.counters["goal"] = 16;
+  state.counters["met"] = peak <= 16 ? 1 : 0;
+}
+BENCHMARK(BM_CliDiffMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

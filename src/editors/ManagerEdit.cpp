@@ -13,6 +13,12 @@ std::uint8_t readByte(rt::ByteFile& file, std::uint32_t position, const Field& f
   return static_cast<std::uint8_t>(readField(file, position, field));
 }
 
+/// @p value kept inside what the window offers and the field's bytes hold.
+std::int64_t inWindowRange(const SchemaField& field, std::int64_t value) {
+  const ValueRange range = field.windowStorableRange();
+  return std::clamp(value, range.min, range.max);
+}
+
 std::optional<std::string> linkedTeamName(const ManagerFiles& files, std::uint16_t teamNumber) {
   if (teamNumber == team::none) return std::nullopt;
   return getTname(files.teamIndexPath, teamNumber);
@@ -63,8 +69,8 @@ bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::op
   if (edits.nationality) writeField(file, p, manager::nationality, *edits.nationality);
   saveChoice(files, manager, TeamLink::Club, edits.club, say);
   saveChoice(files, manager, TeamLink::NationalTeam, edits.nationalTeam, say);
-  writeField(file, p, manager::yearsAsManager, std::clamp(edits.yearsAsManager, 0, 255));
-  writeField(file, p, manager::reputation, std::clamp(edits.reputation, 1, 255));
+  writeField(file, p, manager::yearsAsManager, inWindowRange(manager::yearsAsManagerSchemaField, edits.yearsAsManager));
+  writeField(file, p, manager::reputation, inWindowRange(manager::reputationSchemaField, edits.reputation));
   if (edits.formation) writeField(file, p, manager::formation, *edits.formation);
   if (edits.style) writeField(file, p, manager::style, *edits.style);
   file.close();

@@ -51,8 +51,8 @@ struct ManagerEdits {
   std::optional<std::uint16_t> nationality;
   TeamChoice club;
   TeamChoice nationalTeam;
-  int yearsAsManager = 0;  ///< stored as one byte: above 255 stores 255
-  int reputation = 1;      ///< stored as one byte, bounded to 1..255
+  int yearsAsManager = 0;  ///< kept inside the schema's window range narrowed to the byte: above 255 stores 255
+  int reputation = 1;      ///< kept inside the schema's window range, 1..255
   std::optional<std::uint8_t> formation;
   std::optional<std::uint8_t> style;
 };

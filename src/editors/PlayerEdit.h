@@ -9,6 +9,7 @@
 
 #include "savegame/PlayerLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,59 +17,41 @@
 
 namespace fb {
 
-/// The editable fields of a player, as the editor shows them: numbers as
-/// plain values (years in full), ratings 0..2, flags as set or not.
+/// The editable fields of a player, as the editor shows them: every field of
+/// the player schema that scripts may set too, by the field (numbers as plain
+/// values, years in full, flags as 0 or 1, a list entry as its position), and
+/// the ten ratings (0..2) and 25 skills by element.
 ///
-/// loadPlayer fills every member with the stored value, unbounded: the
-/// controls bound what they show. savePlayer takes whatever the controls
-/// hold and stores the nearest value each field can hold.
+/// loadPlayer fills every value with the stored one, unbounded: the controls
+/// bound what they show. savePlayer takes whatever the controls hold and
+/// stores the nearest value each field can hold.
 struct PlayerEditValues {
-  /// Team number of the national team. After a load always set; for a save,
-  /// empty means "no nationality chosen": the field is left as it is.
-  std::optional<std::uint16_t> nationality;
-  /// Load only: the name of that team in the team index, raw Windows-1252
-  /// bytes. Names may repeat, so the window selects the nationality by its
-  /// number, never by this name.
+  /// Load only: the name of the national team in the team index, raw
+  /// Windows-1252 bytes. Names may repeat, so the window selects the
+  /// nationality by its number, never by this name.
   std::string nationalityName;
-
-  int caps = 0;
-  int goals = 0;
-  int birthDay = 0;
-  int birthMonth = 0;
-  int birthYear = 1900;  ///< full year
 
   /// In the order of player::positionRatingSlots (rg_gk, rg_swp, … rg_center).
   std::array<int, player::positionRatingCount> ratings{};
-
-  int currentSkill = 0;
-  int potentialSkill = 0;
-  int wages = 0;
-  int contractDay = 0;
-  int contractMonth = 0;
-  int contractYear = 1900;  ///< full year
-
-  /// Bytes 83..92 in order (player::contractFlags): win bonus … manager job release.
-  std::array<bool, player::contractFlags.size()> contractFlags{};
-
-  /// Position in player::transferStatusTexts; empty on save leaves the byte.
-  std::optional<int> transferStatus;
-  int condition = 0;
-  /// Position in player::injuryTexts; empty on save leaves the byte.
-  std::optional<int> injury;
-  std::int64_t periodOut = 0;
-
-  int domesticBans = 0;
-  int suspensionDay = 0;
-  int suspensionMonth = 0;
-  int suspensionYear = 0;  ///< as stored, no 1900 base
-  int europeanBans = 0;
-  int internationalBans = 0;
-
   /// Skill i of player::skills.
   std::array<int, player::skillCount> skills{};
 
+  /// The value of @p field, one of the single fields the editor shows. After
+  /// a load always set; for a save, empty leaves the field as it is (no
+  /// nationality chosen, no list entry chosen).
+  std::optional<std::int64_t>& operator[](const Field& field) { return single_[indexOf(field)]; }
+  const std::optional<std::int64_t>& operator[](const Field& field) const { return single_[indexOf(field)]; }
+
   bool operator==(const PlayerEditValues&) const = default;
+
+private:
+  static std::size_t indexOf(const Field& field);
+  std::array<std::optional<std::int64_t>, player::schemaFields.size()> single_{};
 };
+
+static_assert(std::ranges::all_of(player::schemaFields,
+                                  [](const SchemaField& field) { return !editorShows(field) || field.saveStep > 0; }),
+              "every field the player editor shows has its step in Save");
 
 /// Reads the player whose record position is @p recordPosition from the
 /// player data file at @p playerDataPath, and the name of its national team
@@ -85,8 +68,10 @@ PlayerEditValues loadPlayer(const std::string& playerDataPath, const std::string
 /// one field at a time in the editor's save order, every write reaching the
 /// file before the next.
 ///
-/// - The nationality, transfer status and injury are left as they are when
-///   empty.
+/// - Fields are written in the schema's save steps (SchemaField::saveStep),
+///   file order within a step.
+/// - A field without a value is left as it is (the nationality, transfer
+///   status and injury when none is chosen).
 /// - A value a field cannot hold is stored as the nearest one it can: a year
 ///   outside 1900..2155 as 1900 or 2155, a period out above 255 as 255.
 /// - The ratings are built into bytes 27..29; bits 4..7 of byte 29, which no

@@ -7,6 +7,7 @@
 /// controls, and the command-line tool can use them as they are.
 
 #include "savegame/Release.h"
+#include "savegame/TeamLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -15,33 +16,28 @@
 
 namespace fb {
 
-/// What the editor shows of one team.
+/// What the editor shows of one team: every field of the team schema that
+/// scripts may set too, by the field, as the editor shows it: a shirt colour
+/// as its code (the stored byte − 127, −127..128; saved as (code + 127) mod
+/// 256, so a code without a table entry goes back as the byte it came from),
+/// formation and style as positions in FormationList / StyleList, and the
+/// expenditures negated (32-bit, so the most negative amount stays itself).
 struct TeamEditValues {
-  /// homeColor1, homeColor2, awayColor1, awayColor2: the stored byte − 127
-  /// (−127..128). Saved as (code + 127) mod 256, so a code without a table
-  /// entry goes back as the byte it came from.
-  std::array<int, 4> colorCodes{};
-  int popularity = 0;
-  int flexibility = 0;
-  /// The stored position in FormationList / StyleList. Empty means "no entry
-  /// chosen": Save then leaves the byte as it is.
-  std::optional<std::uint8_t> formation;
-  std::optional<std::uint8_t> style;
-  int stadium = 0;
-  int seaters = 0;
-  int supporters = 0;
-  std::int32_t startingBalance = 0;
-  /// Season tickets, gate receipts, TV / prizes, player sales, other income.
-  std::array<std::int32_t, 5> income{};
-  /// Player wages, bonuses, purchases, other costs, as shown: the stored
-  /// amounts negated (32-bit, so the most negative amount stays itself).
-  std::array<std::int32_t, 4> expenditure{};
+  /// The value of @p field, one of the fields the editor shows. After a load
+  /// always set; for a save, empty leaves the field as it is (no formation or
+  /// style chosen).
+  std::optional<std::int64_t>& operator[](const Field& field) { return values_[indexOf(field)]; }
+  const std::optional<std::int64_t>& operator[](const Field& field) const { return values_[indexOf(field)]; }
 
   bool operator==(const TeamEditValues&) const = default;
+
+private:
+  static std::size_t indexOf(const Field& field);
+  std::array<std::optional<std::int64_t>, team::schemaFields.size()> values_{};
 };
 
 /// Opens @p teamDataPath once and reads the team at record position
-/// @p recordPosition in the editor's order (colours, popularity, flexibility,
+/// @p recordPosition in file order (colours, popularity, flexibility,
 /// formation, style, stadium, seaters, supporters, starting balance, incomes
 /// with P + 417 read and dropped, expenditures). The fields sit at the same
 /// offsets in every release. Throws rt::IoError.

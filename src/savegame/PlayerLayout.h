@@ -5,6 +5,7 @@
 /// Offsets count from the record position, the first byte of the fixed block.
 
 #include "savegame/RecordField.h"
+#include "savegame/Schema.h"
 
 #include <array>
 #include <cstdint>
@@ -13,54 +14,6 @@
 namespace fb::player {
 
 inline constexpr std::uint32_t blockLength = 337;
-
-// ---------------------------------------------------------------------------
-// Fields, in file order.
-
-inline constexpr Field nationality{"nationality", 8, Encoding::U16};  ///< team number
-inline constexpr Field caps{"caps", 10, Encoding::U8};
-inline constexpr Field capsFixByte{"capsFixByte", 12, Encoding::U8};  ///< the caps repair raises 0 to 1
-inline constexpr Field goals{"goals", 14, Encoding::U8};
-inline constexpr Field club{"club", 18, Encoding::U16};  ///< team number
-inline constexpr Field addedPlayerZeroByte{"byte22", 22, Encoding::U8};  ///< 0 in an added player
-inline constexpr Field birthDay{"birthDay", 23, Encoding::U8};
-inline constexpr Field birthMonth{"birthMonth", 24, Encoding::U8};
-inline constexpr Field birthYear{"birthYear", 25, Encoding::Year1900};
-inline constexpr Field positionRatings0{"positionRatings0", 27, Encoding::U8};
-inline constexpr Field positionRatings1{"positionRatings1", 28, Encoding::U8};
-inline constexpr Field positionRatings2{"positionRatings2", 29, Encoding::U8};
-inline constexpr Field currentSkill{"currentSkill", 30, Encoding::U8};
-inline constexpr Field potentialSkill{"potentialSkill", 32, Encoding::U8};
-inline constexpr Field wages{"wages", 71, Encoding::U16};
-inline constexpr Field contractDay{"contractDay", 79, Encoding::U8};
-inline constexpr Field contractMonth{"contractMonth", 80, Encoding::U8};
-inline constexpr Field contractYear{"contractYear", 81, Encoding::Year1900};
-inline constexpr Field winBonus{"winBonus", 83, Encoding::Flag};
-inline constexpr Field goalBonus{"goalBonus", 84, Encoding::Flag};
-inline constexpr Field promotionBonus{"promotionBonus", 85, Encoding::Flag};
-inline constexpr Field domesticTrophyBonus{"domesticTrophyBonus", 86, Encoding::Flag};
-inline constexpr Field europeanTrophyBonus{"europeanTrophyBonus", 87, Encoding::Flag};
-inline constexpr Field bigClubRelease{"bigClubRelease", 88, Encoding::Flag};
-inline constexpr Field relegationRelease{"relegationRelease", 89, Encoding::Flag};
-inline constexpr Field nonPromotionRelease{"nonPromotionRelease", 90, Encoding::Flag};
-inline constexpr Field freeTransferOnExpiry{"freeTransferOnExpiry", 91, Encoding::Flag};
-inline constexpr Field managerJobRelease{"managerJobRelease", 92, Encoding::Flag};
-inline constexpr Field addedPlayerOneByte{"byte93", 93, Encoding::U8};  ///< 1 in an added player
-inline constexpr Field transferStatus{"transferStatus", 129, Encoding::U8};
-inline constexpr Field condition{"condition", 168, Encoding::U8};
-inline constexpr Field injury{"injury", 172, Encoding::U8};
-inline constexpr Field periodOut{"periodOut", 174, Encoding::U8};
-inline constexpr Field domesticBans{"domesticBans", 181, Encoding::U8};
-inline constexpr Field suspensionDay{"suspensionDay", 182, Encoding::U8};
-inline constexpr Field suspensionMonth{"suspensionMonth", 183, Encoding::U8};
-inline constexpr Field suspensionYear{"suspensionYear", 184, Encoding::U8};  ///< as shown, no 1900 base
-inline constexpr Field europeanBans{"europeanBans", 191, Encoding::U8};
-inline constexpr Field internationalBans{"internationalBans", 201, Encoding::U8};
-
-/// The ten bonus and clause flags, bytes 83..92 in order.
-inline constexpr std::array<Field, 10> contractFlags{
-    winBonus,          goalBonus,         promotionBonus,      domesticTrophyBonus,  europeanTrophyBonus,
-    bigClubRelease,    relegationRelease, nonPromotionRelease, freeTransferOnExpiry, managerJobRelease};
 
 // ---------------------------------------------------------------------------
 // Playing skills: skill i in byte skillsOffset + i.
@@ -89,9 +42,6 @@ inline constexpr std::array<Skill, skillCount> skills{{
     {"technique", "technique"},
 }};
 
-constexpr Field skillField(std::size_t i) {
-  return Field{skills[i].name, static_cast<std::uint16_t>(skillsOffset + i), Encoding::U8};
-}
 
 // ---------------------------------------------------------------------------
 // Position ratings: ten ratings 0, 1 or 2, two bits each in bytes 27..29.
@@ -120,9 +70,6 @@ inline constexpr std::array<PositionRatingSlot, positionRatingCount> positionRat
     {"leftSide", "rg_left", "L", 2, 0},
     {"centre", "rg_center", "C", 2, 2},
 }};
-
-/// The three bytes that hold the ratings; a slot's byteIndex counts into this.
-inline constexpr std::array<Field, 3> positionRatingBytes{positionRatings0, positionRatings1, positionRatings2};
 
 /// Bits of byte 29 that no rating uses.
 inline constexpr std::uint8_t unusedRatingBitsOfLastByte = 0xF0;
@@ -192,19 +139,154 @@ inline constexpr std::array<std::string_view, 78> injuryTexts{
     ""};
 
 // ---------------------------------------------------------------------------
-// Every named field in file order, the 25 skills as one-byte fields at the end.
+// The fields, in file order: one line each.
 
-inline constexpr std::array<Field, 39> fixedFields{
-    nationality,      caps,             capsFixByte,        goals,
-    club,             addedPlayerZeroByte, birthDay,        birthMonth,
-    birthYear,        positionRatings0, positionRatings1,   positionRatings2,
-    currentSkill,     potentialSkill,   wages,              contractDay,
-    contractMonth,    contractYear,     winBonus,           goalBonus,
-    promotionBonus,   domesticTrophyBonus, europeanTrophyBonus, bigClubRelease,
-    relegationRelease, nonPromotionRelease, freeTransferOnExpiry, managerJobRelease,
-    addedPlayerOneByte, transferStatus, condition,          injury,
-    periodOut,        domesticBans,     suspensionDay,      suspensionMonth,
-    suspensionYear,   europeanBans,     internationalBans};
+using enum FieldKind;
+using enum Access;
+
+/// The teams an added player belongs to, the same in every savegame and release.
+inline constexpr std::uint16_t addedPlayerNationality = 568;
+inline constexpr std::uint16_t addedPlayerClub = 230;
+
+/// Player add writes wages 0, below the window's 1..65000.
+inline constexpr ValueRange wagesScripts{0, 65000};
+
+// One line per field, however long:
+// clang-format off
+inline constexpr std::array schemaFields{
+    SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .saveStep = 1, .added = addedPlayerNationality, .label = "Nationality", .help = "his nationality: a national team"},
+    SchemaField{.name = "caps", .offset = at(10), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 2, .added = 1, .label = "Caps", .help = "international caps"},
+    SchemaField{.name = "capsFixByte", .offset = at(12), .encoding = Encoding::U8, .access = ReadOnly, .added = 0, .help = "0 until Fix caps bug sets it to 1", .readOnlyWhy = "fix-caps changes it"},
+    SchemaField{.name = "goals", .offset = at(14), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 2, .added = 0, .label = "Goals", .help = "international goals"},
+    SchemaField{.name = "club", .offset = at(18), .encoding = Encoding::U16, .kind = TeamRef, .access = ReadOnly, .added = addedPlayerClub, .help = "the team he plays for", .readOnlyWhy = "swap changes it"},
+    SchemaField{.name = "byte22", .offset = at(22), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .added = 0, .help = "0 in an added player"},
+    SchemaField{.name = "birthDay", .offset = at(23), .encoding = Encoding::U8, .window = ValueRange{1, 31}, .saveStep = 2, .label = "Date of birth", .help = "date of birth: day"},
+    SchemaField{.name = "birthMonth", .offset = at(24), .encoding = Encoding::U8, .window = ValueRange{1, 12}, .saveStep = 2, .help = "date of birth: month"},
+    SchemaField{.name = "birthYear", .offset = at(25), .encoding = Encoding::Year1900, .kind = Year, .window = ValueRange{0, 2500}, .saveStep = 2, .help = "date of birth: year"},
+    SchemaField{.name = "positionRatings", .offset = at(positionRatingsOffset), .encoding = Encoding::U8, .kind = RatingPairs, .count = 3, .window = ValueRange{0, 2}, .saveStep = 3, .help = "how well he plays each position: 0, 1 or 2 (the editor's three buttons)"},
+    SchemaField{.name = "currentSkill", .offset = at(30), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 10, .label = "Currrent skill", .help = "current skill"},
+    SchemaField{.name = "potentialSkill", .offset = at(32), .encoding = Encoding::U8, .window = ValueRange{0, 255}, .saveStep = 10, .label = "Potential skill", .help = "potential skill"},
+    SchemaField{.name = "wages", .offset = at(71), .encoding = Encoding::U16, .kind = Money, .window = ValueRange{1, 65000}, .scripts = wagesScripts, .saveStep = 8, .added = 0, .label = "Wages", .help = "wages (Player add writes 0)"},
+    SchemaField{.name = "contractDay", .offset = at(79), .encoding = Encoding::U8, .window = ValueRange{1, 31}, .saveStep = 4, .added = 1, .label = "Contract expires", .help = "contract ends: day"},
+    SchemaField{.name = "contractMonth", .offset = at(80), .encoding = Encoding::U8, .window = ValueRange{1, 12}, .saveStep = 4, .added = 8, .help = "contract ends: month"},
+    SchemaField{.name = "contractYear", .offset = at(81), .encoding = Encoding::Year1900, .kind = Year, .window = ValueRange{0, 2500}, .saveStep = 4, .added = 1996, .help = "contract ends: year"},
+    SchemaField{.name = "winBonus", .offset = at(83), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "win bonus", .help = "contract: win bonus"},
+    SchemaField{.name = "goalBonus", .offset = at(84), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "goal bonus", .help = "contract: goal bonus"},
+    SchemaField{.name = "promotionBonus", .offset = at(85), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "promotion bonus", .help = "contract: promotion bonus"},
+    SchemaField{.name = "domesticTrophyBonus", .offset = at(86), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "domestic trophy bonus", .help = "contract: domestic trophy bonus"},
+    SchemaField{.name = "europeanTrophyBonus", .offset = at(87), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "european trophy bonus", .help = "contract: European trophy bonus"},
+    SchemaField{.name = "bigClubRelease", .offset = at(88), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "big club release", .help = "contract: released when a big club asks"},
+    SchemaField{.name = "relegationRelease", .offset = at(89), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "relegation release", .help = "contract: released on relegation"},
+    SchemaField{.name = "nonPromotionRelease", .offset = at(90), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "non-promotion release", .help = "contract: released when not promoted"},
+    SchemaField{.name = "freeTransferOnExpiry", .offset = at(91), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "free transfer on expiry", .help = "contract: free transfer when it ends"},
+    SchemaField{.name = "managerJobRelease", .offset = at(92), .encoding = Encoding::Flag, .kind = Flag, .saveStep = 9, .label = "manager job release", .help = "contract: released for a manager's job"},
+    SchemaField{.name = "byte93", .offset = at(93), .encoding = Encoding::U8, .kind = Raw, .access = Hidden, .added = 1, .help = "1 in an added player"},
+    SchemaField{.name = "transferStatus", .offset = at(129), .encoding = Encoding::U8, .kind = List, .window = listRange(transferStatusTexts.size()), .values = transferStatusTexts, .saveStep = 6, .added = 4},  // "On a free transfer"
+    SchemaField{.name = "condition", .offset = at(168), .encoding = Encoding::U8, .window = ValueRange{1, 100}, .saveStep = 6, .label = "condition", .help = "condition (fitness)"},
+    SchemaField{.name = "injury", .offset = at(172), .encoding = Encoding::U8, .kind = List, .window = listRange(injuryTexts.size()), .values = injuryTexts, .saveStep = 6, .added = 0, .label = "injuries", .help = "0 none, else one of the editor's injury list (1 a cold ... 75 a fractured skull)"},
+    SchemaField{.name = "periodOut", .offset = at(174), .encoding = Encoding::U8, .window = noLimit, .saveStep = 6, .added = 0, .label = "period out", .help = "how long an injury keeps him out"},
+    SchemaField{.name = "domesticBans", .offset = at(181), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .saveStep = 7, .label = "domestic bans", .help = "matches banned at home"},
+    SchemaField{.name = "suspensionDay", .offset = at(182), .encoding = Encoding::U8, .window = ValueRange{0, 31}, .saveStep = 7, .label = "date of domestic suspension", .help = "suspended until: day"},
+    SchemaField{.name = "suspensionMonth", .offset = at(183), .encoding = Encoding::U8, .window = ValueRange{0, 12}, .saveStep = 7, .help = "suspended until: month"},
+    SchemaField{.name = "suspensionYear", .offset = at(184), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .saveStep = 7, .help = "suspended until: year as stored (no 1900 added)"},
+    SchemaField{.name = "europeanBans", .offset = at(191), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .saveStep = 7, .label = "european bans", .help = "matches banned in Europe"},
+    SchemaField{.name = "internationalBans", .offset = at(201), .encoding = Encoding::U8, .window = ValueRange{0, 99}, .saveStep = 7, .label = "international bans", .help = "international matches banned"},
+    SchemaField{.name = "skills", .offset = at(skillsOffset), .encoding = Encoding::U8, .kind = Skills, .count = skillCount, .window = ValueRange{1, 100}, .saveStep = 5, .help = "the 25 skills"},
+};
+// clang-format on
+
+/// Two name parts, a block of 337 bytes whose first byte is the record position.
+inline constexpr std::array<std::string_view, 2> namePartNames{"firstName", "secondName"};
+inline constexpr RecordSchema schema{{namePartNames, {blockLength, blockLength, blockLength}, 0, 2}, schemaFields};
+
+static_assert(schemaFieldsInOrder(schemaFields, schema.framing), "player fields must be in file order inside the block");
+static_assert(schemaFieldsWellFormed(schemaFields));
+static_assert(fieldNamed(schemaFields, "positionRatings").width() * 8 - 4 == 2 * positionRatingCount,
+              "the rating bytes hold the ten pairs and four unused bits");
+static_assert(fieldNamed(schemaFields, "skills").count == skills.size());
+
+// ---------------------------------------------------------------------------
+// Fields that code picks out by name.
+
+consteval Field named(std::string_view name) { return fieldNamed(schemaFields, name).field(); }
+
+inline constexpr Field nationality = named("nationality");  ///< team number
+inline constexpr Field caps = named("caps");
+inline constexpr Field capsFixByte = named("capsFixByte");  ///< the caps repair raises 0 to 1
+inline constexpr Field goals = named("goals");
+inline constexpr Field club = named("club");  ///< team number
+inline constexpr Field addedPlayerZeroByte = named("byte22");  ///< 0 in an added player
+inline constexpr Field birthDay = named("birthDay");
+inline constexpr Field birthMonth = named("birthMonth");
+inline constexpr Field birthYear = named("birthYear");
+inline constexpr Field currentSkill = named("currentSkill");
+inline constexpr Field potentialSkill = named("potentialSkill");
+inline constexpr Field wages = named("wages");
+inline constexpr Field contractDay = named("contractDay");
+inline constexpr Field contractMonth = named("contractMonth");
+inline constexpr Field contractYear = named("contractYear");
+inline constexpr Field winBonus = named("winBonus");
+inline constexpr Field goalBonus = named("goalBonus");
+inline constexpr Field promotionBonus = named("promotionBonus");
+inline constexpr Field managerJobRelease = named("managerJobRelease");
+inline constexpr Field addedPlayerOneByte = named("byte93");  ///< 1 in an added player
+inline constexpr Field transferStatus = named("transferStatus");
+inline constexpr Field condition = named("condition");
+inline constexpr Field injury = named("injury");
+inline constexpr Field periodOut = named("periodOut");
+inline constexpr Field domesticBans = named("domesticBans");
+inline constexpr Field suspensionDay = named("suspensionDay");
+inline constexpr Field suspensionMonth = named("suspensionMonth");
+inline constexpr Field suspensionYear = named("suspensionYear");  ///< as shown, no 1900 base
+inline constexpr Field europeanBans = named("europeanBans");
+inline constexpr Field internationalBans = named("internationalBans");
+
+/// Byte i of the three that hold the ratings; a slot's byteIndex counts into this.
+inline constexpr std::array<Field, 3> positionRatingBytes = [] {
+  std::array<Field, 3> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = fieldNamed(schemaFields, "positionRatings").element(Release::v200, i);
+  return bytes;
+}();
+inline constexpr Field positionRatings0 = positionRatingBytes[0];
+inline constexpr Field positionRatings1 = positionRatingBytes[1];
+inline constexpr Field positionRatings2 = positionRatingBytes[2];
+
+/// Looked up once, here: the walks take every skill of every record.
+inline constexpr const SchemaField& skillsSchemaField = fieldNamed(schemaFields, "skills");
+
+/// Skill i as a one-byte field named as the skill.
+constexpr Field skillField(std::size_t i) {
+  Field field = skillsSchemaField.element(Release::v200, i);
+  field.name = skills[i].name;
+  return field;
+}
+
+/// The ten bonus and clause flags, bytes 83..92 in order.
+inline constexpr auto contractFlags = [] {
+  std::array<Field, 10> flags{};
+  std::size_t n = 0;
+  for (const SchemaField& field : schemaFields) {
+    if (field.kind == Flag) flags[n++] = field.field();
+  }
+  return flags;
+}();
+static_assert(contractFlags.back().offset == managerJobRelease.offset);
+
+/// Every field one element at a time, in file order: the rating bytes, the
+/// 25 skills at the end.
+inline constexpr auto fixedFields = [] {
+  std::array<Field, schemaFields.size() + 1> all{};  // the skills out, two more rating bytes
+  std::size_t n = 0;
+  for (const SchemaField& field : schemaFields) {
+    if (field.kind == Skills) continue;
+    for (std::size_t i = 0; i < field.count; ++i) {
+      all[n] = field.element(Release::v200, i);
+      if (field.kind == RatingPairs) all[n].name = std::array<std::string_view, 3>{"positionRatings0", "positionRatings1", "positionRatings2"}[i];
+      ++n;
+    }
+  }
+  return all;
+}();
 
 inline constexpr auto fields = [] {
   std::array<Field, fixedFields.size() + skillCount> all{};
@@ -214,5 +296,6 @@ inline constexpr auto fields = [] {
 }();
 
 static_assert(fieldsInOrder(fields, blockLength), "player fields must be in file order inside the block");
+
 
 }  // namespace fb::player

@@ -8,11 +8,13 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/Progress.h"
 #include "savegame/Release.h"
+#include "savegame/Schema.h"
 #include "savegame/TeamLayout.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace fb {
 
@@ -39,6 +41,42 @@ inline void skipNamePart(rt::ByteFile& file) {
   file.skip(1 + static_cast<std::int64_t>(length));
 }
 
+
+/// Steps through the records of one data file one at a time, each as one
+/// span of its bytes (name parts, then the block): for walks that go through
+/// two files in step. Where the read-ahead holds a whole record the span lies
+/// in it, else the record is copied; valid until the next call.
+class RecordCursor {
+public:
+  /// Reads the record count. Throws rt::IoError.
+  RecordCursor(rt::ByteFile& file, const RecordFraming& framing, Release release);
+
+  std::uint16_t count() const { return count_; }
+
+  struct Record {
+    std::span<const std::uint8_t> bytes;  ///< name parts and block
+    std::size_t blockStart;               ///< where the block begins in bytes
+  };
+
+  /// The next record. Throws rt::IoError when the file ends inside it.
+  Record next();
+
+  /// Name part @p i of @p record: its skipped byte and its text.
+  struct NamePart {
+    std::uint8_t skipped;
+    std::span<const std::uint8_t> text;
+  };
+  static NamePart namePart(const Record& record, std::size_t i);
+
+private:
+  rt::ByteFile& file_;
+  std::size_t nameParts_;
+  std::uint32_t blockLength_;
+  std::size_t longest_;  ///< a record's bytes at their most: every name part 255 letters
+  std::uint16_t count_;
+  std::uint64_t next_;
+  std::vector<std::uint8_t> copy_;
+};
 
 /// Called once per record with its number (from 0) and its record position.
 /// The visitor may read and write the file; the walk keeps its own place.
@@ -91,7 +129,9 @@ void walkRecords(rt::ByteFile& file, int nameParts, std::uint32_t blockLength, s
 /// @p visit is called as a RecordVisitor.
 template <class Visit>
 void walkPlayerRecords(rt::ByteFile& file, Progress& progress, Visit&& visit) {
-  detail::walkRecords(file, 2, player::blockLength, 0, progress, visit);
+  const RecordFraming& framing = player::schema.framing;
+  detail::walkRecords(file, static_cast<int>(framing.nameParts.size()), framing.blockLength(Release::v200),
+                      framing.positionBeforeBlock, progress, visit);
 }
 
 /// Walks every team record (four name parts, release-sized block). The record
@@ -99,7 +139,9 @@ void walkPlayerRecords(rt::ByteFile& file, Progress& progress, Visit&& visit) {
 template <class Visit>
 void walkTeamRecords(rt::ByteFile& file, Release release, Progress& progress, Visit&& visit) {
   // A team's record position is the byte before its fixed block.
-  detail::walkRecords(file, 4, team::teamBlockLength(release), 1, progress, visit);
+  const RecordFraming& framing = team::schema.framing;
+  detail::walkRecords(file, static_cast<int>(framing.nameParts.size()), framing.blockLength(release),
+                      framing.positionBeforeBlock, progress, visit);
 }
 
 }  // namespace fb

@@ -7,58 +7,20 @@
 #include "savegame/PlayerLayout.h"
 #include "savegame/RecordField.h"
 #include "savegame/RecordWalk.h"
+#include "savegame/Schema.h"
 #include "savegame/TeamLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <utility>
 
 namespace fb {
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Records as bytes
-
-struct NamePart {
-  std::uint8_t skipped = 0;
-  std::string text;  ///< raw bytes
-};
-
-struct RawRecord {
-  std::vector<NamePart> names;
-  std::vector<std::uint8_t> block;  ///< byte 0 is the record position
-};
-
-/// How one kind of data file frames its records.
-struct Framing {
-  int nameParts;
-  std::uint32_t blockLength;
-  std::uint32_t positionBeforeBlock;  ///< 1 for teams, whose record position is the byte before the block
-};
-
-std::vector<RawRecord> readRecords(const std::string& path, const Framing& framing) {
-  rt::ByteFile file(path, rt::ByteFile::Mode::Read);
-  const std::uint16_t count = readRecordCount(file);
-  std::vector<RawRecord> records(count);
-  for (RawRecord& record : records) {
-    for (int part = 0; part < framing.nameParts; ++part) {
-      NamePart name;
-      const std::uint8_t length = file.readU8();
-      name.skipped = file.readU8();
-      name.text.resize(length);
-      file.read(std::span(reinterpret_cast<std::uint8_t*>(name.text.data()), length));
-      record.names.push_back(std::move(name));
-    }
-    file.skip(-static_cast<std::int64_t>(framing.positionBeforeBlock));
-    record.block.resize(framing.positionBeforeBlock + framing.blockLength);
-    file.read(record.block);
-  }
-  file.close();
-  return records;
-}
-
-// ---------------------------------------------------------------------------
-// The fields a record is compared by
+// The fields a record is compared by, one element at a time
 
 /// A field compared by its decoded value; a reference shows 0xFFFF as null.
 struct ComparedField {
@@ -68,57 +30,49 @@ struct ComparedField {
   int ratingLowBit = -1;  ///< for a position rating: the pair's low bit in @c field
 };
 
-std::vector<ComparedField> playerFields() {
-  std::vector<ComparedField> out;
-  for (const Field& field : player::fixedFields) {
-    const bool ratingByte = std::any_of(player::positionRatingBytes.begin(), player::positionRatingBytes.end(),
-                                        [&](const Field& f) { return f.offset == field.offset; });
-    if (ratingByte) {
-      // Each byte's ratings, then the bits of no rating through the byte itself.
-      for (const auto& slot : player::positionRatingSlots) {
-        const Field& byteField = player::positionRatingBytes[slot.byteIndex];
-        if (byteField.offset == field.offset) out.push_back({std::string(slot.name), byteField, false, slot.lowBit});
-      }
-      continue;
+/// What diff compares of one record kind, worked out once from its schema:
+/// each field element by element (a rating by its pair of bits, a skill by
+/// its name, a squad place as squad[i]), and which block bytes they cover.
+struct ComparedRecord {
+  std::vector<ComparedField> fields;
+  std::vector<std::uint8_t> covered;    ///< per block byte: a field reports it
+  std::vector<std::uint8_t> ratingByte; ///< per block byte: it holds rating pairs
+};
+
+ComparedRecord comparedRecord(const RecordSchema& schema, Release release, std::size_t blockBytes) {
+  ComparedRecord out;
+  for (const SchemaField& field : schema.fields) {
+    switch (field.kind) {
+      case FieldKind::RatingPairs:
+        // Each byte's ratings, in file order; the bits of no rating through the byte itself.
+        for (std::size_t b = 0; b < field.count; ++b) {
+          for (const auto& slot : player::positionRatingSlots) {
+            if (slot.byteIndex == b) out.fields.push_back({std::string(slot.name), field.element(release, b), false, slot.lowBit});
+          }
+        }
+        break;
+      case FieldKind::Skills:
+        for (std::size_t i = 0; i < field.count; ++i)
+          out.fields.push_back({std::string(player::skills[i].name), field.element(release, i)});
+        break;
+      default:
+        if (field.count == 1) {
+          out.fields.push_back({std::string(field.name), field.field(release), isReference(field.kind)});
+        } else {
+          for (std::size_t i = 0; i < field.count; ++i)
+            out.fields.push_back({std::string(field.name) + "[" + std::to_string(i) + "]", field.element(release, i),
+                                  isReference(field.kind)});
+        }
     }
-    const bool reference = field.offset == player::nationality.offset || field.offset == player::club.offset;
-    out.push_back({std::string(field.name), field, reference});
   }
-  for (std::size_t i = 0; i < player::skillCount; ++i) {
-    const Field skill = player::skillField(i);
-    out.push_back({std::string(skill.name), skill});
+  out.covered.assign(blockBytes, 0);
+  out.ratingByte.assign(blockBytes, 0);
+  for (const ComparedField& compared : out.fields) {
+    for (std::uint32_t b = compared.field.offset; b < compared.field.end() && b < blockBytes; ++b) {
+      out.covered[b] = 1;
+      if (compared.ratingLowBit >= 0) out.ratingByte[b] = 1;
+    }
   }
-  return out;
-}
-
-std::vector<ComparedField> teamFields(Release release) {
-  std::vector<ComparedField> out;
-  const Field manager = team::managerField(release);
-  out.push_back({std::string(team::nationalTeamFlag.name), team::nationalTeamFlag});
-  out.push_back({std::string(manager.name), manager, true});
-  for (const Field& field : team::commonFields) out.push_back({std::string(field.name), field});
-  const Field count = team::squadCountField(release);
-  out.push_back({std::string(count.name), count});
-  for (std::size_t i = 0; i < team::squadCapacity; ++i)
-    out.push_back({"squad[" + std::to_string(i) + "]", team::squadEntryField(release, i), true});
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ComparedField& a, const ComparedField& b) { return a.field.offset < b.field.offset; });
-  return out;
-}
-
-std::vector<ComparedField> managerFields() {
-  std::vector<ComparedField> out;
-  for (const Field* field : {&manager::nationality, &manager::club, &manager::nationalTeam, &manager::yearsAsManager,
-                             &manager::reputation, &manager::formation, &manager::style}) {
-    const bool reference = field->encoding == Encoding::U16;
-    out.push_back({std::string(field->name), *field, reference});
-  }
-  return out;
-}
-
-std::vector<ComparedField> generalFields() {
-  std::vector<ComparedField> out;
-  for (const Field& field : general::fields) out.push_back({std::string(field.name), field});
   return out;
 }
 
@@ -127,7 +81,7 @@ std::string valueText(const ComparedField& compared, std::span<const std::uint8_
   if (compared.ratingLowBit >= 0)
     return std::to_string(player::decodeRating(static_cast<std::uint8_t>(value),
                                                static_cast<std::uint8_t>(compared.ratingLowBit)));
-  if (compared.reference && value == team::none) return "null";
+  if (compared.reference && isNone(value)) return "null";
   return std::to_string(value);
 }
 
@@ -136,127 +90,185 @@ std::string valueText(const ComparedField& compared, std::span<const std::uint8_
 
 class Differ {
 public:
-  explicit Differ(std::vector<SlotChange>& out) : out_(out) {}
+  explicit Differ(const SlotChangeSink& report) : report_(report) {}
 
-  /// Fields first, then every other byte that differs, by offset.
-  void compareBlocks(SlotFile file, std::uint32_t number, const std::vector<ComparedField>& fields,
+  /// Fields first, then every other byte that differs, by offset from
+  /// @p firstComparedByte. @p base is the offset of before[0] (the general
+  /// data file is compared a piece at a time); fields are compared in the
+  /// piece at 0 only.
+  void compareBlocks(SlotFile file, std::uint32_t number, const ComparedRecord& compared,
                      std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                     std::size_t firstComparedByte) {
+                     std::size_t firstComparedByte, std::size_t base = 0) {
     const std::size_t length = std::min(before.size(), after.size());
-    std::vector<bool> reported(length, false);
-    for (const ComparedField& compared : fields) {
-      if (compared.field.end() > length) continue;
-      for (std::uint32_t b = compared.field.offset; b < compared.field.end(); ++b) reported[b] = true;
-      const std::string was = valueText(compared, before);
-      const std::string is = valueText(compared, after);
-      if (was != is) add(file, number, compared.name, was, is);
+    if (base == 0) {
+      for (const ComparedField& field : compared.fields) {
+        if (field.field.end() > length) continue;
+        std::string was = valueText(field, before);
+        std::string is = valueText(field, after);
+        if (was != is) add(file, number, field.name, std::move(was), std::move(is));
+      }
     }
     for (std::size_t b = firstComparedByte; b < length; ++b) {
       if (before[b] == after[b]) continue;
-      if (reported[b] && !(isRatingByte(fields, b) && !ratingsExplain(fields, b, before, after))) continue;
-      add(file, number, "byte" + std::to_string(b), std::to_string(before[b]), std::to_string(after[b]));
+      const std::size_t at = base + b;
+      if (at < compared.covered.size() && compared.covered[at] &&
+          !(compared.ratingByte[at] && !ratingsExplain(compared, at, before[b], after[b])))
+        continue;
+      add(file, number, "byte" + std::to_string(at), std::to_string(before[b]), std::to_string(after[b]));
     }
   }
 
-  void compareNames(SlotFile file, std::uint32_t number, const std::vector<std::string>& names,
-                    const std::vector<NamePart>& before, const std::vector<NamePart>& after) {
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      if (before[i].text != after[i].text) {
-        SlotChange change{SlotChange::Type::Field, file, number, names[i], rt::decodeCp1252(before[i].text),
-                          rt::decodeCp1252(after[i].text), true};
-        out_.push_back(std::move(change));
+  void compareNames(SlotFile file, std::uint32_t number, std::span<const std::string_view> names,
+                    const RecordCursor::Record& before, const RecordCursor::Record& after) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const RecordCursor::NamePart was = RecordCursor::namePart(before, i);
+      const RecordCursor::NamePart is = RecordCursor::namePart(after, i);
+      if (!std::ranges::equal(was.text, is.text)) {
+        report_({SlotChange::Type::Field, file, number, std::string(names[i]), rt::decodeCp1252(asText(was.text)),
+                 rt::decodeCp1252(asText(is.text)), true});
       }
-      if (before[i].skipped != after[i].skipped)
-        add(file, number, names[i] + "SkippedByte", std::to_string(before[i].skipped),
-            std::to_string(after[i].skipped));
+      if (was.skipped != is.skipped)
+        add(file, number, std::string(names[i]) + "SkippedByte", std::to_string(was.skipped),
+            std::to_string(is.skipped));
     }
   }
 
-  void addWhole(SlotChange::Type type, SlotFile file, std::uint32_t number, const std::vector<NamePart>& names) {
+  void addWhole(SlotChange::Type type, SlotFile file, std::uint32_t number, const RecordFraming& framing,
+                const RecordCursor::Record& record) {
     std::string name;
-    for (std::size_t i = 0; i < names.size() && i < 2; ++i) {
-      if (file == SlotFile::Team && i > 0) break;
-      if (!name.empty() && !names[i].text.empty()) name += ' ';
-      name += rt::decodeCp1252(names[i].text);
+    for (std::size_t i = 0; i < framing.namePartsInName; ++i) {
+      const auto text = RecordCursor::namePart(record, i).text;
+      if (!name.empty() && !text.empty()) name += ' ';
+      name += rt::decodeCp1252(asText(text));
     }
     SlotChange change{type, file, number, {}, {}, {}, true};
-    (type == SlotChange::Type::Added ? change.after : change.before) = name;
-    out_.push_back(std::move(change));
-  }
-
-private:
-  static bool isRatingByte(const std::vector<ComparedField>& fields, std::size_t b) {
-    return std::any_of(fields.begin(), fields.end(), [b](const ComparedField& compared) {
-      return compared.ratingLowBit >= 0 && compared.field.offset == b;
-    });
-  }
-
-  /// True when writing the ratings that changed, as `set` writes a single
-  /// rating, turns byte @p b of @p before into that of @p after; otherwise the
-  /// byte is reported as well (bits of no rating, a pair with both bits set).
-  static bool ratingsExplain(const std::vector<ComparedField>& fields, std::size_t b,
-                             std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-    std::uint8_t byte = before[b];
-    for (const ComparedField& compared : fields) {
-      if (compared.ratingLowBit < 0 || compared.field.offset != b) continue;
-      const auto lowBit = static_cast<std::uint8_t>(compared.ratingLowBit);
-      const int was = player::decodeRating(before[b], lowBit);
-      const int is = player::decodeRating(after[b], lowBit);
-      if (was != is) byte = player::withRating(byte, lowBit, is);
-    }
-    return byte == after[b];
+    (type == SlotChange::Type::Added ? change.after : change.before) = std::move(name);
+    report_(change);
   }
 
   void add(SlotFile file, std::uint32_t number, std::string field, std::string before, std::string after) {
-    out_.push_back({SlotChange::Type::Field, file, number, std::move(field), std::move(before), std::move(after), false});
+    report_({SlotChange::Type::Field, file, number, std::move(field), std::move(before), std::move(after), false});
   }
 
-  std::vector<SlotChange>& out_;
+private:
+  static std::string_view asText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  }
+
+  /// True when writing the ratings that changed, as `set` writes a single
+  /// rating, turns byte @p b's value @p before into @p after; otherwise the
+  /// byte is reported as well (bits of no rating, a pair with both bits set).
+  static bool ratingsExplain(const ComparedRecord& compared, std::size_t b, std::uint8_t before, std::uint8_t after) {
+    std::uint8_t byte = before;
+    for (const ComparedField& field : compared.fields) {
+      if (field.ratingLowBit < 0 || field.field.offset != b) continue;
+      const auto lowBit = static_cast<std::uint8_t>(field.ratingLowBit);
+      const int was = player::decodeRating(before, lowBit);
+      const int is = player::decodeRating(after, lowBit);
+      if (was != is) byte = player::withRating(byte, lowBit, is);
+    }
+    return byte == after;
+  }
+
+  const SlotChangeSink& report_;
 };
 
-void diffRecords(Differ& differ, SlotFile file, const std::string& beforePath, const std::string& afterPath,
-                 const Framing& framing, const std::vector<std::string>& names,
-                 const std::vector<ComparedField>& fields) {
-  const std::vector<RawRecord> before = readRecords(beforePath, framing);
-  const std::vector<RawRecord> after = readRecords(afterPath, framing);
-  const std::size_t common = std::min(before.size(), after.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto number = static_cast<std::uint32_t>(i);
-    differ.compareNames(file, number, names, before[i].names, after[i].names);
-    differ.compareBlocks(file, number, fields, before[i].block, after[i].block, framing.positionBeforeBlock);
-  }
-  for (std::size_t i = common; i < after.size(); ++i)
-    differ.addWhole(SlotChange::Type::Added, file, static_cast<std::uint32_t>(i), after[i].names);
-  for (std::size_t i = common; i < before.size(); ++i)
-    differ.addWhole(SlotChange::Type::Removed, file, static_cast<std::uint32_t>(i), before[i].names);
+/// Both copies of one data file, record by record in one pass: each record
+/// that is not byte for byte the same is compared name part by name part and
+/// field by field; records only one copy has are added or removed.
+/// Opens the data file at @p path and walks its records once, so that a
+/// file that ends inside a record fails here, before any change is reported.
+rt::ByteFile openWhole(const std::string& path, const RecordFraming& framing, Release release) {
+  rt::ByteFile file(path, rt::ByteFile::Mode::Read);
+  RecordCursor records(file, framing, release);
+  for (std::uint32_t i = 0; i < records.count(); ++i) records.next();
+  return file;
 }
 
-std::vector<std::uint8_t> wholeFile(const std::string& path) {
-  rt::ByteFile file(path, rt::ByteFile::Mode::Read);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-  file.read(bytes);
-  file.close();
-  return bytes;
+/// One data file's two copies, open.
+struct FilePair {
+  FilePair(rt::ByteFile beforeFile, rt::ByteFile afterFile)
+      : before(std::move(beforeFile)), after(std::move(afterFile)) {}
+  void close() {
+    after.close();
+    before.close();
+  }
+  rt::ByteFile before;
+  rt::ByteFile after;
+};
+
+void diffRecords(Differ& differ, SlotFile file, FilePair& files, const RecordSchema& schema, Release release) {
+  const RecordFraming& framing = schema.framing;
+  const std::size_t blockBytes = framing.positionBeforeBlock + framing.blockLength(release);
+  const ComparedRecord compared = comparedRecord(schema, release, blockBytes);
+  RecordCursor before(files.before, framing, release);
+  RecordCursor after(files.after, framing, release);
+  const std::uint32_t common = std::min(before.count(), after.count());
+  const auto block = [&](const RecordCursor::Record& record) {
+    return record.bytes.subspan(record.blockStart - framing.positionBeforeBlock);
+  };
+  for (std::uint32_t i = 0; i < common; ++i) {
+    const RecordCursor::Record was = before.next();
+    const RecordCursor::Record is = after.next();
+    if (was.bytes.size() == is.bytes.size() && std::memcmp(was.bytes.data(), is.bytes.data(), was.bytes.size()) == 0)
+      continue;
+    differ.compareNames(file, i, framing.nameParts, was, is);
+    differ.compareBlocks(file, i, compared, block(was), block(is), framing.positionBeforeBlock);
+  }
+  for (std::uint32_t i = common; i < after.count(); ++i)
+    differ.addWhole(SlotChange::Type::Added, file, i, framing, after.next());
+  for (std::uint32_t i = common; i < before.count(); ++i)
+    differ.addWhole(SlotChange::Type::Removed, file, i, framing, before.next());
+  files.close();
+}
+
+/// The general data file, compared as one record a piece at a time.
+void diffGeneral(Differ& differ, FilePair& files, Release release) {
+  constexpr std::size_t piece = 64 * 1024;
+  const ComparedRecord compared = comparedRecord(general::schema, release, general::schema.framing.blockLength(release));
+  rt::ByteFile& beforeFile = files.before;
+  rt::ByteFile& afterFile = files.after;
+  const std::uint64_t beforeSize = beforeFile.size();
+  const std::uint64_t afterSize = afterFile.size();
+  const std::uint64_t length = std::min(beforeSize, afterSize);
+  std::vector<std::uint8_t> was(piece);
+  std::vector<std::uint8_t> is(piece);
+  for (std::uint64_t base = 0; base < length || base == 0; base += piece) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece, length - base));
+    beforeFile.read(std::span(was).first(n));
+    afterFile.read(std::span(is).first(n));
+    differ.compareBlocks(SlotFile::General, 0, compared, std::span(was).first(n), std::span(is).first(n), 0,
+                         static_cast<std::size_t>(base));
+    if (length == 0) break;
+  }
+  files.close();
+  if (beforeSize != afterSize) differ.add(SlotFile::General, 0, "length", std::to_string(beforeSize), std::to_string(afterSize));
 }
 
 }  // namespace
 
+void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
+               const SlotChangeSink& report) {
+  // Every file is opened and its records walked first, in this order: one
+  // that is missing or cut short stops the diff before it reports anything.
+  const auto records = [&](const std::string& path, const RecordSchema& schema) {
+    return openWhole(path, schema.framing, release);
+  };
+  FilePair players(records(before.playerDataPath, player::schema), records(after.playerDataPath, player::schema));
+  FilePair teams(records(before.teamDataPath, team::schema), records(after.teamDataPath, team::schema));
+  FilePair managers(records(before.managerDataPath, manager::schema), records(after.managerDataPath, manager::schema));
+  FilePair general(rt::ByteFile(before.generalDataPath, rt::ByteFile::Mode::Read),
+                   rt::ByteFile(after.generalDataPath, rt::ByteFile::Mode::Read));
+  Differ differ(report);
+  diffRecords(differ, SlotFile::Player, players, player::schema, release);
+  diffRecords(differ, SlotFile::Team, teams, team::schema, release);
+  diffRecords(differ, SlotFile::Manager, managers, manager::schema, release);
+  diffGeneral(differ, general, release);
+}
+
 std::vector<SlotChange> diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release) {
   std::vector<SlotChange> out;
-  Differ differ(out);
-  diffRecords(differ, SlotFile::Player, before.playerDataPath, after.playerDataPath,
-              {2, player::blockLength, 0}, {"firstName", "secondName"}, playerFields());
-  diffRecords(differ, SlotFile::Team, before.teamDataPath, after.teamDataPath,
-              {4, team::teamBlockLength(release), 1}, {"name", "namePart2", "namePart3", "namePart4"},
-              teamFields(release));
-  diffRecords(differ, SlotFile::Manager, before.managerDataPath, after.managerDataPath,
-              {2, manager::blockLength(release), 0}, {"firstName", "secondName"}, managerFields());
-  const std::vector<std::uint8_t> generalBefore = wholeFile(before.generalDataPath);
-  const std::vector<std::uint8_t> generalAfter = wholeFile(after.generalDataPath);
-  differ.compareBlocks(SlotFile::General, 0, generalFields(), generalBefore, generalAfter, 0);
-  if (generalBefore.size() != generalAfter.size())
-    out.push_back({SlotChange::Type::Field, SlotFile::General, 0, "length", std::to_string(generalBefore.size()),
-                   std::to_string(generalAfter.size()), false});
+  diffSlots(before, after, release, [&](const SlotChange& change) { out.push_back(change); });
   return out;
 }
 

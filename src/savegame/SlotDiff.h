@@ -8,6 +8,7 @@
 #include "savegame/Release.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct SlotChange {
   Type type = Type::Field;
   SlotFile file = SlotFile::Player;
   std::uint32_t number = 0;  ///< the record number; 0 for the general data file
-  /// The layouts' field name ("caps", "goalkeeper", "squad[3]", "firstName");
+  /// The schema's field name ("caps", "goalkeeper", "squad[3]", "firstName");
   /// "byteN" for a byte at offset N from the record position that no field names.
   std::string field;
   /// Values as numbers, "null" for a team or manager number that means none;
@@ -36,9 +37,20 @@ struct SlotChange {
   bool textual = false;
 };
 
+using SlotChangeSink = std::function<void(const SlotChange&)>;
+
 /// Every change from the slot's files @p before to @p after, both read with
-/// @p release's layouts: players, teams, managers in record order, field
-/// order within a record, then the general data file. Throws rt::IoError.
+/// @p release's schemas, handed to @p report as it is found: players, teams,
+/// managers in record order, field order within a record, then the general
+/// data file. Each file's two copies are read side by side, so memory stays
+/// the same whatever their size. Every file is opened and its records walked
+/// before the first change is reported, so a file that is missing or ends
+/// inside a record throws rt::IoError with nothing reported; only a read that
+/// fails later (a failing disk) leaves the changes found before it reported.
+void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
+               const SlotChangeSink& report);
+
+/// diffSlots' changes as a list.
 std::vector<SlotChange> diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release);
 
 }  // namespace fb

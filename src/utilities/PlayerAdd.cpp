@@ -17,29 +17,6 @@ namespace fb {
 
 namespace {
 
-/// The fields every added player gets with the same value.
-struct FixedValue {
-  Field field;
-  std::int64_t value;
-};
-
-constexpr FixedValue addedPlayerValues[] = {
-    {player::nationality, addedPlayerNationality},
-    {player::caps, 1},
-    {player::capsFixByte, 0},
-    {player::goals, 0},
-    {player::club, addedPlayerClub},
-    {player::addedPlayerZeroByte, 0},
-    {player::wages, 0},
-    {player::contractDay, 1},
-    {player::contractMonth, 8},
-    {player::contractYear, 1996},
-    {player::addedPlayerOneByte, 1},
-    {player::transferStatus, 4},  // "On a free transfer"
-    {player::injury, 0},          // "none"
-    {player::periodOut, 0},
-};
-
 constexpr std::uint16_t maxRecordCount = std::numeric_limits<std::uint16_t>::max();
 
 /// The number of bytes of the UTF-8 sequence that starts with @p lead.
@@ -71,7 +48,10 @@ std::array<std::uint8_t, 2> countBytes(std::uint16_t count) {
 PlayerBlock addedPlayerBlock(std::span<const std::uint8_t, player::blockLength> templateBlock, const GameDate& date) {
   PlayerBlock block;
   std::copy(templateBlock.begin(), templateBlock.end(), block.begin());
-  for (const auto& [field, value] : addedPlayerValues) putField(block, field, value);
+  // The fields every added player gets with the same value.
+  for (const SchemaField& field : player::schemaFields) {
+    if (field.added) putField(block, field.field(), *field.added);
+  }
   putField(block, player::birthDay, date.day);
   putField(block, player::birthMonth, date.month);
   // A game year before 1916 has no year byte 16 years back; the byte is cut.

@@ -36,18 +36,18 @@ struct GameDate {
 };
 
 /// The added player's team numbers, the same in every savegame and release.
-inline constexpr std::uint16_t addedPlayerNationality = 568;
-inline constexpr std::uint16_t addedPlayerClub = 230;
+inline constexpr std::uint16_t addedPlayerNationality = player::addedPlayerNationality;
+inline constexpr std::uint16_t addedPlayerClub = player::addedPlayerClub;
 /// An added player is born this many years before the game's date.
 inline constexpr int addedPlayerAge = 16;
 
 using PlayerBlock = std::array<std::uint8_t, player::blockLength>;
 
-/// The fixed block of an added player: @p templateBlock with nationality,
-/// caps, capsFixByte, goals, club, bytes 22 and 93, the date of birth (the
-/// game's day and month, its year less 16, cut to the year byte), wages,
-/// contract (1 August 1996), transfer status ("On a free transfer"), injury
-/// and period out replaced; every other byte as in the template.
+/// The fixed block of an added player: @p templateBlock with every field the
+/// player schema gives a value for Player add (SchemaField::added: his teams,
+/// caps, contract, transfer status…) and the date of birth (the game's day
+/// and month, its year less 16, cut to the year byte) replaced; every other
+/// byte as in the template.
 PlayerBlock addedPlayerBlock(std::span<const std::uint8_t, player::blockLength> templateBlock, const GameDate& date);
 
 /// Encodes a typed name (UTF-8) as the game's Windows-1252 bytes, cut to the

@@ -47,9 +47,21 @@ QColor windowsColor(std::uint32_t value) {
                 static_cast<int>((value >> 16) & 0xFF));
 }
 
-/// A spin edit with the range the editors' table gives @p field.
-SpinEdit* tableSpinEdit(QWidget* parent, const char* name, const fb::Field& field) {
-  return fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::team, field.name).value());
+/// The label the team schema gives @p field.
+QString fieldLabel(const fb::Field& field) {
+  for (const fb::SchemaField& entry : fb::team::schemaFields) {
+    if (entry.offset.v200 == field.offset) return fb::platform::fromTableText(entry.label);
+  }
+  return {};
+}
+
+/// A spin edit with the range the team schema gives @p field; it joins
+/// @p fieldEdits, which Load and Save go through.
+SpinEdit* tableSpinEdit(std::vector<std::pair<SpinEdit*, fb::Field>>& fieldEdits, QWidget* parent, const char* name,
+                        const fb::Field& field) {
+  auto* edit = fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::team, field.name).value());
+  fieldEdits.emplace_back(edit, field);
+  return edit;
 }
 
 /// A list whose edit part shows the entry's text; Save takes the entry whose
@@ -145,36 +157,36 @@ TTeamEditForm::TTeamEditForm(QWidget* parent) : Form(parent) {
 
 QWidget* TTeamEditForm::createGeneralPage() {
   auto* page = named(new QWidget, "General");
-  se_pop = tableSpinEdit(page, "se_pop", fb::team::popularity);
+  se_pop = tableSpinEdit(fieldEdits_, page, "se_pop", fb::team::popularity);
   se_pop->setToolTip(QStringLiteral("Popularity means : how gladly a player will come to your club !"));
-  se_flex = tableSpinEdit(page, "se_flex", fb::team::flexibility);
+  se_flex = tableSpinEdit(fieldEdits_, page, "se_flex", fb::team::flexibility);
   se_flex->setToolTip(
       QStringLiteral("Flexibility means : how good will your team respond when you change your system etc."));
-  se_sup = tableSpinEdit(page, "se_sup", fb::team::supporters);
+  se_sup = tableSpinEdit(fieldEdits_, page, "se_sup", fb::team::supporters);
   se_sup->setToolTip(
       QStringLiteral("Number for supporters of your club, 10 = low 200 means : stadium has no seats left !"));
-  se_std = tableSpinEdit(page, "se_std", fb::team::stadiumCapacity);
+  se_std = tableSpinEdit(fieldEdits_, page, "se_std", fb::team::stadiumCapacity);
   sb_equal = named(new QToolButton(page), "sb_equal");
   sb_equal->setIcon(equalPicture());
   sb_equal->setFixedSize(24, 22);
-  se_sit = tableSpinEdit(page, "se_sit", fb::team::seaters);
+  se_sit = tableSpinEdit(fieldEdits_, page, "se_sit", fb::team::seaters);
   cbx_form = typedList(page, "cbx_form", fb::team::FormationList);
   cbx_style = typedList(page, "cbx_style", fb::team::StyleList);
 
   auto* grid = new QGridLayout(page);
   grid->setColumnMinimumWidth(2, 40);
-  const auto row = [&](int at, int column, const char* label, QWidget* control) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(label), page), at, column);
+  const auto row = [&](int at, int column, const fb::Field& field, QWidget* control) {
+    grid->addWidget(new QLabel(fieldLabel(field), page), at, column);
     grid->addWidget(control, at, column + 1);
   };
-  row(0, 0, "Popularity", se_pop);
-  row(1, 0, "Flexibility", se_flex);
-  row(2, 0, "Supporters", se_sup);
-  row(0, 3, "Stadium", se_std);
+  row(0, 0, fb::team::popularity, se_pop);
+  row(1, 0, fb::team::flexibility, se_flex);
+  row(2, 0, fb::team::supporters, se_sup);
+  row(0, 3, fb::team::stadiumCapacity, se_std);
   grid->addWidget(sb_equal, 1, 4, Qt::AlignLeft);
-  row(2, 3, "Seaters", se_sit);
-  row(3, 3, "Formation", cbx_form);
-  row(4, 3, "Style", cbx_style);
+  row(2, 3, fb::team::seaters, se_sit);
+  row(3, 3, fb::team::formation, cbx_form);
+  row(4, 3, fb::team::style, cbx_style);
   grid->setRowStretch(5, 1);
   grid->setColumnStretch(5, 1);
   return page;
@@ -182,16 +194,16 @@ QWidget* TTeamEditForm::createGeneralPage() {
 
 QWidget* TTeamEditForm::createFinancialPage() {
   auto* page = named(new QWidget, "Financial");
-  se_money1 = tableSpinEdit(page, "se_money1", fb::team::startingBalance);
-  se_incom1 = tableSpinEdit(page, "se_incom1", fb::team::seasonTickets);
-  se_incom2 = tableSpinEdit(page, "se_incom2", fb::team::gateReceipts);
-  se_incom3 = tableSpinEdit(page, "se_incom3", fb::team::tvPrizes);
-  se_incom4 = tableSpinEdit(page, "se_incom4", fb::team::playerSales);
-  se_incom5 = tableSpinEdit(page, "se_incom5", fb::team::otherIncome);
-  se_expend1 = tableSpinEdit(page, "se_expend1", fb::team::playerWages);
-  se_expend2 = tableSpinEdit(page, "se_expend2", fb::team::playerBonuses);
-  se_expend3 = tableSpinEdit(page, "se_expend3", fb::team::playerPurchases);
-  se_expend4 = tableSpinEdit(page, "se_expend4", fb::team::otherCosts);
+  se_money1 = tableSpinEdit(fieldEdits_, page, "se_money1", fb::team::startingBalance);
+  se_incom1 = tableSpinEdit(fieldEdits_, page, "se_incom1", fb::team::seasonTickets);
+  se_incom2 = tableSpinEdit(fieldEdits_, page, "se_incom2", fb::team::gateReceipts);
+  se_incom3 = tableSpinEdit(fieldEdits_, page, "se_incom3", fb::team::tvPrizes);
+  se_incom4 = tableSpinEdit(fieldEdits_, page, "se_incom4", fb::team::playerSales);
+  se_incom5 = tableSpinEdit(fieldEdits_, page, "se_incom5", fb::team::otherIncome);
+  se_expend1 = tableSpinEdit(fieldEdits_, page, "se_expend1", fb::team::playerWages);
+  se_expend2 = tableSpinEdit(fieldEdits_, page, "se_expend2", fb::team::playerBonuses);
+  se_expend3 = tableSpinEdit(fieldEdits_, page, "se_expend3", fb::team::playerPurchases);
+  se_expend4 = tableSpinEdit(fieldEdits_, page, "se_expend4", fb::team::otherCosts);
   bt_calc = named(new QPushButton(QStringLiteral("Calculate"), page), "bt_calc");
   const auto resultBox = [&](const char* name) {
     auto* box = named(new QLineEdit(page), name);
@@ -208,14 +220,11 @@ QWidget* TTeamEditForm::createFinancialPage() {
   eb_balance = resultBox("eb_balance");
 
   auto* grid = new QGridLayout(page);
-  const auto label = [&](const char* text, int at, int column) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), at, column);
-  };
-  const auto row = [&](int at, int column, const char* text, QWidget* control) {
-    label(text, at, column);
+  const auto row = [&](int at, int column, const QString& text, QWidget* control) {
+    grid->addWidget(new QLabel(text, page), at, column);
     grid->addWidget(control, at, column + 1);
   };
-  row(0, 0, "Starting balance", se_money1);
+  row(0, 0, fieldLabel(fb::team::startingBalance), se_money1);
   auto* income = new QLabel(QStringLiteral("Income"), page);
   auto* expenditure = new QLabel(QStringLiteral("Expenditure"), page);
   QFont heading = income->font();
@@ -224,17 +233,14 @@ QWidget* TTeamEditForm::createFinancialPage() {
   expenditure->setFont(heading);
   grid->addWidget(income, 1, 1);
   grid->addWidget(expenditure, 1, 4);
-  const std::array<const char*, 5> incomeLabels{"Season tickets", "Gate receipts", "TV / prizes", "Player Sales",
-                                                "Other income"};
-  const std::array<const char*, 4> expenditureLabels{"P. wages", "P. Bonuses", "P. purchases", "Other costs"};
-  for (std::size_t i = 0; i < incomeLabels.size(); ++i)
-    row(static_cast<int>(2 + i), 0, incomeLabels[i], incomeEdits()[i]);
-  for (std::size_t i = 0; i < expenditureLabels.size(); ++i)
-    row(static_cast<int>(2 + i), 3, expenditureLabels[i], expenditureEdits()[i]);
+  for (std::size_t i = 0; i < fb::team::incomeFields.size(); ++i)
+    row(static_cast<int>(2 + i), 0, fieldLabel(fb::team::incomeFields[i]), incomeEdits()[i]);
+  for (std::size_t i = 0; i < fb::team::expenditureFields.size(); ++i)
+    row(static_cast<int>(2 + i), 3, fieldLabel(fb::team::expenditureFields[i]), expenditureEdits()[i]);
   grid->setColumnMinimumWidth(2, 24);
   grid->addWidget(bt_calc, 7, 0);
-  row(7, 3, "Profit", eb_profit);
-  row(8, 3, "Current balance", eb_balance);
+  row(7, 3, QStringLiteral("Profit"), eb_profit);
+  row(8, 3, QStringLiteral("Current balance"), eb_balance);
   grid->setRowStretch(9, 1);
   return page;
 }
@@ -253,14 +259,11 @@ QWidget* TTeamEditForm::createShirtsPage() {
   for (ColorShape* swatch : colorShapes()) setColorCode(swatch, fb::team::firstColorCode);
 
   auto* grid = new QGridLayout(page);
-  const auto column = [&](int at, const char* text, ColorShape* swatch) {
-    grid->addWidget(new QLabel(fb::platform::fromTableText(text), page), 0, at, Qt::AlignHCenter);
-    grid->addWidget(swatch, 1, at, Qt::AlignHCenter);
-  };
-  column(0, "Home color 1", ShapeH1);
-  column(1, "Home color 2", ShapeH2);
-  column(2, "Away color 1", ShapeO1);
-  column(3, "Away color 2", ShapeO2);
+  for (std::size_t i = 0; i < fb::team::shirtColorFields.size(); ++i) {
+    const int at = static_cast<int>(i);
+    grid->addWidget(new QLabel(fieldLabel(fb::team::shirtColorFields[i]), page), 0, at, Qt::AlignHCenter);
+    grid->addWidget(colorShapes()[i], 1, at, Qt::AlignHCenter);
+  }
   grid->setRowStretch(2, 1);
   return page;
 }
@@ -351,35 +354,20 @@ void TTeamEditForm::ShapeO2MouseDown(Qt::MouseButton button) { stepColor(ShapeO2
 // Between the controls and the values
 
 void TTeamEditForm::showValues(const fb::TeamEditValues& values) {
-  for (std::size_t i = 0; i < values.colorCodes.size(); ++i) setColorCode(colorShapes()[i], values.colorCodes[i]);
-  se_pop->setValue(values.popularity);
-  se_flex->setValue(values.flexibility);
-  fb::platform::showListPosition(*cbx_form, values.formation);
-  fb::platform::showListPosition(*cbx_style, values.style);
-  se_std->setValue(values.stadium);
-  se_sit->setValue(values.seaters);
-  se_sup->setValue(values.supporters);
-  se_money1->setValue(values.startingBalance);
-  for (std::size_t i = 0; i < values.income.size(); ++i) incomeEdits()[i]->setValue(values.income[i]);
-  for (std::size_t i = 0; i < values.expenditure.size(); ++i)
-    expenditureEdits()[i]->setValue(values.expenditure[i]);
+  for (std::size_t i = 0; i < fb::team::shirtColorFields.size(); ++i)
+    setColorCode(colorShapes()[i], static_cast<int>(*values[fb::team::shirtColorFields[i]]));
+  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*values[field]));
+  fb::platform::showListPosition(*cbx_form, static_cast<int>(*values[fb::team::formation]));
+  fb::platform::showListPosition(*cbx_style, static_cast<int>(*values[fb::team::style]));
 }
 
 fb::TeamEditValues TTeamEditForm::shownValues() const {
   fb::TeamEditValues values;
-  for (std::size_t i = 0; i < values.colorCodes.size(); ++i)
-    values.colorCodes[i] = colorShapes()[i]->property(tagProperty).toInt();
-  values.popularity = se_pop->value();
-  values.flexibility = se_flex->value();
-  values.formation = fb::platform::listPositionOfText(*cbx_form);
-  values.style = fb::platform::listPositionOfText(*cbx_style);
-  values.stadium = se_std->value();
-  values.seaters = se_sit->value();
-  values.supporters = se_sup->value();
-  values.startingBalance = se_money1->value();
-  for (std::size_t i = 0; i < values.income.size(); ++i) values.income[i] = incomeEdits()[i]->value();
-  for (std::size_t i = 0; i < values.expenditure.size(); ++i)
-    values.expenditure[i] = expenditureEdits()[i]->value();
+  for (std::size_t i = 0; i < fb::team::shirtColorFields.size(); ++i)
+    values[fb::team::shirtColorFields[i]] = colorShapes()[i]->property(tagProperty).toInt();
+  for (const auto& [edit, field] : fieldEdits_) values[field] = edit->value();
+  if (const auto formation = fb::platform::listPositionOfText(*cbx_form)) values[fb::team::formation] = *formation;
+  if (const auto style = fb::platform::listPositionOfText(*cbx_style)) values[fb::team::style] = *style;
   return values;
 }
 

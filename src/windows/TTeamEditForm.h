@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -60,6 +62,8 @@ private:
   // The controls of one kind in the order of their fields.
   std::array<fb::platform::SpinEdit*, 5> incomeEdits() const;
   std::array<fb::platform::SpinEdit*, 4> expenditureEdits() const;
+  /// Every spin edit with the team schema's field it shows.
+  std::vector<std::pair<fb::platform::SpinEdit*, fb::Field>> fieldEdits_;
   std::array<fb::platform::ColorShape*, 4> colorShapes() const;
 
   /// The team whose values the controls show, when its load succeeded. After a

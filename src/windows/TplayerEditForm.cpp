@@ -45,11 +45,13 @@ QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int width =
   return label;
 }
 
-/// A spin edit with the range the editors' table gives @p field (a layout
-/// field name, or "skills").
-SpinEdit* addSpinEdit(QWidget* parent, const char* name, std::string_view field, int x, int y, int width) {
+/// A spin edit with the range the player schema gives @p field; one of a
+/// single field joins @p fieldEdits, which Load and Save go through.
+SpinEdit* addSpinEdit(std::vector<std::pair<SpinEdit*, std::string_view>>& fieldEdits, QWidget* parent,
+                      const char* name, std::string_view field, int x, int y, int width) {
   auto* edit = fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::player, field).value());
   edit->setGeometry(x, y, width, 24);
+  if (fb::findField(fb::player::schemaFields, field)->count == 1) fieldEdits.emplace_back(edit, field);
   return edit;
 }
 
@@ -74,6 +76,11 @@ QComboBox* addTextComboBox(QWidget* parent, const char* name, std::span<const st
 }
 
 using fb::platform::fromTableText;
+
+/// The label the player schema gives the field named @p name.
+QString fieldLabel(std::string_view name) {
+  return fromTableText(fb::findField(fb::player::schemaFields, name)->label);
+}
 
 }  // namespace
 
@@ -114,24 +121,24 @@ TplayerEditForm::TplayerEditForm(QWidget* parent) : Form(parent) {
 }
 
 void TplayerEditForm::createGeneralPage(QWidget* page) {
-  addLabel(page, "Nationality", 10, 10);
+  addLabel(page, fieldLabel("nationality"), 10, 10);
   cbx_nation = placed(new fb::platform::NameComboBox(page), "cbx_nation", QRect(120, 10, 270, 24));
   cbx_nation->setSorted(true);
 
-  addLabel(page, "Date of birth", 10, 10 + rowHeight);
-  gebdat1 = addSpinEdit(page, "gebdat1", fb::player::birthDay.name, 120, 10 + rowHeight, 52);
-  gebdat2 = addSpinEdit(page, "gebdat2", fb::player::birthMonth.name, 178, 10 + rowHeight, 52);
-  gebdat3 = addSpinEdit(page, "gebdat3", fb::player::birthYear.name, 236, 10 + rowHeight, 66);
+  addLabel(page, fieldLabel("birthDay"), 10, 10 + rowHeight);
+  gebdat1 = addSpinEdit(fieldEdits_, page, "gebdat1", fb::player::birthDay.name, 120, 10 + rowHeight, 52);
+  gebdat2 = addSpinEdit(fieldEdits_, page, "gebdat2", fb::player::birthMonth.name, 178, 10 + rowHeight, 52);
+  gebdat3 = addSpinEdit(fieldEdits_, page, "gebdat3", fb::player::birthYear.name, 236, 10 + rowHeight, 66);
 
   const int skillRow = 10 + 2 * rowHeight;
-  addLabel(page, "Currrent skill", 10, skillRow);
-  se_CurSkill = addSpinEdit(page, "se_CurSkill", fb::player::currentSkill.name, 120, skillRow, 66);
-  addLabel(page, "Potential skill", 210, skillRow);
-  se_PotSkill = addSpinEdit(page, "se_PotSkill", fb::player::potentialSkill.name, 324, skillRow, 66);
-  addLabel(page, "Caps", 10, skillRow + rowHeight);
-  se_Caps = addSpinEdit(page, "se_Caps", fb::player::caps.name, 120, skillRow + rowHeight, 66);
-  addLabel(page, "Goals", 210, skillRow + rowHeight);
-  se_Goals = addSpinEdit(page, "se_Goals", fb::player::goals.name, 324, skillRow + rowHeight, 66);
+  addLabel(page, fieldLabel("currentSkill"), 10, skillRow);
+  se_CurSkill = addSpinEdit(fieldEdits_, page, "se_CurSkill", fb::player::currentSkill.name, 120, skillRow, 66);
+  addLabel(page, fieldLabel("potentialSkill"), 210, skillRow);
+  se_PotSkill = addSpinEdit(fieldEdits_, page, "se_PotSkill", fb::player::potentialSkill.name, 324, skillRow, 66);
+  addLabel(page, fieldLabel("caps"), 10, skillRow + rowHeight);
+  se_Caps = addSpinEdit(fieldEdits_, page, "se_Caps", fb::player::caps.name, 120, skillRow + rowHeight, 66);
+  addLabel(page, fieldLabel("goals"), 210, skillRow + rowHeight);
+  se_Goals = addSpinEdit(fieldEdits_, page, "se_Goals", fb::player::goals.name, 324, skillRow + rowHeight, 66);
 
   // Two columns of five, in the order Gk, D, M, A, C | R, L, Sweeper, Anchor, Support.
   const std::string_view shownOrder[] = {"rg_gk",    "rg_def",   "rg_mid",  "rg_att",  "rg_center",
@@ -161,60 +168,56 @@ void TplayerEditForm::createSkillsPage(QWidget* page) {
     const int y = 10 + static_cast<int>(i % perColumn) * rowHeight;
     addLabel(page, fromTableText(fb::player::skills[i].label), x, y, 110);
     const QByteArray name = "SpinEdit" + QByteArray::number(static_cast<int>(i) + 1);
-    skillEdits[i] = addSpinEdit(page, name.constData(), "skills", x + 115, y, 66);
+    skillEdits[i] = addSpinEdit(fieldEdits_, page, name.constData(), "skills", x + 115, y, 66);
   }
 }
 
 void TplayerEditForm::createConditionPage(QWidget* page) {
-  addLabel(page, "injuries", 10, 10);
+  addLabel(page, fieldLabel("injury"), 10, 10);
   ComboBox1 = addTextComboBox(page, "ComboBox1", fb::player::injuryTexts, "none", 120, 10, 260);
-  addLabel(page, "period out", 10, 10 + rowHeight);
-  periodout = addSpinEdit(page, "periodout", fb::player::periodOut.name, 120, 10 + rowHeight, 80);
-  addLabel(page, "condition", 10, 10 + 2 * rowHeight);
-  condition = addSpinEdit(page, "condition", fb::player::condition.name, 120, 10 + 2 * rowHeight, 80);
+  addLabel(page, fieldLabel("periodOut"), 10, 10 + rowHeight);
+  periodout = addSpinEdit(fieldEdits_, page, "periodout", fb::player::periodOut.name, 120, 10 + rowHeight, 80);
+  addLabel(page, fieldLabel("condition"), 10, 10 + 2 * rowHeight);
+  condition = addSpinEdit(fieldEdits_, page, "condition", fb::player::condition.name, 120, 10 + 2 * rowHeight, 80);
 
   const int suspension = 10 + 3 * rowHeight + 10;
-  addLabel(page, "date of domestic suspension", 10, suspension, 240);
-  datesus1 = addSpinEdit(page, "datesus1", fb::player::suspensionDay.name, 10, suspension + 26, 52);
-  datesus2 = addSpinEdit(page, "datesus2", fb::player::suspensionMonth.name, 68, suspension + 26, 52);
-  datesus3 = addSpinEdit(page, "datesus3", fb::player::suspensionYear.name, 126, suspension + 26, 52);
+  addLabel(page, fieldLabel("suspensionDay"), 10, suspension, 240);
+  datesus1 = addSpinEdit(fieldEdits_, page, "datesus1", fb::player::suspensionDay.name, 10, suspension + 26, 52);
+  datesus2 = addSpinEdit(fieldEdits_, page, "datesus2", fb::player::suspensionMonth.name, 68, suspension + 26, 52);
+  datesus3 = addSpinEdit(fieldEdits_, page, "datesus3", fb::player::suspensionYear.name, 126, suspension + 26, 52);
   datesus1->setValue(1);
   datesus2->setValue(1);
 
   const int bans = suspension + 26 + rowHeight + 14;
-  addLabel(page, "domestic bans", 10, bans, 130);
-  dombans = addSpinEdit(page, "dombans", fb::player::domesticBans.name, 150, bans, 66);
-  addLabel(page, "european bans", 10, bans + rowHeight, 130);
-  eurbans = addSpinEdit(page, "eurbans", fb::player::europeanBans.name, 150, bans + rowHeight, 66);
-  addLabel(page, "international bans", 10, bans + 2 * rowHeight, 130);
-  intbans = addSpinEdit(page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
+  addLabel(page, fieldLabel("domesticBans"), 10, bans, 130);
+  dombans = addSpinEdit(fieldEdits_, page, "dombans", fb::player::domesticBans.name, 150, bans, 66);
+  addLabel(page, fieldLabel("europeanBans"), 10, bans + rowHeight, 130);
+  eurbans = addSpinEdit(fieldEdits_, page, "eurbans", fb::player::europeanBans.name, 150, bans + rowHeight, 66);
+  addLabel(page, fieldLabel("internationalBans"), 10, bans + 2 * rowHeight, 130);
+  intbans = addSpinEdit(fieldEdits_, page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
 }
 
 void TplayerEditForm::createContractPage(QWidget* page) {
-  addLabel(page, "Contract expires", 10, 10, 110);
-  contrdat1 = addSpinEdit(page, "contrdat1", fb::player::contractDay.name, 120, 10, 52);
-  contrdat2 = addSpinEdit(page, "contrdat2", fb::player::contractMonth.name, 178, 10, 52);
-  contrdat3 = addSpinEdit(page, "contrdat3", fb::player::contractYear.name, 236, 10, 66);
+  addLabel(page, fieldLabel("contractDay"), 10, 10, 110);
+  contrdat1 = addSpinEdit(fieldEdits_, page, "contrdat1", fb::player::contractDay.name, 120, 10, 52);
+  contrdat2 = addSpinEdit(fieldEdits_, page, "contrdat2", fb::player::contractMonth.name, 178, 10, 52);
+  contrdat3 = addSpinEdit(fieldEdits_, page, "contrdat3", fb::player::contractYear.name, 236, 10, 66);
 
-  addLabel(page, "Wages", 10, 10 + rowHeight, 110);
-  wages = addSpinEdit(page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
+  addLabel(page, fieldLabel("wages"), 10, 10 + rowHeight, 110);
+  wages = addSpinEdit(fieldEdits_, page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
 
   CheckBox1 = placed(new QCheckBox("Out of contract", page), "CheckBox1", QRect(10, 10 + 2 * rowHeight + 8, 200, 24));
   ComboBox2 = addTextComboBox(page, "ComboBox2", fb::player::transferStatusTexts, "Unknown", 10,
                               10 + 3 * rowHeight + 8, 260);
 
   const char* groupNames[] = {"Bonuses", "Clauses"};
-  const char* checkTexts[] = {"win bonus",          "goal bonus",          "promotion bonus",
-                              "domestic trophy bonus", "european trophy bonus", "big club release",
-                              "relegation release", "non-promotion release", "free transfer on expiry",
-                              "manager job release"};
   const int groupTop = 10 + 4 * rowHeight + 22;
   for (int g = 0; g < 2; ++g) {
     auto* group = new QGroupBox(groupNames[g], page);
     group->setGeometry(10 + g * 195, groupTop, 185, 5 * 28 + 34);
     for (int i = 0; i < 5; ++i) {
       const int n = g * 5 + i;
-      auto* box = new QCheckBox(checkTexts[n], group);
+      auto* box = new QCheckBox(fieldLabel(fb::player::contractFlags[static_cast<std::size_t>(n)].name), group);
       box->setObjectName("CheckBox" + QString::number(n + 2));
       box->setGeometry(10, 26 + i * 28, 170, 24);
       contractChecks[static_cast<std::size_t>(n)] = box;
@@ -304,59 +307,25 @@ void TplayerEditForm::btn_saveClick() {
 }
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
-  cbx_nation->selectRecordNumber(v.nationality);
-  se_Caps->setValue(v.caps);
-  se_Goals->setValue(v.goals);
-  gebdat1->setValue(v.birthDay);
-  gebdat2->setValue(v.birthMonth);
-  gebdat3->setValue(v.birthYear);
+  cbx_nation->selectRecordNumber(static_cast<std::uint16_t>(*v[fb::player::nationality]));
+  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*v[fb::findField(fb::player::schemaFields, field)->field()]));
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) ratingGroups[i]->setItemIndex(v.ratings[i]);
-  se_CurSkill->setValue(v.currentSkill);
-  se_PotSkill->setValue(v.potentialSkill);
-  wages->setValue(v.wages);
-  contrdat1->setValue(v.contractDay);
-  contrdat2->setValue(v.contractMonth);
-  contrdat3->setValue(v.contractYear);
-  for (std::size_t i = 0; i < contractChecks.size(); ++i) contractChecks[i]->setChecked(v.contractFlags[i]);
-  fb::platform::showListPosition(*ComboBox2, v.transferStatus);
-  condition->setValue(v.condition);
-  fb::platform::showListPosition(*ComboBox1, v.injury);
-  periodout->setValue(static_cast<int>(v.periodOut));
-  dombans->setValue(v.domesticBans);
-  datesus1->setValue(v.suspensionDay);
-  datesus2->setValue(v.suspensionMonth);
-  datesus3->setValue(v.suspensionYear);
-  eurbans->setValue(v.europeanBans);
-  intbans->setValue(v.internationalBans);
+  for (std::size_t i = 0; i < contractChecks.size(); ++i)
+    contractChecks[i]->setChecked(*v[fb::player::contractFlags[i]] != 0);
+  fb::platform::showListPosition(*ComboBox2, static_cast<int>(*v[fb::player::transferStatus]));
+  fb::platform::showListPosition(*ComboBox1, static_cast<int>(*v[fb::player::injury]));
   for (std::size_t i = 0; i < skillEdits.size(); ++i) skillEdits[i]->setValue(v.skills[i]);
 }
 
 fb::PlayerEditValues TplayerEditForm::shownValues() const {
   fb::PlayerEditValues v;
-  v.nationality = cbx_nation->selectedRecordNumber();
-  v.caps = se_Caps->value();
-  v.goals = se_Goals->value();
-  v.birthDay = gebdat1->value();
-  v.birthMonth = gebdat2->value();
-  v.birthYear = gebdat3->value();
+  if (const auto nation = cbx_nation->selectedRecordNumber()) v[fb::player::nationality] = *nation;
+  for (const auto& [edit, field] : fieldEdits_) v[fb::findField(fb::player::schemaFields, field)->field()] = edit->value();
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) v.ratings[i] = ratingGroups[i]->itemIndex();
-  v.currentSkill = se_CurSkill->value();
-  v.potentialSkill = se_PotSkill->value();
-  v.wages = wages->value();
-  v.contractDay = contrdat1->value();
-  v.contractMonth = contrdat2->value();
-  v.contractYear = contrdat3->value();
-  for (std::size_t i = 0; i < contractChecks.size(); ++i) v.contractFlags[i] = contractChecks[i]->isChecked();
-  v.transferStatus = fb::platform::shownListPosition(*ComboBox2);
-  v.condition = condition->value();
-  v.injury = fb::platform::shownListPosition(*ComboBox1);
-  v.periodOut = periodout->value();
-  v.domesticBans = dombans->value();
-  v.suspensionDay = datesus1->value();
-  v.suspensionMonth = datesus2->value();
-  v.suspensionYear = datesus3->value();
-  v.europeanBans = eurbans->value();
-  v.internationalBans = intbans->value();
+  for (std::size_t i = 0; i < contractChecks.size(); ++i)
+    v[fb::player::contractFlags[i]] = contractChecks[i]->isChecked() ? 1 : 0;
+  if (const auto status = fb::platform::shownListPosition(*ComboBox2)) v[fb::player::transferStatus] = *status;
+  if (const auto injury = fb::platform::shownListPosition(*ComboBox1)) v[fb::player::injury] = *injury;
   for (std::size_t i = 0; i < skillEdits.size(); ++i) v.skills[i] = skillEdits[i]->value();
   return v;
 }

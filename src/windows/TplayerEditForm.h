@@ -6,6 +6,9 @@
 #include "platform/Form.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -92,6 +95,8 @@ private:
   fb::platform::SpinEdit* wages = nullptr;
   /// CheckBox2 … CheckBox11: bytes 83..92.
   std::array<QCheckBox*, 10> contractChecks{};
+  /// Every spin edit of a single field, with the player schema's name of the field.
+  std::vector<std::pair<fb::platform::SpinEdit*, std::string_view>> fieldEdits_;
 
   /// Set while the last Load failed part-way: the controls then hold a mix of
   /// two players, and Save writes nothing until a Load succeeds.

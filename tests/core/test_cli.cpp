@@ -176,20 +176,18 @@ TEST(CliShow, PlayerFieldsAreTheValuesThePlayerEditorLoads) {
     const PlayerEditValues v = loadPlayer(slot.files.playerDataPath, slot.files.teamIndexPath, index.recordPosition);
     EXPECT_EQ(shown.at("number"), std::to_string(n));
     EXPECT_EQ(shown.at("name"), cli::jsonString(rt::decodeCp1252(index.name)));
-    EXPECT_EQ(shown.at("nationality"), std::to_string(*v.nationality));
-    EXPECT_EQ(shown.at("birthYear"), std::to_string(v.birthYear));
-    EXPECT_EQ(shown.at("contractYear"), std::to_string(v.contractYear));
-    EXPECT_EQ(shown.at("wages"), std::to_string(v.wages));
-    EXPECT_EQ(shown.at("periodOut"), std::to_string(v.periodOut));
-    EXPECT_EQ(shown.at("suspensionYear"), std::to_string(v.suspensionYear));
+    // Every single field the editor loads, the flags, years and lists included.
+    for (const SchemaField& field : player::schemaFields) {
+      if (editorShows(field) && field.count == 1) {
+        EXPECT_EQ(shown.at(std::string(field.name)), std::to_string(*v[field.field()])) << field.name;
+      }
+    }
     std::string ratings = "[";
     for (std::size_t i = 0; i < v.ratings.size(); ++i) ratings += (i ? "," : "") + std::to_string(v.ratings[i]);
     EXPECT_EQ(shown.at("positionRatings"), ratings + "]");
     std::string skills = "[";
     for (std::size_t i = 0; i < v.skills.size(); ++i) skills += (i ? "," : "") + std::to_string(v.skills[i]);
     EXPECT_EQ(shown.at("skills"), skills + "]");
-    for (std::size_t i = 0; i < player::contractFlags.size(); ++i)
-      EXPECT_EQ(shown.at(std::string(player::contractFlags[i].name)), v.contractFlags[i] ? "1" : "0");
   }
 }
 
@@ -201,13 +199,14 @@ TEST(CliShow, TeamFieldsAreTheStoredValuesTheTeamEditorLoads) {
       const auto shown = slot.show("team", n);
       const auto index = readTeamIndexRecord(slot.files.teamIndexPath, n);
       const TeamEditValues v = loadTeam(slot.files.teamDataPath, index.recordPosition, release);
-      EXPECT_EQ(shown.at("homeColor1"), std::to_string(v.colorCodes[0]));
-      EXPECT_EQ(shown.at("awayColor2"), std::to_string(v.colorCodes[3]));
-      EXPECT_EQ(shown.at("stadiumCapacity"), std::to_string(v.stadium));
-      EXPECT_EQ(shown.at("startingBalance"), std::to_string(v.startingBalance));
-      EXPECT_EQ(shown.at("otherIncome"), std::to_string(v.income[4]));
-      // The editor shows expenditures negated; the tool shows them as stored.
-      EXPECT_EQ(shown.at("playerWages"), std::to_string(-static_cast<std::int64_t>(v.expenditure[0])));
+      // Every field the editor loads; it shows expenditures negated, the tool as stored.
+      for (const SchemaField& field : team::schemaFields) {
+        if (!editorShows(field)) continue;
+        const std::int64_t loaded = *v[field.field()];
+        const bool negated = std::any_of(team::expenditureFields.begin(), team::expenditureFields.end(),
+                                         [&](const Field& f) { return f.offset == field.offset.v200; });
+        EXPECT_EQ(shown.at(std::string(field.name)), std::to_string(negated ? -loaded : loaded)) << field.name;
+      }
       rt::ByteFile file(slot.files.teamDataPath, rt::ByteFile::Mode::Read);
       std::string squad = "[";
       const auto players = readSquad(file, index.recordPosition, release);

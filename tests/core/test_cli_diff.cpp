@@ -2,13 +2,19 @@
 // sets, and fieldbook-cli's diff that prints it.
 
 #include "runtime/ByteFile.h"
+#include "runtime/IoError.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
+#include "savegame/TeamLayout.h"
 #include "savegame/SlotDiff.h"
 #include "savegame/WriteSession.h"
 #include "support/CliSlot.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace fb {
 namespace {
@@ -100,6 +106,84 @@ TEST(SlotDiff, NamesEveryChangedFieldEveryOtherChangedByteAndAddedRecords) {
     EXPECT_EQ(changes[0].after[1], 'Q');
     EXPECT_TRUE(changes[0].textual);
     for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]);
+  }
+}
+
+TEST(SlotDiff, EveryFieldOfEverySchemaIsReportedByItsOwnName) {
+  // One byte of each field of record 3 changed, one field at a time: diff
+  // names exactly that field (an array by its first element), whatever the
+  // release moves.
+  struct Kind {
+    const RecordSchema* schema;
+    SlotFile file;
+    const char* word;
+    std::string SavegameFiles::*data;
+    IndexKind index;
+  };
+  const Kind kinds[] = {{&player::schema, SlotFile::Player, "player", &SavegameFiles::playerDataPath, IndexKind::Player},
+                        {&team::schema, SlotFile::Team, "team", &SavegameFiles::teamDataPath, IndexKind::Team},
+                        {&manager::schema, SlotFile::Manager, "manager", &SavegameFiles::managerDataPath,
+                         IndexKind::Manager}};
+  for (const Release release : {Release::v200, Release::Italian}) {
+    Slot slot(release, 30);
+    for (const Kind& kind : kinds) {
+      const std::string& path = slot.files.*kind.data;
+      const std::string& indexPath = kind.index == IndexKind::Player ? slot.files.playerIndexPath
+                                     : kind.index == IndexKind::Team ? slot.files.teamIndexPath
+                                                                     : slot.files.managerIndexPath;
+      rt::ByteFile index(indexPath, rt::ByteFile::Mode::Read);
+      index.seek(3 * indexRecordSize(kind.index));
+      const std::uint32_t at = decodeIndexedRecord(index.view(indexRecordSize(kind.index)), kind.index).recordPosition;
+      index.close();
+      for (const SchemaField& field : kind.schema->fields) {
+        SCOPED_TRACE(std::string(releaseText(release)) + " " + kind.word + " " + std::string(field.name));
+        const Backup backup(slot);
+        const std::uint32_t offset = at + field.offset.in(release);
+        const std::uint8_t was = byteAt(path, offset);
+        pokeByte(path, offset, static_cast<std::uint8_t>(was ^ 0x01));
+        const std::string name = field.kind == FieldKind::RatingPairs ? std::string(player::positionRatingSlots[0].name)
+                                 : field.kind == FieldKind::Skills    ? std::string(player::skills[0].name)
+                                 : field.count > 1                     ? std::string(field.name) + "[0]"
+                                                                       : std::string(field.name);
+        const auto changes = diffSlots(backup.files, slot.files, release);
+        ASSERT_EQ(changes.size(), 1u) << ::testing::PrintToString(changeTexts(changes));
+        EXPECT_EQ(changes[0].file, kind.file);
+        EXPECT_EQ(changes[0].number, 3u);
+        EXPECT_EQ(changes[0].field, name);
+        pokeByte(path, offset, was);
+      }
+    }
+  }
+}
+
+TEST(SlotDiff, AFileMissingOrCutShortStopsItBeforeAnyChangeIsReported) {
+  struct Case {
+    const char* what;
+    std::function<void(const SavegameFiles&)> spoil;  // of the backup
+  };
+  const Case cases[] = {
+      {"the general data file missing", [](const SavegameFiles& f) { std::filesystem::remove(f.generalDataPath); }},
+      {"the manager file missing", [](const SavegameFiles& f) { std::filesystem::remove(f.managerDataPath); }},
+      {"the player file ending inside its last record",
+       [](const SavegameFiles& f) {
+         std::filesystem::resize_file(f.playerDataPath, std::filesystem::file_size(f.playerDataPath) - 1);
+       }},
+      {"the team file ending inside its last record",
+       [](const SavegameFiles& f) {
+         std::filesystem::resize_file(f.teamDataPath, std::filesystem::file_size(f.teamDataPath) - 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Slot slot;
+    const Backup backup(slot);
+    // A change in the first player: without the walk first it would be reported before the failure.
+    ASSERT_EQ(slot.run({"set", "player", "0", "caps=" + std::string(slot.show("player", 0).at("caps") == "9" ? "10" : "9")}).status, 0);
+    c.spoil(backup.files);
+    std::vector<SlotChange> reported;
+    EXPECT_THROW(diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& ch) { reported.push_back(ch); }),
+                 rt::IoError);
+    EXPECT_TRUE(reported.empty()) << changeText(reported.front());
   }
 }
 

@@ -135,6 +135,12 @@ const std::vector<SaveCase>& saveCases() {
        {}},
       {"years above 255 store 255", Joe, [](ManagerEdits& e) { e.yearsAsManager = 2500; },
        {{Joe, &manager::yearsAsManager, 255}}, {}, {}},
+      {"reputation below 1 stores 1, years below 0 store 0", Joe,
+       [](ManagerEdits& e) {
+         e.reputation = -3;
+         e.yearsAsManager = -1;
+       },
+       {{Joe, &manager::yearsAsManager, 0}, {Joe, &manager::reputation, 1}}, {}, {}},
       {"no nationality, formation or style chosen leaves their bytes", Quinn,
        [](ManagerEdits& e) {
          e.nationality.reset();

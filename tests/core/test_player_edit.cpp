@@ -71,19 +71,20 @@ std::set<std::size_t> editorFieldOffsets() {
 
 /// Every value changed to another in-range value.
 PlayerEditValues allChanged(PlayerEditValues v) {
-  v.nationality = 258;
-  for (int* n : {&v.caps, &v.goals, &v.birthDay, &v.birthMonth, &v.currentSkill, &v.potentialSkill, &v.contractDay,
-                 &v.contractMonth, &v.condition, &v.domesticBans, &v.suspensionDay, &v.suspensionMonth,
-                 &v.suspensionYear, &v.europeanBans, &v.internationalBans})
-    *n += 1;
-  v.birthYear += 1;
-  v.contractYear += 1;
-  v.wages += 257;  // both bytes change
+  v[player::nationality] = 258;
+  for (const Field& f : {player::caps, player::goals, player::birthDay, player::birthMonth, player::currentSkill,
+                         player::potentialSkill, player::contractDay, player::contractMonth, player::condition,
+                         player::domesticBans, player::suspensionDay, player::suspensionMonth, player::suspensionYear,
+                         player::europeanBans, player::internationalBans})
+    *v[f] += 1;
+  *v[player::birthYear] += 1;
+  *v[player::contractYear] += 1;
+  *v[player::wages] += 257;  // both bytes change
   for (auto& r : v.ratings) r = (r + 1) % 3;
-  for (auto&& f : v.contractFlags) f = !f;
-  *v.transferStatus += 1;
-  *v.injury += 1;
-  v.periodOut += 1;
+  for (const Field& f : player::contractFlags) *v[f] = *v[f] ? 0 : 1;
+  *v[player::transferStatus] += 1;
+  *v[player::injury] += 1;
+  *v[player::periodOut] += 1;
   for (auto& s : v.skills) s += 1;
   return v;
 }
@@ -107,7 +108,7 @@ TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
   const Bytes before = fx.bytes();
 
   const auto values = loadPlayer(fx.data, fx.teams, fx.position);
-  EXPECT_FALSE(values.contractFlags[0]);
+  EXPECT_EQ(*values[player::contractFlags[0]], 0);
   EXPECT_EQ(values.ratings[3], 1);  // anchor
   EXPECT_EQ(values.ratings[9], 1);  // centre
   savePlayer(fx.data, fx.position, values);
@@ -128,18 +129,18 @@ TEST(PlayerEdit, ValuesTheFieldsCannotHoldAreStoredAsTheNearest) {
     std::uint8_t stored;
   };
   const Case cases[] = {
-      {"birth year 1899", [](auto& v) { v.birthYear = 1899; }, player::birthYear.offset, 0},
-      {"birth year 0", [](auto& v) { v.birthYear = 0; }, player::birthYear.offset, 0},
-      {"birth year 2156", [](auto& v) { v.birthYear = 2156; }, player::birthYear.offset, 255},
-      {"birth year 2500", [](auto& v) { v.birthYear = 2500; }, player::birthYear.offset, 255},
-      {"birth year 2155", [](auto& v) { v.birthYear = 2155; }, player::birthYear.offset, 255},
-      {"contract year 1900", [](auto& v) { v.contractYear = 1900; }, player::contractYear.offset, 0},
-      {"contract year 2400", [](auto& v) { v.contractYear = 2400; }, player::contractYear.offset, 255},
-      {"contract year 1000", [](auto& v) { v.contractYear = 1000; }, player::contractYear.offset, 0},
-      {"period out 256", [](auto& v) { v.periodOut = 256; }, player::periodOut.offset, 255},
-      {"period out 2^31-1", [](auto& v) { v.periodOut = 2147483647; }, player::periodOut.offset, 255},
-      {"period out -1", [](auto& v) { v.periodOut = -1; }, player::periodOut.offset, 0},
-      {"period out 255", [](auto& v) { v.periodOut = 255; }, player::periodOut.offset, 255},
+      {"birth year 1899", [](auto& v) { v[player::birthYear] = 1899; }, player::birthYear.offset, 0},
+      {"birth year 0", [](auto& v) { v[player::birthYear] = 0; }, player::birthYear.offset, 0},
+      {"birth year 2156", [](auto& v) { v[player::birthYear] = 2156; }, player::birthYear.offset, 255},
+      {"birth year 2500", [](auto& v) { v[player::birthYear] = 2500; }, player::birthYear.offset, 255},
+      {"birth year 2155", [](auto& v) { v[player::birthYear] = 2155; }, player::birthYear.offset, 255},
+      {"contract year 1900", [](auto& v) { v[player::contractYear] = 1900; }, player::contractYear.offset, 0},
+      {"contract year 2400", [](auto& v) { v[player::contractYear] = 2400; }, player::contractYear.offset, 255},
+      {"contract year 1000", [](auto& v) { v[player::contractYear] = 1000; }, player::contractYear.offset, 0},
+      {"period out 256", [](auto& v) { v[player::periodOut] = 256; }, player::periodOut.offset, 255},
+      {"period out 2^31-1", [](auto& v) { v[player::periodOut] = 2147483647; }, player::periodOut.offset, 255},
+      {"period out -1", [](auto& v) { v[player::periodOut] = -1; }, player::periodOut.offset, 0},
+      {"period out 255", [](auto& v) { v[player::periodOut] = 255; }, player::periodOut.offset, 255},
   };
   for (const auto& c : cases) {
     PlayerFixture fx(test::inRangePlayerBlock());
@@ -163,13 +164,13 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
   };
 #define FB_INT_ROW(member, value, ...)                                                                  \
   Row {                                                                                                 \
-    #member, [](PlayerEditValues& v, std::int64_t x) { v.member = static_cast<int>(x); },               \
-        [](const PlayerEditValues& v) -> std::int64_t { return v.member; }, value, { __VA_ARGS__ }      \
+    #member, [](PlayerEditValues& v, std::int64_t x) { v[player::member] = x; },                      \
+        [](const PlayerEditValues& v) -> std::int64_t { return *v[player::member]; }, value, { __VA_ARGS__ } \
   }
   const Bytes base = test::inRangePlayerBlock();
   std::vector<Row> rows{
-      {"nationality", [](auto& v, auto x) { v.nationality = static_cast<std::uint16_t>(x); },
-       [](const auto& v) -> std::int64_t { return *v.nationality; }, 258, {{8, 0x02}, {9, 0x01}}},
+      {"nationality", [](auto& v, auto x) { v[player::nationality] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::nationality]; }, 258, {{8, 0x02}, {9, 0x01}}},
       FB_INT_ROW(caps, 201, {10, 201}),
       FB_INT_ROW(goals, 99, {14, 99}),
       FB_INT_ROW(birthDay, 3, {23, 3}),
@@ -181,12 +182,12 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
       FB_INT_ROW(contractDay, 1, {79, 1}),
       FB_INT_ROW(contractMonth, 12, {80, 12}),
       FB_INT_ROW(contractYear, 2003, {81, 103}),
-      {"transferStatus", [](auto& v, auto x) { v.transferStatus = static_cast<int>(x); },
-       [](const auto& v) -> std::int64_t { return *v.transferStatus; }, 5, {{129, 5}}},
+      {"transferStatus", [](auto& v, auto x) { v[player::transferStatus] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::transferStatus]; }, 5, {{129, 5}}},
       FB_INT_ROW(condition, 55, {168, 55}),
-      {"injury", [](auto& v, auto x) { v.injury = static_cast<int>(x); },
-       [](const auto& v) -> std::int64_t { return *v.injury; }, 77, {{172, 77}}},
-      {"periodOut", [](auto& v, auto x) { v.periodOut = x; }, [](const auto& v) { return v.periodOut; }, 200,
+      {"injury", [](auto& v, auto x) { v[player::injury] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::injury]; }, 77, {{172, 77}}},
+      {"periodOut", [](auto& v, auto x) { v[player::periodOut] = x; }, [](const auto& v) { return *v[player::periodOut]; }, 200,
        {{174, 200}}},
       FB_INT_ROW(domesticBans, 9, {181, 9}),
       FB_INT_ROW(suspensionDay, 0, {182, 0}),
@@ -199,8 +200,8 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
   for (std::size_t i = 0; i < player::contractFlags.size(); ++i) {
     const auto& f = player::contractFlags[i];
     const bool wasSet = base[f.offset] == 1;
-    rows.push_back({std::string(f.name), [i](auto& v, auto x) { v.contractFlags[i] = x != 0; },
-                    [i](const auto& v) -> std::int64_t { return v.contractFlags[i]; }, wasSet ? 0 : 1,
+    rows.push_back({std::string(f.name), [i](auto& v, auto x) { v[player::contractFlags[i]] = x != 0 ? 1 : 0; },
+                    [i](const auto& v) -> std::int64_t { return *v[player::contractFlags[i]]; }, wasSet ? 0 : 1,
                     {{f.offset, static_cast<std::uint8_t>(wasSet ? 0 : 1)}}});
   }
   for (std::size_t i = 0; i < player::skillCount; ++i) {
@@ -258,9 +259,9 @@ TEST(PlayerEdit, SaveWithoutChosenListEntriesLeavesThoseBytes) {
   PlayerFixture fx(block);
   const Bytes before = fx.bytes();
   auto values = allChanged(loadPlayer(fx.data, fx.teams, fx.position));
-  values.nationality.reset();
-  values.transferStatus.reset();
-  values.injury.reset();
+  values[player::nationality].reset();
+  values[player::transferStatus].reset();
+  values[player::injury].reset();
   savePlayer(fx.data, fx.position, values);
   const auto changed = fx.changedOffsets(before);
   for (const std::size_t untouched : {8, 9, 129, 172}) EXPECT_EQ(changed.count(untouched), 0u) << untouched;

@@ -210,7 +210,7 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
   for (std::uint32_t p = 0; p < options.players; ++p) {
     const std::uint32_t at = readPlayerIndexRecord(files.playerIndexPath, p).recordPosition;
     const PlayerEditValues values = loadPlayer(files.playerDataPath, files.teamIndexPath, at);
-    ASSERT_TRUE(values.nationality.has_value());
+    ASSERT_TRUE(values[player::nationality].has_value());
     savePlayer(files.playerDataPath, at, values);
   }
   for (std::uint32_t k = 0; k < options.teams; ++k) {

@@ -17,37 +17,55 @@ using test::TeamFile;
 
 constexpr Release allReleases[] = {Release::v156, Release::v200, Release::Italian};
 
+/// @p values[fields[i]] = @p numbers[i] for every i.
+template <class Number, std::size_t N>
+void setAll(TeamEditValues& values, const std::array<Field, N>& fields, const std::array<Number, N>& numbers) {
+  for (std::size_t i = 0; i < N; ++i) values[fields[i]] = numbers[i];
+}
+template <std::size_t N>
+void setAll(TeamEditValues& values, const std::array<Field, N>& fields, const std::int64_t (&numbers)[N]) {
+  for (std::size_t i = 0; i < N; ++i) values[fields[i]] = numbers[i];
+}
+
+/// values[fields[i]] for every i.
+template <std::size_t N>
+std::array<std::int64_t, N> getAll(const TeamEditValues& values, const std::array<Field, N>& fields) {
+  std::array<std::int64_t, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = *values[fields[i]];
+  return out;
+}
+
 /// Puts the stored form of @p values into team @p t of @p file: the bytes a
 /// save of those values must leave behind.
 void store(TeamFile& file, std::size_t t, const TeamEditValues& values) {
-  for (std::size_t i = 0; i < 4; ++i) file.set(t, team::shirtColorFields[i], values.colorCodes[i]);
-  file.set(t, team::popularity, values.popularity);
-  file.set(t, team::flexibility, values.flexibility);
-  if (values.formation) file.set(t, team::formation, *values.formation);
-  if (values.style) file.set(t, team::style, *values.style);
-  file.set(t, team::stadiumCapacity, values.stadium);
-  file.set(t, team::seaters, values.seaters);
-  file.set(t, team::supporters, values.supporters);
-  file.set(t, team::startingBalance, values.startingBalance);
-  for (std::size_t i = 0; i < 5; ++i) file.set(t, team::incomeFields[i], values.income[i]);
+  for (std::size_t i = 0; i < 4; ++i) file.set(t, team::shirtColorFields[i], *values[team::shirtColorFields[i]]);
+  file.set(t, team::popularity, *values[team::popularity]);
+  file.set(t, team::flexibility, *values[team::flexibility]);
+  if (values[team::formation]) file.set(t, team::formation, *values[team::formation]);
+  if (values[team::style]) file.set(t, team::style, *values[team::style]);
+  file.set(t, team::stadiumCapacity, *values[team::stadiumCapacity]);
+  file.set(t, team::seaters, *values[team::seaters]);
+  file.set(t, team::supporters, *values[team::supporters]);
+  file.set(t, team::startingBalance, *values[team::startingBalance]);
+  for (std::size_t i = 0; i < 5; ++i) file.set(t, team::incomeFields[i], *values[team::incomeFields[i]]);
   for (std::size_t i = 0; i < 4; ++i)
-    file.set(t, team::expenditureFields[i], -static_cast<std::int64_t>(values.expenditure[i]));
+    file.set(t, team::expenditureFields[i], -static_cast<std::int64_t>(*values[team::expenditureFields[i]]));
 }
 
 /// Every value at the edge of its control's range or list.
 TeamEditValues edgeValues() {
   TeamEditValues v;
-  v.colorCodes = {1, 2, 6, 45};
-  v.popularity = 20;
-  v.flexibility = 1;
-  v.formation = 16;
-  v.style = 2;
-  v.stadium = 16000000;
-  v.seaters = 0;
-  v.supporters = 255;
-  v.startingBalance = -1000;
-  v.income = {100, 200, 300, -256, INT_MAX};
-  v.expenditure = {-50, 0, 7, INT_MIN + 1};
+  setAll(v, team::shirtColorFields, {1, 2, 6, 45});
+  v[team::popularity] = 20;
+  v[team::flexibility] = 1;
+  v[team::formation] = 16;
+  v[team::style] = 2;
+  v[team::stadiumCapacity] = 16000000;
+  v[team::seaters] = 0;
+  v[team::supporters] = 255;
+  v[team::startingBalance] = -1000;
+  setAll(v, team::incomeFields, {100, 200, 300, -256, INT_MAX});
+  setAll(v, team::expenditureFields, {-50, 0, 7, INT_MIN + 1});
   return v;
 }
 
@@ -83,17 +101,17 @@ TEST(TeamEdit, SaveWritesOnlyTheEditorsFieldsOfTheChosenTeam) {
     slot.write(file.bytes);
 
     TeamEditValues changed;
-    changed.colorCodes = {28, 8, 2, 1};
-    changed.popularity = 7;
-    changed.flexibility = 13;
-    changed.formation = 0;
-    changed.style = 1;
-    changed.stadium = 54321;
-    changed.seaters = 12345;
-    changed.supporters = 126;
-    changed.startingBalance = 2000000000;
-    changed.income = {1, 2, 3, 4, 5};
-    changed.expenditure = {-1, -2, -3, 1000};
+    setAll(changed, team::shirtColorFields, {28, 8, 2, 1});
+    changed[team::popularity] = 7;
+    changed[team::flexibility] = 13;
+    changed[team::formation] = 0;
+    changed[team::style] = 1;
+    changed[team::stadiumCapacity] = 54321;
+    changed[team::seaters] = 12345;
+    changed[team::supporters] = 126;
+    changed[team::startingBalance] = 2000000000;
+    setAll(changed, team::incomeFields, {1, 2, 3, 4, 5});
+    setAll(changed, team::expenditureFields, {-1, -2, -3, 1000});
     saveTeam(slot.path, file.positions[2], release, changed);
 
     TeamFile expected = file;
@@ -109,10 +127,10 @@ TEST(TeamEdit, AmountsAreFourByteTwosComplementAndExpendituresAreStoredNegated) 
   slot.write(file.bytes);
   const std::uint32_t p = file.positions[0];
   TeamEditValues values = loadTeam(slot.path, p, Release::v200);
-  values.stadium = 16000000;
-  values.income[0] = -256;
-  values.expenditure[0] = 1000;  // shown 1000: stored −1000
-  values.expenditure[1] = -1000;
+  values[team::stadiumCapacity] = 16000000;
+  values[team::incomeFields[0]] = -256;
+  values[team::expenditureFields[0]] = 1000;  // shown 1000: stored −1000
+  values[team::expenditureFields[1]] = -1000;
   saveTeam(slot.path, p, Release::v200, values);
 
   const Bytes after = slot.read();
@@ -125,9 +143,9 @@ TEST(TeamEdit, AmountsAreFourByteTwosComplementAndExpendituresAreStoredNegated) 
   EXPECT_SAME_BYTES(bytesAt(team::playerBonuses.offset, 4), (Bytes{0xE8, 0x03, 0x00, 0x00}));
 
   const TeamEditValues reloaded = loadTeam(slot.path, p, Release::v200);
-  EXPECT_EQ(reloaded.income[0], -256);
-  EXPECT_EQ(reloaded.expenditure[0], 1000);
-  EXPECT_EQ(reloaded.expenditure[1], -1000);
+  EXPECT_EQ(*reloaded[team::incomeFields[0]], -256);
+  EXPECT_EQ(*reloaded[team::expenditureFields[0]], 1000);
+  EXPECT_EQ(*reloaded[team::expenditureFields[1]], -1000);
 }
 
 TEST(TeamEdit, TheMostNegativeExpenditureSurvivesNegationBothWays) {
@@ -136,7 +154,7 @@ TEST(TeamEdit, TheMostNegativeExpenditureSurvivesNegationBothWays) {
   Slot slot;
   slot.write(file.bytes);
   const TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::v156);
-  EXPECT_EQ(values.expenditure[3], INT_MIN);
+  EXPECT_EQ(*values[team::expenditureFields[3]], INT_MIN);
   saveTeam(slot.path, file.positions[0], Release::v156, values);
   EXPECT_SAME_BYTES(slot.read(), file.bytes);
 }
@@ -155,11 +173,11 @@ TEST(TeamEdit, ValuesWithoutAListEntryOrColourGoBackAsTheyCame) {
   slot.write(file.bytes);
 
   TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::Italian);
-  EXPECT_EQ(values.colorCodes, (std::array<int, 4>{0, -127, 128, 73}));
-  EXPECT_EQ(values.formation, std::optional<std::uint8_t>(200));
+  EXPECT_EQ(getAll(values, team::shirtColorFields), (std::array<std::int64_t, 4>{0, -127, 128, 73}));
+  EXPECT_EQ(values[team::formation], std::optional<std::int64_t>(200));
   // The window offers no entry for them: nothing chosen leaves the bytes.
-  values.formation.reset();
-  values.style.reset();
+  values[team::formation].reset();
+  values[team::style].reset();
   saveTeam(slot.path, file.positions[0], Release::Italian, values);
   EXPECT_SAME_BYTES(file.bytes, slot.read());
 }
@@ -169,12 +187,12 @@ TEST(TeamEdit, OutOfRangeNumbersAreCutToTheirField) {
   Slot slot;
   slot.write(file.bytes);
   TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::v200);
-  values.popularity = 0x1234;       // a u8 keeps its low byte
-  values.stadium = 0x01ABCDEF;      // a u24 keeps three bytes
+  values[team::popularity] = 0x1234;       // a u8 keeps its low byte
+  values[team::stadiumCapacity] = 0x01ABCDEF;      // a u24 keeps three bytes
   saveTeam(slot.path, file.positions[0], Release::v200, values);
   const TeamEditValues reloaded = loadTeam(slot.path, file.positions[0], Release::v200);
-  EXPECT_EQ(reloaded.popularity, 0x34);
-  EXPECT_EQ(reloaded.stadium, 0xABCDEF);
+  EXPECT_EQ(*reloaded[team::popularity], 0x34);
+  EXPECT_EQ(*reloaded[team::stadiumCapacity], 0xABCDEF);
   const Bytes after = slot.read();
   EXPECT_EQ(after[file.positions[0] + team::stadiumCapacity.end()], file.bytes[file.positions[0] + 60]);
 }
@@ -257,9 +275,9 @@ TEST(TeamEdit, CalculateAddsIncomesAndShownExpendituresIn32Bits) {
   };
   for (const auto& c : cases) {
     TeamEditValues values;
-    values.income = c.income;
-    values.expenditure = c.expenditure;
-    values.startingBalance = c.startingBalance;
+    setAll(values, team::incomeFields, c.income);
+    setAll(values, team::expenditureFields, c.expenditure);
+    values[team::startingBalance] = c.startingBalance;
     const TeamFinances finances = calculateFinances(values);
     EXPECT_EQ(finances.profit, c.profit);
     EXPECT_EQ(finances.balance, c.balance);
@@ -277,7 +295,7 @@ TEST(TeamEdit, ChoosingATeamShowsTheWorkedExampleProfit) {
   Slot slot;
   slot.write(file.bytes);
   const TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::v156);
-  EXPECT_EQ(values.expenditure, (std::array<std::int32_t, 4>{-50, 0, 0, 0}));
+  EXPECT_EQ(getAll(values, team::expenditureFields), (std::array<std::int64_t, 4>{-50, 0, 0, 0}));
   const TeamFinances finances = calculateFinances(values);
   EXPECT_EQ(finances.profit, 550);
   EXPECT_EQ(finances.balance, 1550);

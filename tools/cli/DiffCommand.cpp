@@ -71,13 +71,13 @@ std::string changeLine(std::string_view kind, std::uint32_t number, std::string_
 
 void printSlotDiff(const std::string& fromDirectory, int slot, const SavegameFiles& now, Release release, bool json,
                    std::ostream& out) {
-  for (const SlotChange& change : diffSlots(savegameFiles(fromDirectory, slot), now, release)) {
+  diffSlots(savegameFiles(fromDirectory, slot), now, release, [&](const SlotChange& change) {
     if (json) {
       printJson(out, change);
     } else {
       printLine(out, change);
     }
-  }
+  });
 }
 
 }  // namespace fb::cli

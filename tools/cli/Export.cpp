@@ -40,7 +40,9 @@ private:
   std::size_t used_ = 0;
 };
 
-/// How one field's value comes out of a record's bytes, worked out once.
+/// How one field's value comes out of a record's bytes, worked out once: the
+/// plain numbers decoded as decodeValue decodes them, without its branch on
+/// the encoding.
 struct FieldStep {
   const FieldDescription* description;
   bool plain;      ///< a number or a reference, decoded here; else decodeListValue
@@ -98,10 +100,7 @@ void exportRecords(std::ostream& out, const ExportSource& source, Release releas
           decodeListValue({block.data(), extent}, data, indexed.recordPosition, release, *step.description, value);
           continue;
         }
-        value.number = step.decoder.decode(block.data());
-        const bool none = step.reference && value.number == team::none;
-        value.type = none ? Value::Type::Null : Value::Type::Number;
-        value.number = none ? 0 : value.number;
+        setNumber(value, step.decoder.decode(block.data()), step.reference);
       }
       char* at = output.room(format.bound(record));
       output.added(csv ? format.csvRow(at, record) : format.json(at, record));

@@ -2,7 +2,6 @@
 
 #include "cli/Suggest.h"
 #include "cli/UsageError.h"
-#include "editors/EditorRanges.h"
 #include "savegame/ManagerLayout.h"
 #include "savegame/PlayerLayout.h"
 #include "savegame/TeamFile.h"
@@ -18,98 +17,51 @@ namespace fb::cli {
 namespace {
 
 // ---------------------------------------------------------------------------
-// The tables
+// The tables: the schema's shown fields, in its order
 
-/// What `set` accepts for @p field: the editor control's range (none for a
-/// field without one) narrowed to what the field's bytes hold.
-ValueRange settable(std::span<const FieldControlRange> ranges, const Field& field) {
-  return settableRange(field, controlRange(ranges, field.name).value_or(noLimit));
+Shape shapeOf(const SchemaField& field) {
+  switch (field.kind) {
+    case FieldKind::RatingPairs: return Shape::Ratings;
+    case FieldKind::Skills: return Shape::Skills;
+    default: break;
+  }
+  if (field.count > 1) return Shape::Squad;
+  return isReference(field.kind) ? Shape::Reference : Shape::Number;
 }
 
-ValueRange groupRange(std::string_view group) {
-  const ValueRange control = controlRange(editor_ranges::player, group).value();
-  return {control.min, control.max};
+Setting settingOf(Access access) {
+  switch (access) {
+    case Access::Hidden:
+    case Access::ReadOnly: return Setting::ReadOnly;
+    case Access::InRange: return Setting::InRange;
+    case Access::NationalTeam: return Setting::NationalTeam;
+    case Access::ClubLink: return Setting::ClubLink;
+    case Access::NationalTeamLink: return Setting::NationalTeamLink;
+  }
+  return Setting::ReadOnly;
 }
 
-FieldDescription number(std::span<const FieldControlRange> ranges, const Field& field) {
-  return {field.name, Shape::Number, Setting::InRange, field, settable(ranges, field), {}};
+FieldDescription describe(const SchemaField& schemaField, Release release) {
+  FieldDescription d{schemaField.name, shapeOf(schemaField), settingOf(schemaField.access), {}, {}, schemaField.readOnlyWhy,
+                     &schemaField};
+  const bool single = d.shape == Shape::Number || d.shape == Shape::Reference;
+  if (single) d.field = schemaField.field(release);
+  if (d.shape == Shape::Ratings || d.shape == Shape::Skills) {
+    d.range = *schemaField.window;  // the range of each element
+  } else if (single && (d.setting == Setting::InRange)) {
+    d.range = schemaField.scriptRange();
+  } else if (single) {
+    d.range = fieldValueRange(d.field);  // read-only or a reference: whatever the bytes hold
+  }
+  return d;
 }
 
-/// @p description taking values from @p lowest up: what the game's files hold
-/// below the editor control's range.
-FieldDescription withLowest(FieldDescription description, std::int64_t lowest) {
-  description.range.min = lowest;
-  return description;
-}
-
-/// Player add writes wages 0, below the editor's 1..65000.
-constexpr std::int64_t addedPlayerWages = 0;
-
-FieldDescription readOnly(const Field& field, Shape shape, std::string_view why) {
-  return {field.name, shape, Setting::ReadOnly, field, fieldValueRange(field), why};
-}
-
-FieldDescription reference(const Field& field, Setting setting) {
-  return {field.name, Shape::Reference, setting, field, fieldValueRange(field), {}};
-}
-
-std::vector<FieldDescription> playerDescriptions() {
-  const auto& r = editor_ranges::player;
-  namespace p = fb::player;
-  std::vector<FieldDescription> s{
-      reference(p::nationality, Setting::NationalTeam),
-      number(r, p::caps),
-      readOnly(p::capsFixByte, Shape::Number, "fix-caps changes it"),
-      number(r, p::goals),
-      readOnly(p::club, Shape::Reference, "swap changes it"),
-      number(r, p::birthDay),
-      number(r, p::birthMonth),
-      number(r, p::birthYear),
-      {"positionRatings", Shape::Ratings, Setting::InRange, {}, groupRange("positionRatings"), {}},
-      number(r, p::currentSkill),
-      number(r, p::potentialSkill),
-      withLowest(number(r, p::wages), addedPlayerWages),
-      number(r, p::contractDay),
-      number(r, p::contractMonth),
-      number(r, p::contractYear),
-  };
-  for (const Field& flag : p::contractFlags) s.push_back(number(r, flag));
-  for (const Field* f : {&p::transferStatus, &p::condition, &p::injury, &p::periodOut, &p::domesticBans,
-                         &p::suspensionDay, &p::suspensionMonth, &p::suspensionYear, &p::europeanBans,
-                         &p::internationalBans})
-    s.push_back(number(r, *f));
-  s.push_back({"skills", Shape::Skills, Setting::InRange, {}, groupRange("skills"), {}});
-  return s;
-}
-
-std::vector<FieldDescription> teamDescriptions(Release release) {
-  const auto& r = editor_ranges::team;
-  namespace t = fb::team;
-  std::vector<FieldDescription> s{
-      readOnly(t::managerField(release), Shape::Reference, "set the manager's club or nationalTeam instead")};
-  // Every colour code 1..45: the swatches step over 3, 4 and 5, but the game stores them.
-  for (const Field& color : t::shirtColorFields) s.push_back(number(r, color));
-  for (const Field* f : {&t::popularity, &t::flexibility, &t::formation, &t::style, &t::stadiumCapacity,
-                         &t::seaters, &t::supporters, &t::startingBalance})
-    s.push_back(number(r, *f));
-  s.push_back({"squad", Shape::Squad, Setting::ReadOnly, {}, {}, "swap changes it"});
-  for (const Field& f : t::incomeFields) s.push_back(number(r, f));
-  for (const Field& f : t::expenditureFields) s.push_back(number(r, f));
-  return s;
-}
-
-std::vector<FieldDescription> managerDescriptions() {
-  const auto& r = editor_ranges::manager;
-  namespace m = fb::manager;
-  return {
-      reference(m::nationality, Setting::NationalTeam),
-      reference(m::club, Setting::ClubLink),
-      reference(m::nationalTeam, Setting::NationalTeamLink),
-      number(r, m::yearsAsManager),
-      number(r, m::reputation),
-      number(r, m::formation),
-      number(r, m::style),
-  };
+std::vector<FieldDescription> describeAll(const RecordSchema& schema, Release release) {
+  std::vector<FieldDescription> out;
+  for (const SchemaField& field : schema.fields) {
+    if (field.shown()) out.push_back(describe(field, release));
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -226,13 +178,21 @@ std::string_view kindName(RecordKind kind) {
   return {};
 }
 
-std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release) {
+const RecordSchema& recordSchema(RecordKind kind) {
   switch (kind) {
-    case RecordKind::Player: return playerDescriptions();
-    case RecordKind::Team: return teamDescriptions(release);
-    case RecordKind::Manager: return managerDescriptions();
+    case RecordKind::Player: return player::schema;
+    case RecordKind::Team: return team::schema;
+    case RecordKind::Manager: return manager::schema;
   }
-  return {};
+  return player::schema;
+}
+
+std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release) {
+  return describeAll(recordSchema(kind), release);
+}
+
+std::string fieldHelp(const FieldDescription& description) {
+  return description.schema == nullptr ? std::string() : schemaHelp(*description.schema);
 }
 
 std::vector<std::string_view> elementNames(Shape shape) {

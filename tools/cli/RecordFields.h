@@ -1,13 +1,15 @@
 #pragma once
 /// @file
-/// The fields the command-line tool shows and sets, per kind of record: their
-/// names (the layouts' own), how a value looks (a number, a reference that may
-/// be none, a list), and what `set` accepts. Offsets and encodings come from
-/// the layout headers, ranges from editors/EditorRanges.h.
+/// The fields the command-line tool shows and sets, per kind of record: a
+/// view of the record schemas (savegame/Schema.h) in the tool's terms: how a
+/// value looks (a number, a reference that may be none, a list), and what
+/// `set` accepts. Names, offsets, encodings, ranges and help all come from
+/// the schema.
 
 #include "runtime/ByteFile.h"
 #include "savegame/RecordField.h"
 #include "savegame/Release.h"
+#include "savegame/Schema.h"
 #include "savegame/TeamLayout.h"
 
 #include <cstdint>
@@ -63,7 +65,15 @@ struct FieldDescription {
   Field field{};                 ///< Number and Reference
   ValueRange range{};            ///< what `set` accepts for a number, a rating or a skill
   std::string_view readOnlyWhy;  ///< for ReadOnly: what changes it instead
+  const SchemaField* schema = nullptr;  ///< the schema's entry it views
 };
+
+/// The schema of @p kind's records.
+const RecordSchema& recordSchema(RecordKind kind);
+
+/// What the field means, as `fields` prints it: the schema's help, or for a
+/// list the positions and their texts.
+std::string fieldHelp(const FieldDescription& description);
 
 /// Every field of @p kind the tool shows, in file order.
 std::vector<FieldDescription> fieldDescriptions(RecordKind kind, Release release);
@@ -75,6 +85,13 @@ Value readValue(rt::ByteFile& file, std::uint32_t recordPosition, Release releas
 /// How many bytes from the record position the field @p description
 /// describes reaches (a squad: its count and its full capacity).
 std::uint32_t valueExtent(const FieldDescription& description, Release release);
+
+/// @p out as the value of a number, or of a reference, where 0xFFFF is none.
+inline void setNumber(Value& out, std::int64_t number, bool reference) {
+  const bool none = reference && isNone(number);
+  out.type = none ? Value::Type::Null : Value::Type::Number;
+  out.number = none ? 0 : number;
+}
 
 /// readValue from bytes already read (decodeListValue: for the lists): @p record holds the record's bytes from
 /// its record position on, at least valueExtent() of them. Fills @p out,
@@ -91,13 +108,7 @@ inline void decodeValue(std::span<const std::uint8_t> record, rt::ByteFile& file
     return;
   }
   out.list.clear();
-  out.number = getField(record, description.field);
-  out.type = Value::Type::Number;
-  // A team or manager number of 0xFFFF is none.
-  if (description.shape == Shape::Reference && out.number == team::none) {
-    out.type = Value::Type::Null;
-    out.number = 0;
-  }
+  setNumber(out, getField(record, description.field), description.shape == Shape::Reference);
 }
 
 /// The names of the elements of a Ratings or Skills list, in list order.
