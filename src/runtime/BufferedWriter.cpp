@@ -21,15 +21,15 @@ ByteFile openForRewrite(std::string path) {
 
 }  // namespace
 
-constexpr std::align_val_t kPageAlignment{4096};
+constexpr std::align_val_t pageAlignment{4096};
 
 BufferedWriter::BufferedWriter(std::string path, std::size_t capacity)
     : file_(openForRewrite(std::move(path))),
       capacity_(capacity),
-      buffer_(static_cast<std::uint8_t*>(::operator new[](capacity, kPageAlignment))) {}
+      buffer_(static_cast<std::uint8_t*>(::operator new[](capacity, pageAlignment))) {}
 
 void BufferedWriter::AlignedDelete::operator()(std::uint8_t* bytes) const noexcept {
-  ::operator delete[](bytes, kPageAlignment);
+  ::operator delete[](bytes, pageAlignment);
 }
 
 void BufferedWriter::appendAfterFlush(std::span<const std::uint8_t> bytes) {

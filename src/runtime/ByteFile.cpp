@@ -17,15 +17,15 @@ namespace fb::rt {
 
 namespace {
 
-constexpr std::size_t kRefillAlignment = 4096;
-static_assert(ByteFile::readAheadLength > kRefillAlignment);
-static_assert(ByteFile::readAheadLength % kRefillAlignment == 0);
+constexpr std::size_t refillAlignment = 4096;
+static_assert(ByteFile::readAheadLength > refillAlignment);
+static_assert(ByteFile::readAheadLength % refillAlignment == 0);
 /// The first fill of a file reads two pages, not a whole window: most handles
 /// read one record or a record count and close again. Two pages hold any
 /// view() from where a fill starts. A walk's later refills read whole windows.
-constexpr std::size_t kFirstFillLength = 2 * kRefillAlignment;
-static_assert(ByteFile::readAheadLength >= kFirstFillLength);
-constexpr std::align_val_t kWindowAlignment{kRefillAlignment};
+constexpr std::size_t firstFillLength = 2 * refillAlignment;
+static_assert(ByteFile::readAheadLength >= firstFillLength);
+constexpr std::align_val_t windowAlignment{refillAlignment};
 
 /// The window of the last file closed on this thread, kept for the next one:
 /// a fresh allocation of a window's size is new pages from the system, each
@@ -33,16 +33,16 @@ constexpr std::align_val_t kWindowAlignment{kRefillAlignment};
 /// An open walks seven files one after the other.
 class SpareWindow {
 public:
-  ~SpareWindow() { ::operator delete[](window_, kWindowAlignment); }
+  ~SpareWindow() { ::operator delete[](window_, windowAlignment); }
   std::uint8_t* take() {
     if (std::uint8_t* window = std::exchange(window_, nullptr)) return window;
     auto* window = static_cast<std::uint8_t*>(
-        ::operator new[](ByteFile::readAheadLength + ByteFile::viewSlack, kWindowAlignment));
+        ::operator new[](ByteFile::readAheadLength + ByteFile::viewSlack, windowAlignment));
     std::memset(window + ByteFile::readAheadLength, 0, ByteFile::viewSlack);
     return window;
   }
   void give(std::uint8_t* window) noexcept {
-    if (window_) ::operator delete[](window_, kWindowAlignment);
+    if (window_) ::operator delete[](window_, windowAlignment);
     window_ = window;
   }
 
@@ -299,7 +299,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   // cent faster than with refills from wherever the walk stood). When the walk
   // runs on past the window, the window's bytes from there on are moved to the
   // front and only what follows them is read, without a seek in a plain read.
-  const std::uint64_t start = at - at % kRefillAlignment;
+  const std::uint64_t start = at - at % refillAlignment;
   const std::uint64_t oldEnd = bufferStart_ + bufferLength_;
   const bool goesOn = bufferLength_ > 0 && start >= bufferStart_ && start < oldEnd;
   const std::size_t kept = goesOn ? static_cast<std::size_t>(oldEnd - start) : 0;
@@ -310,7 +310,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
   std::size_t carriedStart = noHeldStart;
   std::size_t carriedEnd = 0;
   if (goesOn && heldEnd_ > keptFrom) {
-    const std::size_t from = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
+    const std::size_t from = std::exchange(heldStart_, noHeldStart) / refillAlignment * refillAlignment;
     carriedStart = std::max(from, keptFrom) - keptFrom;
     carriedEnd = std::exchange(heldEnd_, 0) - keptFrom;
     if (from < keptFrom) writeWindowSpan(bufferStart_ + from, {buffer_.get() + from, keptFrom - from});
@@ -322,7 +322,7 @@ void ByteFile::fillBuffer(std::uint64_t at) {
     buffer_.reset(t_spareWindow.take());
   }
   if (goesOn) std::memmove(buffer_.get(), buffer_.get() + (start - bufferStart_), kept);
-  const std::size_t fillLength = firstFill && !batched_ ? kFirstFillLength : readAheadLength;
+  const std::size_t fillLength = firstFill && !batched_ ? firstFillLength : readAheadLength;
   bufferStart_ = start;
   bufferLength_ = kept;
   heldStart_ = carriedStart;
@@ -362,7 +362,7 @@ void ByteFile::readSlow(std::span<std::uint8_t> out) {
 
 std::span<const std::uint8_t> ByteFile::viewSlow(std::size_t n) {
   requireOpen();
-  if (n > kRefillAlignment) throw std::length_error("ByteFile::view: more than the read-ahead can show");
+  if (n > refillAlignment) throw std::length_error("ByteFile::view: more than the read-ahead can show");
   // A refill starts at most one alignment step before the position, so the
   // window then holds the n bytes unless the file ends first.
   if (!inBuffer(position_, n)) fillBuffer(position_);
@@ -460,9 +460,9 @@ void ByteFile::flushWindow() {
   // Widened to whole pages of the window (the bytes around the changes are
   // as they were read, and no other handle writes this file): a copy between
   // page-aligned addresses, of whole pages, is the fast one for the system.
-  const std::size_t start = std::exchange(heldStart_, noHeldStart) / kRefillAlignment * kRefillAlignment;
+  const std::size_t start = std::exchange(heldStart_, noHeldStart) / refillAlignment * refillAlignment;
   const std::size_t end =
-      std::min(bufferLength_, (std::exchange(heldEnd_, 0) + kRefillAlignment - 1) / kRefillAlignment * kRefillAlignment);
+      std::min(bufferLength_, (std::exchange(heldEnd_, 0) + refillAlignment - 1) / refillAlignment * refillAlignment);
   writeWindowSpan(bufferStart_ + start, {buffer_.get() + start, end - start});
 }
 
@@ -479,7 +479,7 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   requireOpen();
   if (bytes.empty()) return;
   bool held = batched_ && inBuffer(position_, bytes.size());
-  if (batched_ && !held && bytes.size() <= kRefillAlignment && bufferLength_ > 0) {
+  if (batched_ && !held && bytes.size() <= refillAlignment && bufferLength_ > 0) {
     // A walk's write just past the window: the window moves on to it, as the
     // walk's next read would make it, instead of writing through at once and
     // reading the same page back with the next window.

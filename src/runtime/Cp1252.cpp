@@ -8,7 +8,7 @@ namespace fb::rt {
 namespace {
 
 // Code points of the bytes 0x80..0x9F; the others equal their byte.
-constexpr char32_t kHighControlRange[32] = {
+constexpr char32_t highControlRange[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -31,7 +31,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::optional<std::uint8_t> byteOf(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<std::uint8_t>(cp);
   for (int i = 0; i < 32; ++i) {
-    if (kHighControlRange[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
+    if (highControlRange[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
   }
   return std::nullopt;
 }
@@ -39,7 +39,7 @@ std::optional<std::uint8_t> byteOf(char32_t cp) {
 }  // namespace
 
 char32_t cp1252CodePoint(unsigned char byte) {
-  return byte >= 0x80 && byte < 0xA0 ? kHighControlRange[byte - 0x80] : byte;
+  return byte >= 0x80 && byte < 0xA0 ? highControlRange[byte - 0x80] : byte;
 }
 
 std::string decodeCp1252(std::string_view bytes) {

@@ -13,7 +13,7 @@ namespace fb::rt {
 namespace {
 
 /// The pieces old bytes are read in.
-constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t pieceLength = 64 * 1024;
 
 /// The regular file at @p path, open for reading, when there is one that
 /// may be written (a file that could not be rewritten in place is not
@@ -58,8 +58,8 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::oldFileGoesOnWith(std::span<const std::uint8_t> bytes) {
   if (!old_ || old_->size() < matched_ + bytes.size()) return false;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    const std::size_t n = std::min(kPiece, bytes.size() - at);
+  for (std::size_t at = 0; at < bytes.size(); at += pieceLength) {
+    const std::size_t n = std::min(pieceLength, bytes.size() - at);
     piece_.resize(n);
     old_->seek(matched_ + at);
     old_->read(piece_);
@@ -71,8 +71,8 @@ bool FileReplacement::oldFileGoesOnWith(std::span<const std::uint8_t> bytes) {
 void FileReplacement::startTemporary() {
   temporary_.emplace(createTemporary(temporaryPath_));
   // The old file's bytes so far are the new file's too.
-  for (std::uint64_t at = 0; at < matched_; at += kPiece) {
-    piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, matched_ - at)));
+  for (std::uint64_t at = 0; at < matched_; at += pieceLength) {
+    piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceLength, matched_ - at)));
     old_->seek(at);
     old_->read(piece_);
     temporary_->write(piece_);

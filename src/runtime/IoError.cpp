@@ -11,9 +11,9 @@ namespace fb::rt {
 namespace {
 
 #ifdef EDQUOT
-constexpr int kQuotaExceeded = EDQUOT;
+constexpr int quotaExceeded = EDQUOT;
 #else
-constexpr int kQuotaExceeded = 0;  // no such errno here; 0 never fails a call
+constexpr int quotaExceeded = 0;  // no such errno here; 0 never fails a call
 #endif
 
 /// One run-time code: its message and the errno values that become it
@@ -24,21 +24,21 @@ struct CodeRow {
   std::array<int, 4> errnos;
 };
 
-constexpr CodeRow kCodes[] = {
+constexpr CodeRow codeRows[] = {
     {io_code::fileNotFound, "File not found", {ENOENT}},
     {io_code::invalidFilename, "Invalid filename", {ENOTDIR, ENAMETOOLONG}},
     {io_code::tooManyOpenFiles, "Too many open files", {EMFILE, ENFILE}},
     {io_code::accessDenied, "File access denied", {EACCES, EPERM, EROFS, EISDIR}},
     {io_code::invalidDrive, "Invalid drive", {}},
     {io_code::readBeyondEnd, "Read beyond end of file", {}},
-    {io_code::diskFull, "Disk full", {ENOSPC, kQuotaExceeded}},
+    {io_code::diskFull, "Disk full", {ENOSPC, quotaExceeded}},
     {io_code::fileNotOpen, "I/O error 103", {}},
     {io_code::invalidNumericInput, "Invalid numeric input", {}},
     {io_code::seekBeforeStart, "I/O error 131", {}},
 };
 
 constexpr bool codesBelowSystemBase() {
-  for (const auto& row : kCodes) {
+  for (const auto& row : codeRows) {
     if (row.code <= 0 || row.code >= io_code::systemErrorBase) return false;
   }
   return true;
@@ -48,7 +48,7 @@ static_assert(codesBelowSystemBase(), "a mapped errno must never look like a cod
 }  // namespace
 
 std::string ioMessage(int code) {
-  for (const auto& row : kCodes) {
+  for (const auto& row : codeRows) {
     if (row.code == code) return std::string(row.text);
   }
   return "I/O error " + std::to_string(code);
@@ -56,7 +56,7 @@ std::string ioMessage(int code) {
 
 int ioCodeFromErrno(int errnoValue) {
   if (errnoValue != 0) {
-    for (const auto& row : kCodes) {
+    for (const auto& row : codeRows) {
       for (const int value : row.errnos) {
         if (value == errnoValue) return row.code;
       }

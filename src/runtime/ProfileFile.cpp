@@ -39,14 +39,14 @@ struct Line {
   std::string ending;
 };
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
 
 /// The file's lines after its byte-order mark (kept apart in @p bom). A line
 /// ends at CR LF, LF or a CR alone, as editors on the three systems write them.
 std::vector<Line> splitLines(std::string_view content, std::string* bom = nullptr) {
-  if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-    if (bom) *bom = kUtf8Bom;
-    content.remove_prefix(kUtf8Bom.size());
+  if (content.substr(0, utf8Bom.size()) == utf8Bom) {
+    if (bom) *bom = utf8Bom;
+    content.remove_prefix(utf8Bom.size());
   }
   std::vector<Line> lines;
   std::size_t start = 0;

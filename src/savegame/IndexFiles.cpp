@@ -52,19 +52,19 @@ std::string getName(const std::uint8_t* record) { return std::string(nameView(re
 
 /// The name part copy of the builds: a whole number of words, cut to the
 /// part's length afterwards, so no branch on each name's length.
-constexpr std::size_t kCopyLength = ByteFile::viewSlack;
+constexpr std::size_t copyLength = ByteFile::viewSlack;
 
-/// kCopyLength bytes from @p from to @p to, a..z upper-cased.
+/// copyLength bytes from @p from to @p to, a..z upper-cased.
 void copyUpperAscii(std::uint8_t* to, const std::uint8_t* from) {
-  static_assert(kCopyLength % 16 == 0);
-  for (std::size_t k = 0; k < kCopyLength; k += 16) rt::upperAscii16(to + k, from + k);
+  static_assert(copyLength % 16 == 0);
+  for (std::size_t k = 0; k < copyLength; k += 16) rt::upperAscii16(to + k, from + k);
 }
 
 /// The name field of an index record (length byte, then up to 30 characters,
 /// zeros after them), built in place as name parts are read; finish() cuts it.
 /// A character that would make the name longer than 30 is dropped, so the
 /// field holds the first 30 characters of the full text. The copies write up
-/// to kCopyLength bytes past the field: the builders write the fields after
+/// to copyLength bytes past the field: the builders write the fields after
 /// it once the name is finished, and leave room past the record.
 class ListName {
 public:
@@ -82,13 +82,13 @@ public:
   /// view's slack lets the copy read whole words past the part's end.
   void appendNamePart(ByteFile& in) { appendText(viewNamePart(in)); }
 
-  /// Appends @p text, which may be read kCopyLength bytes from its start.
+  /// Appends @p text, which may be read copyLength bytes from its start.
   void appendText(std::span<const std::uint8_t> text) {
-    static_assert(indexNameLength <= kCopyLength);
+    static_assert(indexNameLength <= copyLength);
     if (upper_) {
       copyUpperAscii(this->text() + length_, text.data());
     } else {
-      std::memcpy(this->text() + length_, text.data(), kCopyLength);
+      std::memcpy(this->text() + length_, text.data(), copyLength);
     }
     length_ += std::min(text.size(), indexNameLength - length_);
   }
@@ -97,7 +97,7 @@ public:
 
   /// Writes the length byte and zeros after the text.
   void finish() {
-    std::memset(text() + length_, 0, kCopyLength);
+    std::memset(text() + length_, 0, copyLength);
     field_[0] = static_cast<std::uint8_t>(length_);
   }
 
@@ -110,7 +110,7 @@ private:
 };
 
 /// The room a record's build may write past the record (see ListName).
-constexpr std::size_t kRecordSlack = 1 + indexNameLength + kCopyLength;
+constexpr std::size_t recordSlack = 1 + indexNameLength + copyLength;
 
 std::uint32_t position32(const ByteFile& in) { return static_cast<std::uint32_t>(in.position()); }
 
@@ -132,7 +132,7 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, Progr
   rt::FileReplacement index(indexPath);  // a file that cannot be written fails before the walk
   // Records are handed on in pieces of about 64 KiB.
   constexpr std::size_t pieceLength = (64 * 1024 / RecordSize) * RecordSize;
-  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(pieceLength + kRecordSlack);
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(pieceLength + recordSlack);
   std::size_t used = 0;
   for (std::uint32_t i = 1; i <= count; ++i) {
     ticker.beforeNextRecord();
@@ -275,7 +275,7 @@ bool teamFileFits(const std::string& dataPath, Release release, std::optional<Ch
     // (a wrong release's walk stops early, leaving most never touched); the
     // slack takes what the walk writes past the last one.
     auto records =
-        std::make_unique_for_overwrite<std::uint8_t[]>((keep ? std::size_t{count} : 1) * teamIndexRecordSize + kRecordSlack);
+        std::make_unique_for_overwrite<std::uint8_t[]>((keep ? std::size_t{count} : 1) * teamIndexRecordSize + recordSlack);
     std::uint8_t* record = records.get();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (data.position() + (count - i) * shortestRecord > length) return false;

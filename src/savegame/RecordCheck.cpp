@@ -26,13 +26,13 @@ public:
   /// Appends @p text, a view from a ByteFile (ByteFile::viewSlack bytes past
   /// its end may be read), upper-cased a to z when asked.
   void append(std::span<const std::uint8_t> text, bool upper) {
-    static_assert(indexNameLength <= kCopy && kCopy <= rt::ByteFile::viewSlack);
+    static_assert(indexNameLength <= copyLength && copyLength <= rt::ByteFile::viewSlack);
     std::uint8_t* to = text_.data() + size_;
     if (upper) {
       rt::upperAscii16(to, text.data());
       rt::upperAscii16(to + 16, text.data() + 16);
     } else {
-      std::memcpy(to, text.data(), kCopy);
+      std::memcpy(to, text.data(), copyLength);
     }
     size_ += std::min(text.size(), indexNameLength - size_);
   }
@@ -43,8 +43,8 @@ public:
   std::string_view name() const { return {reinterpret_cast<const char*>(text_.data()), size_}; }
 
 private:
-  static constexpr std::size_t kCopy = 32;
-  std::array<std::uint8_t, indexNameLength + kCopy> text_{};
+  static constexpr std::size_t copyLength = 32;
+  std::array<std::uint8_t, indexNameLength + copyLength> text_{};
   std::size_t size_ = 0;
 };
 

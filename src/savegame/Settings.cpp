@@ -49,20 +49,20 @@ bool makeVirtualStoreCopy(const std::string& from, const std::string& copy) {
 SettingsWrite writeValue(const SettingsFiles& files, const char* key, const std::string& utf8) {
   const auto stored = rt::os::profileTextFromUtf8(utf8);
   const std::string target = isFile(files.virtualStore) ? files.virtualStore : files.file;
-  if (!stored) return {SettingsWriteStatus::notInCodePage, target};
+  if (!stored) return {SettingsWriteStatus::NotInCodePage, target};
   if (isFile(target) && rt::os::markedReadOnly(rt::toFsPath(target))) {
-    return {SettingsWriteStatus::unableToWrite, target};
+    return {SettingsWriteStatus::UnableToWrite, target};
   }
-  if (rt::writeProfileString(target, settingsSection, key, *stored)) return {SettingsWriteStatus::written, target};
-  if (target != files.file || files.virtualStore.empty()) return {SettingsWriteStatus::unableToWrite, target};
+  if (rt::writeProfileString(target, settingsSection, key, *stored)) return {SettingsWriteStatus::Written, target};
+  if (target != files.file || files.virtualStore.empty()) return {SettingsWriteStatus::UnableToWrite, target};
 
   // The Windows folder is not ours to write: the game's writes go to the
   // VirtualStore copy, so ours go there too.
   if (!makeVirtualStoreCopy(files.file, files.virtualStore) ||
       !rt::writeProfileString(files.virtualStore, settingsSection, key, *stored)) {
-    return {SettingsWriteStatus::unableToWrite, files.file};
+    return {SettingsWriteStatus::UnableToWrite, files.file};
   }
-  return {SettingsWriteStatus::written, files.virtualStore};
+  return {SettingsWriteStatus::Written, files.virtualStore};
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ SettingsWrite writeSettingsVersion(const SettingsFiles& files, const std::string
 }
 
 std::string settingsWriteMessage(const SettingsWrite& failed, const std::string& value) {
-  if (failed.status == SettingsWriteStatus::notInCodePage) {
+  if (failed.status == SettingsWriteStatus::NotInCodePage) {
     return "The folder \"" + value + "\" cannot be stored in " + failed.file + ": its name has a character that " +
            rt::os::profileEncodingName() + " has no byte for, so the game would read another folder. " +
            "Choose a folder whose name has none.";

@@ -44,14 +44,14 @@ std::string settingsFileToRead(const SettingsFiles& files);
 SavegameSettings readSavegameSettings(const SettingsFiles& files);
 
 enum class SettingsWriteStatus {
-  written,
-  unableToWrite,   ///< the file is read-only or cannot be written; nothing changed
-  notInCodePage,   ///< the value has a character the file's encoding cannot hold; nothing written
+  Written,
+  UnableToWrite,   ///< the file is read-only or cannot be written; nothing changed
+  NotInCodePage,   ///< the value has a character the file's encoding cannot hold; nothing written
 };
 struct SettingsWrite {
   SettingsWriteStatus status;
   std::string file;  ///< the file written, or the one that could not be
-  bool ok() const { return status == SettingsWriteStatus::written; }
+  bool ok() const { return status == SettingsWriteStatus::Written; }
 };
 
 /// Writes one key, changing only its line, into the file the game reads:

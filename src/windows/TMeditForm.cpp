@@ -43,10 +43,10 @@ fb::platform::SpinEdit* tableSpinEdit(QWidget* parent, const char* name, const f
   return edit;
 }
 
-constexpr int kComboWidth = 145;
-constexpr int kComboHeight = 21;
-constexpr int kLabelHeight = 15;
-constexpr int kEntryHeight = 15;
+constexpr int comboWidth = 145;
+constexpr int comboHeight = 21;
+constexpr int labelHeight = 15;
+constexpr int entryHeight = 15;
 
 /// Gives every entry of a drop-down list the same height.
 class EntryHeightDelegate final : public QStyledItemDelegate {
@@ -54,7 +54,7 @@ public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(kEntryHeight);
+    size.setHeight(entryHeight);
     return size;
   }
 };
@@ -84,14 +84,14 @@ QIcon prohibitionIcon() {
 /// A caption just above the control at @p x, @p controlY.
 QLabel* captionAbove(QWidget* parent, const QString& text, int x, int controlY) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(x, controlY - kLabelHeight - 1, 120, kLabelHeight);
+  label->setGeometry(x, controlY - labelHeight - 1, 120, labelHeight);
   return label;
 }
 
 /// A drop-down list of the window: its place, and entries 15 pixels high.
 template <class List>
 List* placeList(List* list, const char* name, int x, int y) {
-  placed(list, name, QRect(x, y, kComboWidth, kComboHeight));
+  placed(list, name, QRect(x, y, comboWidth, comboHeight));
   list->setItemDelegate(new EntryHeightDelegate(list));
   return list;
 }

@@ -27,7 +27,7 @@ using test::ByteBuilder;
 using test::Bytes;
 using test::TempDir;
 
-constexpr Release kReleases[] = {Release::v156, Release::v200, Release::Italian};
+constexpr Release allReleases[] = {Release::v156, Release::v200, Release::Italian};
 
 // ---------------------------------------------------------------------------
 // Fixture helpers
@@ -205,7 +205,7 @@ TEST(ManagerIndex, NamesUnchangedWithAlwaysOneBlankForEveryRelease) {
       {"abcdefghijklmnopqrstuvwxyzabcdef", "Long", "abcdefghijklmnopqrstuvwxyzabcd"},
       {"Bo", "", "Bo "},
   };
-  for (const Release release : kReleases) {
+  for (const Release release : allReleases) {
     SCOPED_TRACE(std::string(releaseText(release)));
     DataFile data(std::size(rows));
     for (const auto& row : rows) data.manager(row.first, row.second, release);
@@ -234,7 +234,7 @@ TEST(TeamIndex, FirstNamePartPositionsAndNationFlagForEveryRelease) {
       {"Athletic Club of the Long Valley", "ACLV", 7, "Athletic Club of the Long Vall"},
       {"", "", 0, ""},
   };
-  for (const Release release : kReleases) {
+  for (const Release release : allReleases) {
     SCOPED_TRACE(std::string(releaseText(release)));
     DataFile data(std::size(rows));
     for (const auto& row : rows) data.team(row.name, row.fourth, row.flag, release);
@@ -394,12 +394,12 @@ struct FailureRow {
 
 // What the index file held before a build: longer than any index built here,
 // so a build that does not cut the file leaves a tail behind.
-const Bytes kOldIndex(10 * teamIndexRecordSize + 7, 0x42);
+const Bytes oldIndex(10 * teamIndexRecordSize + 7, 0x42);
 
 enum class IndexBefore { Old, Directory, ReadOnly, FirstWriteFails };
 
 /// A build over @p data (nothing: no data file) into an index that held
-/// kOldIndex; afterwards the index holds @p recordsAfter records (nothing: it
+/// oldIndex; afterwards the index holds @p recordsAfter records (nothing: it
 /// is untouched) and the data file is as it was.
 FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data, IndexBefore before, int code,
                     std::optional<std::size_t> recordsAfter) {
@@ -414,7 +414,7 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                      std::filesystem::create_directory(dir.file("data.idx"));
                      return;
                    }
-                   test::writeFile(dir.file("data.idx"), kOldIndex);
+                   test::writeFile(dir.file("data.idx"), oldIndex);
                    if (before == IndexBefore::ReadOnly) {
                      readOnly->emplace(dir.file("data.idx"));
                      *whyNotRun = (*readOnly)->failure();
@@ -430,7 +430,7 @@ FailureRow buildRow(const char* what, IndexKind kind, std::optional<Bytes> data,
                    if (before == IndexBefore::Directory) return;
                    const Bytes index = test::readFile(dir.file("data.idx"));
                    if (!recordsAfter) {
-                     EXPECT_EQ(index, kOldIndex) << "the old index is untouched";
+                     EXPECT_EQ(index, oldIndex) << "the old index is untouched";
                    } else {
                      EXPECT_EQ(index.size(), *recordsAfter * indexRecordSize(kind));
                    }
@@ -529,7 +529,7 @@ TEST(IndexBuildFailures, RecordsBeforeAShortEndAreWrittenInFull) {
 // The game's files stay as they were
 
 TEST(IndexBuild, NeverWritesAGameFile) {
-  for (const Release release : kReleases) {
+  for (const Release release : allReleases) {
     SCOPED_TRACE(std::string(releaseText(release)));
     DataFile players(2), managers(2), teams(2);
     players.player("Ann", "One");

@@ -28,9 +28,9 @@ constexpr std::uint16_t none = team::none;
 enum TeamNo : std::uint16_t { Alpha, Bravo, Charlie, Delta, Echo };
 enum ManagerNo : std::uint16_t { Joe, Quinn, Free };
 
-const std::vector<test::TeamSpec> kTeams{
+const std::vector<test::TeamSpec> sampleTeams{
     {"Alpha", Joe, 0}, {"Bravo", Quinn, 0}, {"Charlie", none, 0}, {"Delta", Joe, 1}, {"Echo", none, 1}};
-const std::vector<test::ManagerSpec> kManagers{
+const std::vector<test::ManagerSpec> sampleManagers{
     {"Joe", "Smith", Delta, Alpha, Delta, 5, 50, 8, 1},
     {"Quinn", "Quade", Echo, Bravo, none, 12, 200, 16, 2},
     {"Free", "Agent", Delta, none, none, 0, 1, 0, 0},
@@ -159,13 +159,13 @@ TEST_P(ManagerSave, EachCaseChangesExactlyItsBytesInBothFiles) {
   for (const SaveCase& c : saveCases()) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    const ManagerSavegame game(dir, GetParam(), kTeams, kManagers);
+    const ManagerSavegame game(dir, GetParam(), sampleTeams, sampleManagers);
     Bytes expectedManagers = game.managerData;
     Bytes expectedTeams = game.teamData;
     for (const auto& m : c.managerChanges) game.setManagerField(expectedManagers, m.manager, *m.field, m.value);
     for (const auto& t : c.teamChanges) game.setTeamManager(expectedTeams, t.team, t.manager);
 
-    ManagerEdits edits = editsAsLoaded(kManagers[c.manager]);
+    ManagerEdits edits = editsAsLoaded(sampleManagers[c.manager]);
     c.edit(edits);
     std::vector<std::string> said;
     EXPECT_TRUE(saveManager(game.files, c.manager, c.manager, edits, [&](const std::string& s) { said.push_back(s); }));
@@ -178,10 +178,10 @@ TEST_P(ManagerSave, EachCaseChangesExactlyItsBytesInBothFiles) {
 
 TEST_P(ManagerSave, WithoutChangeWritesOnlyTheManagersPlainFields) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, GetParam(), kTeams, kManagers);
+  const ManagerSavegame game(dir, GetParam(), sampleTeams, sampleManagers);
   rt::fault_injection::clear();
   std::vector<std::string> said;
-  ASSERT_TRUE(saveManager(game.files, Joe, Joe, editsAsLoaded(kManagers[Joe]),
+  ASSERT_TRUE(saveManager(game.files, Joe, Joe, editsAsLoaded(sampleManagers[Joe]),
                           [&](const std::string& s) { said.push_back(s); }));
   // nationality (2 bytes), years, reputation, formation, style: no team byte.
   EXPECT_EQ(rt::fault_injection::writesSeen(), 6);
@@ -201,8 +201,8 @@ TEST(ManagerSaveGuard, ForAnotherManagerThanLoadedWritesNothingAndSaysSo) {
   const std::optional<std::uint16_t> loaded[] = {std::nullopt, Quinn};
   for (const auto& loadedManager : loaded) {
     test::TempDir dir;
-    const ManagerSavegame game(dir, Release::v200, kTeams, kManagers);
-    ManagerEdits edits = editsAsLoaded(kManagers[Quinn]);  // Quinn's choices ...
+    const ManagerSavegame game(dir, Release::v200, sampleTeams, sampleManagers);
+    ManagerEdits edits = editsAsLoaded(sampleManagers[Quinn]);  // Quinn's choices ...
     edits.club = changed(Bravo, Charlie);
     rt::fault_injection::clear();
     std::vector<std::string> said;
@@ -217,8 +217,8 @@ TEST(ManagerSaveGuard, ForAnotherManagerThanLoadedWritesNothingAndSaysSo) {
 
 TEST(ManagerSaveFailure, FailureInsideLinkKeepsTheManagersFieldAndLeavesTheTeamSide) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::v200, kTeams, kManagers);
-  ManagerEdits edits = editsAsLoaded(kManagers[Joe]);
+  const ManagerSavegame game(dir, Release::v200, sampleTeams, sampleManagers);
+  ManagerEdits edits = editsAsLoaded(sampleManagers[Joe]);
   edits.club = changed(Alpha, Bravo);
   // Writes: nationality 1-2, club 3-4, then the first byte into Alpha fails.
   rt::fault_injection::failNthWrite(5);
@@ -240,7 +240,7 @@ TEST(ManagerSaveFailure, FailureInsideLinkKeepsTheManagersFieldAndLeavesTheTeamS
 
 TEST(ManagerLinks, SecondHandleWriteOnTheBytesFJustWroteWins) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::v200, kTeams, kManagers);
+  const ManagerSavegame game(dir, Release::v200, sampleTeams, sampleManagers);
   {
     rt::ByteFile f(game.files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
     EditedManager joe{f, Joe, game.managerPositions[Joe]};
@@ -257,7 +257,7 @@ TEST(ManagerLinks, SecondHandleWriteOnTheBytesFJustWroteWins) {
 
 TEST(ManagerLinks, PathFormsOpenTheirOwnHandle) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::Italian, kTeams, kManagers);
+  const ManagerSavegame game(dir, Release::Italian, sampleTeams, sampleManagers);
   std::vector<std::string> said;
   linkTeam(game.files, Free, TeamLink::NationalTeam, Echo, std::nullopt, [&](const std::string& s) { said.push_back(s); });
   unlinkTeam(game.files, Quinn, TeamLink::Club, Bravo);
@@ -274,7 +274,7 @@ TEST(ManagerLinks, PathFormsOpenTheirOwnHandle) {
 
 TEST(ManagerLinks, ItalianTeamManagerFieldSitsAt24) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::Italian, kTeams, kManagers);
+  const ManagerSavegame game(dir, Release::Italian, sampleTeams, sampleManagers);
   unlinkTeam(game.files, Joe, TeamLink::Club, Alpha);
   const auto p = game.teamPositions[Alpha];
   EXPECT_EQ(test::differingOffsets(game.teamData, test::readFile(game.files.teamDataPath)),
@@ -286,7 +286,7 @@ TEST(ManagerLinks, ItalianTeamManagerFieldSitsAt24) {
 // found at a wrong offset and the move below hits the wrong bytes.
 TEST(ManagerLinks, ItalianMoveThroughBuiltIndexesHitsTheRightManagers) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::Italian, kTeams, kManagers);
+  const ManagerSavegame game(dir, Release::Italian, sampleTeams, sampleManagers);
   ManagerFiles files = game.files;
   files.managerIndexPath = dir.file("built-mgdata.idx");
   files.teamIndexPath = dir.file("built-tmdata.idx");
@@ -307,7 +307,7 @@ TEST(ManagerLinks, ItalianMoveThroughBuiltIndexesHitsTheRightManagers) {
 
 TEST(ManagerLinks, LookupsReadTheIndexRecords) {
   test::TempDir dir;
-  const ManagerSavegame game(dir, Release::v156, kTeams, kManagers);
+  const ManagerSavegame game(dir, Release::v156, sampleTeams, sampleManagers);
   EXPECT_EQ(getMfpos(game.files.managerIndexPath, Free), game.managerPositions[Free]);
   EXPECT_EQ(getTfpos(game.files.teamIndexPath, Echo), game.teamPositions[Echo]);
   EXPECT_EQ(getTname(game.files.teamIndexPath, Charlie), "Charlie");
@@ -324,11 +324,11 @@ TEST(ManagerLinks, LookupsReadTheIndexRecords) {
 
 TEST(ManagerLoad, ShowsTheStoredValuesAndTheLinkedTeamsNames) {
   test::TempDir dir;
-  auto managers = kManagers;
+  auto managers = sampleManagers;
   managers[Free].club = Alpha;  // team 0 is a real team; only 0xFFFF is none
   managers[Free].reputation = 0;
   managers[Free].formation = 17;  // past the end of the list
-  const ManagerSavegame game(dir, Release::Italian, kTeams, managers);
+  const ManagerSavegame game(dir, Release::Italian, sampleTeams, managers);
 
   const ManagerShown joe = loadManager(game.files, Joe);
   EXPECT_EQ(joe.nationality, Delta);
@@ -356,10 +356,10 @@ TEST(ManagerLoad, TeamNumberPastTheIndexFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    auto managers = kManagers;
+    auto managers = sampleManagers;
     managers[Joe].nationality = c.nationality;
     managers[Joe].club = c.club;
-    const ManagerSavegame game(dir, Release::v200, kTeams, managers);
+    const ManagerSavegame game(dir, Release::v200, sampleTeams, managers);
     try {
       loadManager(game.files, Joe);
       FAIL() << "no error";

@@ -28,7 +28,7 @@ namespace {
 using rt::ByteFile;
 using sample::SampleOptions;
 
-constexpr Release kReleases[] = {Release::v156, Release::v200, Release::Italian};
+constexpr Release allReleases[] = {Release::v156, Release::v200, Release::Italian};
 
 /// Every field of @p layout that an editor control shows holds a value the
 /// control offers and the field can hold (the editors' own range table), so
@@ -243,7 +243,7 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
   EXPECT_SAME_BYTES(managersBefore, test::readFile(files.managerDataPath));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(kReleases),
+INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(allReleases),
                          [](const auto& info) { return std::string(info.param == Release::v156   ? "v156"
                                                                    : info.param == Release::v200 ? "v200"
                                                                                                  : "Italian"); });

@@ -118,13 +118,13 @@ TEST(SettingsFile, AFileMarkedReadOnlyIsNeverReplaced) {
   // Renaming a new file over it would succeed and keep the mark: the write
   // must be refused before that.
   const SettingsWrite written = writeSettingsVersion(path, "Italian");
-  EXPECT_EQ(written.status, SettingsWriteStatus::unableToWrite);
+  EXPECT_EQ(written.status, SettingsWriteStatus::UnableToWrite);
   EXPECT_EQ(written.file, path);
   EXPECT_EQ(settingsWriteMessage(written, "Italian"), "Unable to write to " + path);
   EXPECT_EQ(readText(path), before);
   // A VirtualStore place changes nothing: the mark is the user's.
   const SettingsFiles withStore(path, dir.file("VirtualStore/Windows/cm2.ini"));
-  EXPECT_EQ(writeSettingsPath(withStore, "D:\\CM2").status, SettingsWriteStatus::unableToWrite);
+  EXPECT_EQ(writeSettingsPath(withStore, "D:\\CM2").status, SettingsWriteStatus::UnableToWrite);
   EXPECT_FALSE(std::filesystem::exists(withStore.virtualStore));
 }
 
@@ -227,7 +227,7 @@ TEST(SettingsFile, AFolderTheCodePageCannotHoldIsRefusedWithWhy) {
   writeText(path, before);
   const std::string cyrillic = "C:\\\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b";  // "C:\Игры"
   const SettingsWrite written = writeSettingsPath(path, cyrillic);
-  EXPECT_EQ(written.status, SettingsWriteStatus::notInCodePage);
+  EXPECT_EQ(written.status, SettingsWriteStatus::NotInCodePage);
   EXPECT_EQ(readText(path), before);
   const std::string message = settingsWriteMessage(written, cyrillic);
   EXPECT_NE(message.find(cyrillic), std::string::npos) << message;

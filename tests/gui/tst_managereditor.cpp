@@ -44,9 +44,9 @@ enum ManagerNo : std::uint16_t { Joe, Quinn, Free };
 /// What a row of the Save table does between Load and Save.
 enum Action : int { ClubToBravo, ClearClub, NoChange, ClubToDelta, NationalToEcho };
 
-const std::vector<fb::test::TeamSpec> kTeams{{"Alpha", Joe, 0},  {"Bravo", Quinn, 0}, {"Charlie", none, 0},
+const std::vector<fb::test::TeamSpec> sampleTeams{{"Alpha", Joe, 0},  {"Bravo", Quinn, 0}, {"Charlie", none, 0},
                                              {"Zulu", none, 1},  {"Delta", Joe, 1},   {"Echo", none, 1}};
-const std::vector<fb::test::ManagerSpec> kManagers{
+const std::vector<fb::test::ManagerSpec> sampleManagers{
     {"Joe", "Smith", Delta, Alpha, Delta, 5, 50, 8, 1},
     {"Quinn", "Quade", Echo, Bravo, none, 12, 0, 16, 2},
     {"", "Agent", Zulu, none, none, 0, 1, 0, 0},
@@ -61,8 +61,8 @@ private:
   std::unique_ptr<fb::test::TempDir> dir_;
   std::unique_ptr<ManagerSavegame> game_;
 
-  void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = kManagers,
-                    const std::vector<fb::test::TeamSpec>& teams = kTeams) {
+  void openSavegame(fb::Release release, const std::vector<fb::test::ManagerSpec>& managers = sampleManagers,
+                    const std::vector<fb::test::TeamSpec>& teams = sampleTeams) {
     game_ = std::make_unique<ManagerSavegame>(*dir_, release, teams, managers);
     fb::SavegameContext& context = fb::savegameContext();
     context.managerDataPath = game_->files.managerDataPath;
@@ -229,7 +229,7 @@ private slots:
     Bytes managers = game_->managerData;
     Bytes teams = game_->teamData;
     const auto& clubField = fb::manager::club;
-    const std::uint16_t club = kManagers[m].club;
+    const std::uint16_t club = sampleManagers[m].club;
     load(manager);
     switch (action) {
       case ClubToBravo:
@@ -281,7 +281,7 @@ private slots:
     // Save ends with a Load: the window shows what is stored now.
     const std::size_t at = game_->managerPositions[m] + clubField.offset;
     const auto storedClub = static_cast<std::uint16_t>(managers[at] | managers[at + 1] << 8);
-    const QString shownClub = storedClub == none ? QString() : QString::fromStdString(kTeams[storedClub].name);
+    const QString shownClub = storedClub == none ? QString() : QString::fromStdString(sampleTeams[storedClub].name);
     QCOMPARE(control<QComboBox>("cbx_team")->currentText(), shownClub);
   }
 
@@ -395,7 +395,7 @@ private slots:
   // A nationality that is no country, and a formation and style past the
   // ends of their lists, show as no selection; Save then leaves their bytes.
   void valuesWithoutAnEntryAreLeftAsStored() {
-    auto managers = kManagers;
+    auto managers = sampleManagers;
     managers[Free].nationality = Alpha;
     managers[Free].formation = 17;
     managers[Free].style = 3;
@@ -416,7 +416,7 @@ private slots:
   // Load stops at a nationality of none ("Read beyond end of file"); the
   // manager counts as not loaded, so Save moves no link from stale choices.
   void failedLoadLeavesNothingToSave() {
-    auto managers = kManagers;
+    auto managers = sampleManagers;
     managers[Quinn].nationality = none;
     openSavegame(fb::Release::v200, managers);
     showForm();

@@ -19,8 +19,8 @@ namespace fb::sample {
 
 namespace {
 
-constexpr std::uint16_t kNone = team::none;
-constexpr std::size_t kNationalSquadSize = 22;
+constexpr std::uint16_t noLink = team::none;
+constexpr std::size_t nationalSquadSize = 22;
 
 // ---------------------------------------------------------------------------
 // A small generator of its own (splitmix64), so the same seed gives the same
@@ -67,60 +67,60 @@ private:
 // Fictional names, Windows-1252 bytes (0xE9 é, 0xFC ü, 0xF6 ö, 0xE3 ã, 0xF1 ñ,
 // 0xE1 á, 0x9A š, 0xF8 ø, 0xE7 ç, 0xC5 Å, 0xE4 ä).
 
-constexpr std::array<std::string_view, 40> kFirstNames{
+constexpr std::array<std::string_view, 40> firstNames{
     "Marco",  "Jos\xE9",    "J\xFCrgen", "Fr\xE9" "d\xE9ric", "Ren\xE9",   "Bj\xF6rn", "S\xF8ren", "Andr\xE9",
     "Luk\xE1\x9A", "Iv\xE1n", "Jo\xE3o",  "Ant\xF3nio", "Tom\xE1\x9A", "Ra\xFAl",  "Nu\xF1o",  "Paul",
     "Tomas",  "Erik",       "Ludo",      "Kees",       "Aldo",       "Bruno",    "Oskar",    "Pieter",
     "Sandro", "Teo",        "Yannick",   "Milo",       "Dario",      "Hugo",     "Nils",     "Rafa",
     "Stig",   "Emil",       "Arne",      "Fran\xE7ois", "Joe",       "Caio",     "Lasse"};
 
-constexpr std::array<std::string_view, 24> kSurnameStarts{
+constexpr std::array<std::string_view, 24> surnameStarts{
     "Vander", "Oster", "Kal",  "Mor",  "Bel",  "Fen",  "Rud", "Hal",  "Sten", "Gr\xFC", "Ber", "Lind",
     "Mar",    "Cas",   "Dal",  "Tor",  "Vel",  "Ram",  "Sol", "Nor",  "Quin", "Zab",    "Ek",  "Ol"};
 
-constexpr std::array<std::string_view, 24> kSurnameEnds{
+constexpr std::array<std::string_view, 24> surnameEnds{
     "berg", "mann", "sson", "ini",   "ez",  "ovic", "\xE9ne", "inho", "ski", "ard", "ley",    "holm",
     "etti", "\xF6ller", "a\xF1o", "sen", "ton", "vik",  "ido",   "ssen", "ac",  "eau", "ov",     "ing"};
 
-constexpr std::array<std::string_view, 20> kTownStarts{
+constexpr std::array<std::string_view, 20> townStarts{
     "Nord", "Ribe", "Kal",  "Vesta", "Mon", "Port",   "Alt", "Bel", "\xC5", "Lago",
     "Vila", "Ost",  "Mar",  "Tor",   "Cas", "Gl\xFC", "Gr\xF6n", "Val", "Brun", "Hel"};
 
-constexpr std::array<std::string_view, 20> kTownEnds{
+constexpr std::array<std::string_view, 20> townEnds{
     "hafen", "ra",  "mar",   "dorf",  "ville", "ona",  "stad",  "burg",  "polis", "\xE9s",
     "ingen", "ford", "mouth", "aco",  "enza",  "heim", "ovo",   "wick",  "lund",  "era"};
 
-constexpr std::array<std::string_view, 12> kClubPrefixes{
+constexpr std::array<std::string_view, 12> clubPrefixes{
     "", "", "", "Real ", "Sporting ", "Athletic ", "FC ", "Union ", "Racing ", "Dynamo ", "Olympic ", "Inter "};
 
-constexpr std::array<std::string_view, 12> kClubSuffixes{
+constexpr std::array<std::string_view, 12> clubSuffixes{
     "", "", " United", " City", " Rovers", " Athletic", " Wanderers", " Town", " SC", " Albion", " Calcio", " 1905"};
 
-constexpr std::array<std::string_view, 8> kNationEnds{"ia", "land", "stan", "ora", "ovia", "ania", "mark", "ay"};
+constexpr std::array<std::string_view, 8> nationEnds{"ia", "land", "stan", "ora", "ovia", "ania", "mark", "ay"};
 
-constexpr std::array<std::string_view, 8> kNicknames{"", "The Reds", "Blues", "Lions", "Eagles", "Mariners",
+constexpr std::array<std::string_view, 8> nicknames{"", "The Reds", "Blues", "Lions", "Eagles", "Mariners",
                                                      "Os Verdes", "Die Kn\xE4ppen"};
 
 std::string townName(Random& random) {
-  std::string town(random.pick(kTownStarts));
-  town += random.pick(kTownEnds);
+  std::string town(random.pick(townStarts));
+  town += random.pick(townEnds);
   return town;
 }
 
 std::string surname(Random& random) {
-  std::string name(random.pick(kSurnameStarts));
-  name += random.pick(kSurnameEnds);
+  std::string name(random.pick(surnameStarts));
+  name += random.pick(surnameEnds);
   return name;
 }
 
 /// First and second name of a player or manager: a few with an empty first
 /// name, a few so long that the listed name is cut at 30 letters.
 std::pair<std::string, std::string> personName(Random& random) {
-  std::string first = random.percent(5) ? std::string() : std::string(random.pick(kFirstNames));
+  std::string first = random.percent(5) ? std::string() : std::string(random.pick(firstNames));
   std::string second = surname(random);
   if (random.percent(3)) {
     first += " ";
-    first += random.pick(kFirstNames);
+    first += random.pick(firstNames);
     second += "-" + surname(random) + " van der " + surname(random);
   }
   return {first, second};
@@ -152,19 +152,19 @@ private:
 };
 
 std::string clubName(Random& random) {
-  std::string name(random.pick(kClubPrefixes));
+  std::string name(random.pick(clubPrefixes));
   name += townName(random);
   if (random.percent(4)) {
     name = "Sporting Club " + townName(random) + " do Vale " + townName(random);  // over 30 letters
   } else {
-    name += random.pick(kClubSuffixes);
+    name += random.pick(clubSuffixes);
   }
   return name;
 }
 
 std::string nationName(Random& random) {
-  std::string name(random.pick(kTownStarts));
-  name += random.pick(kNationEnds);
+  std::string name(random.pick(townStarts));
+  name += random.pick(nationEnds);
   if (random.percent(10)) name = "Republic of " + name;
   return name;
 }
@@ -231,7 +231,7 @@ Plan makePlan(const SampleOptions& options, Random& random) {
   for (std::uint32_t p = 0; p < options.players; ++p) order[p] = static_cast<std::uint16_t>(p);
   shuffle(order, random);
   plan.playerNationality.resize(options.players);
-  plan.playerClub.assign(options.players, kNone);
+  plan.playerClub.assign(options.players, noLink);
   for (std::uint32_t p = 0; p < options.players; ++p) {
     plan.playerNationality[p] = plan.nations[static_cast<std::size_t>(random.between(0, plan.nations.size() - 1))];
   }
@@ -243,16 +243,16 @@ Plan makePlan(const SampleOptions& options, Random& random) {
   }
   for (std::uint32_t p = 0; p < options.players; ++p) {
     auto& national = plan.squads[plan.playerNationality[p]];
-    if (national.size() < kNationalSquadSize) national.push_back(static_cast<std::uint16_t>(p));
+    if (national.size() < nationalSquadSize) national.push_back(static_cast<std::uint16_t>(p));
   }
 
   // Managers: most lead a club, some a national team as well or instead.
   std::vector<std::uint16_t> freeClubs = plan.clubs, freeNations = plan.nations;
   shuffle(freeClubs, random);
   shuffle(freeNations, random);
-  plan.teamManager.assign(options.teams, kNone);
-  plan.managerClub.assign(options.managers, kNone);
-  plan.managerNationalTeam.assign(options.managers, kNone);
+  plan.teamManager.assign(options.teams, noLink);
+  plan.managerClub.assign(options.managers, noLink);
+  plan.managerNationalTeam.assign(options.managers, noLink);
   std::size_t nextClub = 0, nextNation = 0;
   for (std::uint32_t m = 0; m < options.managers; ++m) {
     const auto manager = static_cast<std::uint16_t>(m);
@@ -260,7 +260,7 @@ Plan makePlan(const SampleOptions& options, Random& random) {
       plan.managerClub[m] = freeClubs[nextClub++];
       plan.teamManager[plan.managerClub[m]] = manager;
     }
-    if (nextNation < freeNations.size() && (plan.managerClub[m] == kNone || random.percent(10))) {
+    if (nextNation < freeNations.size() && (plan.managerClub[m] == noLink || random.percent(10))) {
       plan.managerNationalTeam[m] = freeNations[nextNation++];
       plan.teamManager[plan.managerNationalTeam[m]] = manager;
     }
@@ -343,7 +343,7 @@ void writeTeams(const std::string& path, const Plan& plan, Release release, Rand
     const std::string name = names.make(random, national ? nationName : clubName);
     appendNamePart(record, random, name);
     appendNamePart(record, random, name.substr(0, 3));
-    appendNamePart(record, random, random.pick(kNicknames));
+    appendNamePart(record, random, random.pick(nicknames));
     appendNamePart(record, random, random.percent(30) ? std::string() : townName(random));
     // Fields count from P, the byte before the fixed block.
     const std::size_t p = appendFixedBlock(record, random, team::teamBlockLength(release)) - 1;
@@ -367,7 +367,7 @@ void writeTeams(const std::string& path, const Plan& plan, Release release, Rand
 
     const auto& squad = plan.squads[k];
     for (std::size_t i = 0; i < squadCapacity; ++i) {
-      putField(fields, squadEntryField(release, i), i < squad.size() ? squad[i] : kNone);
+      putField(fields, squadEntryField(release, i), i < squad.size() ? squad[i] : noLink);
     }
     putField(fields, squadCountField(release), static_cast<std::int64_t>(squad.size()));
 

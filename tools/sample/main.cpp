@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* usageText =
     "usage: fieldbook-sample DIR [--slot N] [--release v1.56|v2.00|Italian] [--seed S]\n"
     "                            [--players P] [--teams T] [--managers M]\n"
     "Writes pldata<N>.svg, tmdata<N>.svg, mgdata<N>.svg and gndata<N>.svg into DIR.\n";
@@ -29,7 +29,7 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
 }
 
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "fieldbook-sample: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "fieldbook-sample: %s\n%s", message.c_str(), usageText);
   return 2;
 }
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(usageText, stdout);
       return 0;
     }
     if (!arg.starts_with("--")) {
