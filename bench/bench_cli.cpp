@@ -75,8 +75,7 @@ void compareProcesses(benchmark::State& state, const std::vector<std::string>& f
 
 void BM_CliOpen(benchmark::State& state) {
   const auto& files = bench::largestSlot().files;
-  compareProcesses(state, {"cat", files.playerDataPath, files.teamDataPath, files.managerDataPath}, cli({"open"}),
-                   1.5);
+  compareProcesses(state, {"cat", files.playerDataPath, files.teamDataPath, files.managerDataPath}, cli({"open"}), 1.5);
 }
 BENCHMARK(BM_CliOpen)->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -157,8 +156,8 @@ void BM_CliImportUnchanged(benchmark::State& state) {
 BENCHMARK(BM_CliImportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CliImportUnchangedCsv(benchmark::State& state) {
-  compareProcesses(state, cli({"export", "players", "--csv"}),
-                   cli({"import", "players", importFiles().csv, "--csv"}), 3);
+  compareProcesses(state, cli({"export", "players", "--csv"}), cli({"import", "players", importFiles().csv, "--csv"}),
+                   3);
 }
 BENCHMARK(BM_CliImportUnchangedCsv)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -271,10 +270,9 @@ const bench::BenchSlot& changedCopy() {
     auto* slot = new bench::BenchSlot(0, 0, 0);
     const auto& from = bench::largestSlot().files;
     const auto& to = slot->files;
-    for (const auto& [source, target] : {std::pair{&from.playerDataPath, &to.playerDataPath},
-                                         std::pair{&from.teamDataPath, &to.teamDataPath},
-                                         std::pair{&from.managerDataPath, &to.managerDataPath},
-                                         std::pair{&from.generalDataPath, &to.generalDataPath}})
+    for (const auto& [source, target] :
+         {std::pair{&from.playerDataPath, &to.playerDataPath}, std::pair{&from.teamDataPath, &to.teamDataPath},
+          std::pair{&from.managerDataPath, &to.managerDataPath}, std::pair{&from.generalDataPath, &to.generalDataPath}})
       std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing);
     bench::runProcess({FIELDBOOK_CLI_PATH, slot->dir.path().string(), "1", "open"});
     // One byte of each changed record's block: a player's caps, a team's
@@ -303,8 +301,8 @@ const bench::BenchSlot& changedCopy() {
 std::string diffOutput() { return (changedCopy().dir.path() / "output.txt").string(); }
 
 std::vector<std::string> diffCommand() {
-  return {FIELDBOOK_CLI_PATH, changedCopy().dir.path().string(), "1", "diff", "--from",
-          bench::largestSlot().dir.path().string()};
+  return {FIELDBOOK_CLI_PATH, changedCopy().dir.path().string(),       "1", "diff",
+          "--from",           bench::largestSlot().dir.path().string()};
 }
 
 void BM_CliDiff(benchmark::State& state) {
@@ -329,7 +327,8 @@ BENCHMARK(BM_CliDiff)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CliDiffMemory(benchmark::State& state) {
   double peak = 0;
-  for (auto _ : state) peak = std::max(peak, static_cast<double>(bench::runProcess(diffCommand(), 0, diffOutput())) / (1 << 20));
+  for (auto _ : state)
+    peak = std::max(peak, static_cast<double>(bench::runProcess(diffCommand(), 0, diffOutput())) / (1 << 20));
   state.counters["peak_MiB"] = peak;
   state.counters["goal"] = 16;
   state.counters["met"] = peak <= 16 ? 1 : 0;

@@ -123,7 +123,8 @@ public:
     const auto show = times_.find("BM_ShowPlayerEditor");
     if (floor == times_.end() || show == times_.end() || floor->second <= 0) return;
     const double ratio = show->second / floor->second;
-    std::printf("show / (read + stable_sort) = %.2f, goal at most %.1f: %s\n", ratio, goal, ratio <= goal ? "met" : "NOT met");
+    std::printf("show / (read + stable_sort) = %.2f, goal at most %.1f: %s\n", ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
   }
 
 private:

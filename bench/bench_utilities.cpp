@@ -91,10 +91,11 @@ void copySlotDurably(const SavegameFiles& files, const std::filesystem::path& fo
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   static std::vector<unsigned char> chunk(1024 * 1024);
-  for (const std::string* path : {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath,
-                                  &files.generalDataPath}) {
+  for (const std::string* path :
+       {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath, &files.generalDataPath}) {
     const int in = ::open(path->c_str(), O_RDONLY);
-    const int out = ::open((folder / std::filesystem::path(*path).filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        ::open((folder / std::filesystem::path(*path).filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0) throw std::runtime_error("cannot copy the sample file");
     for (ssize_t n; (n = ::read(in, chunk.data(), chunk.size())) > 0;)
       if (::write(out, chunk.data(), static_cast<std::size_t>(n)) != n) throw std::runtime_error("cannot copy");
@@ -109,8 +110,8 @@ void copySlotDurably(const SavegameFiles& files, const std::filesystem::path& fo
 void readAndWriteBack(const std::string& path) {
   constexpr std::size_t block = 128 * 1024;
   static const std::unique_ptr<unsigned char, void (*)(unsigned char*)> buffer(
-      static_cast<unsigned char*>(::operator new(block, std::align_val_t{4096})),
-      [](unsigned char* p) { ::operator delete(p, std::align_val_t{4096}); });
+      static_cast<unsigned char*>(::operator new (block, std::align_val_t{4096})),
+      [](unsigned char* p) { ::operator delete (p, std::align_val_t{4096}); });
   const int fd = ::open(path.c_str(), O_RDWR);
   if (fd < 0) throw std::runtime_error("cannot open the sample file");
   off_t at = 0;
@@ -170,8 +171,8 @@ void runUtility(benchmark::State& state, const Sample& sample, const test::Bytes
     state.ResumeTiming();
   }
   timer.report(state, 1.3);
-  state.counters["read_ratio"] = std::chrono::duration<double>(utilityTime).count() /
-                                 std::chrono::duration<double>(readTime).count();
+  state.counters["read_ratio"] =
+      std::chrono::duration<double>(utilityTime).count() / std::chrono::duration<double>(readTime).count();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pristine.size()));
 }
 

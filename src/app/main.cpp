@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 /// --help and --version are answered before anything of Qt starts: they need

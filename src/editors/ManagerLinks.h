@@ -48,8 +48,7 @@ std::string getTname(const std::string& teamIndexPath, std::uint32_t teamNumber)
 /// getMfpos and getTfpos checked against the data file (RecordCheck.h), so a
 /// stale or foreign index refuses the write (WriteRefused) or the read
 /// (ReadRefused) instead of placing it in another record.
-std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber,
-                           Guarding guarding = Guarding::Write);
+std::uint32_t checkedMfpos(const ManagerFiles& files, std::uint32_t managerNumber, Guarding guarding = Guarding::Write);
 std::uint32_t checkedTfpos(const ManagerFiles& files, std::uint32_t teamNumber, Guarding guarding = Guarding::Write);
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,6 @@ namespace {
 
 using rt::ByteFile;
 
-
 /// Ratings of the slots in byte 27 + byteIndex, ORed into @p keptBits.
 std::uint8_t ratingByte(const PlayerEditValues& values, std::uint8_t byteIndex, std::uint8_t keptBits) {
   std::uint8_t byte = keptBits;
@@ -55,11 +54,13 @@ void saveField(ByteFile& file, std::uint32_t at, const SchemaField& field, const
       const auto lastByteKept =
           static_cast<std::uint8_t>(readField(file, at, last) & player::unusedRatingBitsOfLastByte);
       for (std::uint8_t b = 0; b < field.count; ++b)
-        writeField(file, at, field.element(Release::v200, b), ratingByte(v, b, b + 1u == field.count ? lastByteKept : 0));
+        writeField(file, at, field.element(Release::v200, b),
+                   ratingByte(v, b, b + 1u == field.count ? lastByteKept : 0));
       return;
     }
     case FieldKind::Skills:
-      for (std::size_t i = 0; i < field.count; ++i) writeBounded(file, at, field.element(Release::v200, i), v.skills[i]);
+      for (std::size_t i = 0; i < field.count; ++i)
+        writeBounded(file, at, field.element(Release::v200, i), v.skills[i]);
       return;
     default:
       if (const auto& value = v[field.field()]) {

@@ -87,8 +87,8 @@ void DirectoryList::refill() {
 
   // The subdirectories of the current one, hidden ones too: the game often
   // lives under ~/.wine or ~/.dosbox.
-  const QFileInfoList subdirectories = QDir(directory_).entryInfoList(
-      QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  const QFileInfoList subdirectories =
+      QDir(directory_).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& sub : subdirectories) {
     auto* item = new QListWidgetItem(closedIcon, QString(depth * indentBlanks, u' ') + sub.fileName(), this);
     item->setData(pathRole, sub.absoluteFilePath());

@@ -20,7 +20,8 @@ QString errorMessage(const std::exception& error) {
   // A code outside the run time's table says nothing by its number alone
   // ("I/O error 1027"); the system's own words lead ("File too large").
   if (ioError && ioError->code() >= rt::io_code::systemErrorBase && !ioError->systemText().empty())
-    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(ioError->systemText()), QString::fromUtf8(error.what()));
+    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(ioError->systemText()),
+                                         QString::fromUtf8(error.what()));
   return QString::fromUtf8(error.what());
 }
 

@@ -29,7 +29,8 @@ public:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::WindowStateChange && (window_.windowState() & stretched)) {
       // Not inside the state change itself: the window system would undo it.
-      QTimer::singleShot(0, &window_, [window = &window_] { window->setWindowState(window->windowState() & ~stretched); });
+      QTimer::singleShot(0, &window_,
+                         [window = &window_] { window->setWindowState(window->windowState() & ~stretched); });
     }
     return false;
   }

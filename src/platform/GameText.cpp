@@ -9,7 +9,8 @@ void assignGameText(QString& text, std::string_view bytes) {
   // decode 65,535 names per showing.
   text.resize(static_cast<qsizetype>(bytes.size()));
   QChar* out = text.data();
-  for (const char byte : bytes) *out++ = QChar(static_cast<char16_t>(rt::cp1252CodePoint(static_cast<unsigned char>(byte))));
+  for (const char byte : bytes)
+    *out++ = QChar(static_cast<char16_t>(rt::cp1252CodePoint(static_cast<unsigned char>(byte))));
 }
 
 QString fromGameText(std::string_view bytes) {
@@ -18,7 +19,9 @@ QString fromGameText(std::string_view bytes) {
   return text;
 }
 
-QString fromTableText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromTableText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QStringList fromTableTexts(std::span<const std::string_view> texts) {
   QStringList list;

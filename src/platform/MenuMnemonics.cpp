@@ -30,13 +30,10 @@ public:
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu) return false;
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-      return menuKey(*menu, *static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease:
-      return altReleased(*menu, *static_cast<QKeyEvent*>(event));
-    default:
-      return false;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress: return menuKey(*menu, *static_cast<QKeyEvent*>(event));
+      case QEvent::KeyRelease: return altReleased(*menu, *static_cast<QKeyEvent*>(event));
+      default: return false;
     }
   }
 
@@ -87,8 +84,7 @@ private:
   QList<QAction*> menusWith(const QKeySequence& key) const {
     QList<QAction*> matches;
     for (QAction* action : bar_.actions()) {
-      if (action->isVisible() && action->isEnabled() && action->menu() &&
-          QKeySequence::mnemonic(action->text()) == key)
+      if (action->isVisible() && action->isEnabled() && action->menu() && QKeySequence::mnemonic(action->text()) == key)
         matches << action;
     }
     return matches;

@@ -133,7 +133,8 @@ bool makeFoldedKeys(const std::vector<QStringView>& texts, std::vector<std::uint
 }
 
 /// The order of @p entries by their keys, equal keys in the order given.
-std::vector<std::uint32_t> foldedOrder(const std::vector<std::uint8_t>& keys, const std::vector<std::uint32_t>& starts) {
+std::vector<std::uint32_t> foldedOrder(const std::vector<std::uint8_t>& keys,
+                                       const std::vector<std::uint32_t>& starts) {
   struct Item {
     std::uint64_t prefix[2];  ///< the key's first sixteen ranks, the first in the top byte
     std::uint32_t position;
@@ -159,7 +160,8 @@ std::vector<std::uint32_t> foldedOrder(const std::vector<std::uint8_t>& keys, co
       const std::uint8_t* aKey = keys.data() + starts[a.position];
       const std::uint8_t* bKey = keys.data() + starts[b.position];
       const std::uint32_t common = std::min(aLength, bLength);
-      const int order = common > prefixLength ? std::memcmp(aKey + prefixLength, bKey + prefixLength, common - prefixLength) : 0;
+      const int order =
+          common > prefixLength ? std::memcmp(aKey + prefixLength, bKey + prefixLength, common - prefixLength) : 0;
       if (order != 0) return order < 0;
       if (aLength != bLength) return aLength < bLength;
     }
@@ -230,9 +232,7 @@ int NameListModel::findName(const QString& name) const {
   return -1;
 }
 
-int NameListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : count();
-}
+int NameListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};

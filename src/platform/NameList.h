@@ -43,7 +43,7 @@ public:
   /// An entry's text lies in the model's one text buffer: a fill of 65,535
   /// names allocates no string of its own per name.
   struct Entry {
-    std::uint32_t textAt;        ///< where its text starts in texts_
+    std::uint32_t textAt;  ///< where its text starts in texts_
     std::uint32_t textLength;
     const TIndex* index;         ///< kept alive by the model (see owners_)
     std::uint16_t recordNumber;  ///< index->recordNumber, inline for the lists' lookups

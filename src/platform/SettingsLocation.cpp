@@ -18,8 +18,8 @@ SettingsFiles settingsFiles() {
     return SettingsFiles(windows->file, windows->virtualStore);
   }
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return SettingsFiles(QDir::toNativeSeparators(dir + QStringLiteral("/") + QString::fromUtf8(settingsFileName))
-                           .toStdString());
+  return SettingsFiles(
+      QDir::toNativeSeparators(dir + QStringLiteral("/") + QString::fromUtf8(settingsFileName)).toStdString());
 }
 
 void setSettingsFiles(const SettingsFiles& files) { overridden = files; }

@@ -36,8 +36,8 @@ public:
   ~SpareWindow() { ::operator delete[](window_, windowAlignment); }
   std::uint8_t* take() {
     if (std::uint8_t* window = std::exchange(window_, nullptr)) return window;
-    auto* window = static_cast<std::uint8_t*>(
-        ::operator new[](ByteFile::readAheadLength + ByteFile::viewSlack, windowAlignment));
+    auto* window =
+        static_cast<std::uint8_t*>(::operator new[](ByteFile::readAheadLength + ByteFile::viewSlack, windowAlignment));
     std::memset(window + ByteFile::readAheadLength, 0, ByteFile::viewSlack);
     return window;
   }
@@ -54,7 +54,6 @@ thread_local SpareWindow t_spareWindow;
 // ---------------------------------------------------------------------------
 // Fault injection
 
-
 int g_failAt = 0;
 int g_writesSeen = 0;
 
@@ -65,8 +64,7 @@ bool injectedWriteFault() {
 }
 
 bool asciiEqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
            return lower(x) == lower(y);
          });
@@ -214,9 +212,7 @@ void ByteFile::requireRegularFile() {
 
 ByteFile::~ByteFile() { closeSilently(); }
 
-void ByteFile::WindowDelete::operator()(std::uint8_t* bytes) const noexcept {
-  t_spareWindow.give(bytes);
-}
+void ByteFile::WindowDelete::operator()(std::uint8_t* bytes) const noexcept { t_spareWindow.give(bytes); }
 
 void ByteFile::closeSilently() noexcept {
   if (!file_.isOpen()) return;
@@ -516,7 +512,6 @@ void ByteFile::write(std::span<const std::uint8_t> bytes) {
   if (end > bufferEnd && position_ <= bufferEnd) bufferLength_ = 0;  // the file grew past the buffer
   position_ = end;
 }
-
 
 void ByteFile::writeU16(std::uint16_t value) {
   writeU8(static_cast<std::uint8_t>(value & 0xFF));

@@ -62,8 +62,8 @@ std::wstring environment(const wchar_t* name) {
 UINT systemAnsiCodePage() {
   wchar_t value[16] = {};
   DWORD size = sizeof(value);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"ACP",
-                   RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"ACP", RRF_RT_REG_SZ,
+                   nullptr, value, &size) == ERROR_SUCCESS) {
     const UINT codePage = static_cast<UINT>(wcstoul(value, nullptr, 10));
     if (codePage != 0 && IsValidCodePage(codePage)) return codePage;
   }

@@ -99,7 +99,9 @@ std::wstring withoutLongForm(const std::wstring& path) {
   return path;
 }
 
-[[noreturn]] void failWithLastError(const std::string& path) { throw IoError::fromErrno(errnoOf(GetLastError()), path); }
+[[noreturn]] void failWithLastError(const std::string& path) {
+  throw IoError::fromErrno(errnoOf(GetLastError()), path);
+}
 
 /// Nanoseconds since 1970, as on POSIX systems: a FILETIME counts tenths of
 /// microseconds since 1601, which in nanoseconds would not fit 64 bits.

@@ -246,7 +246,8 @@ SlotState slotState(const SlotIdentity& slot) {
 // History
 
 History::History(std::string root, SlotIdentity slot)
-    : root_(withTrailingBackslash(std::move(root))), slot_(std::move(slot)),
+    : root_(withTrailingBackslash(std::move(root))),
+      slot_(std::move(slot)),
       folder_(root_ + slot_.storeName() + directorySeparator()) {}
 
 std::string History::entryPath(std::uint64_t sequence) const {
@@ -330,8 +331,8 @@ std::optional<SlotState> History::lastKnownState() const {
 }
 
 Snapshot History::takeSnapshot(std::uint64_t sequence, std::int64_t time, const std::string& reason) const {
-  const std::string temporary = folder_ + ".tmp-" + std::to_string(rt::currentProcessId()) + "-snapshot" +
-                                directorySeparator();
+  const std::string temporary =
+      folder_ + ".tmp-" + std::to_string(rt::currentProcessId()) + "-snapshot" + directorySeparator();
   std::error_code ec;
   fs::remove_all(rt::toFsPath(temporary), ec);
   fs::create_directory(rt::toFsPath(temporary), ec);
@@ -364,8 +365,7 @@ Snapshot History::takeSnapshot(std::uint64_t sequence, std::int64_t time, const 
       copy.close();
       // The file must not have changed while it was copied, and the copy
       // must hold every byte (its hash is checked before it is restored).
-      if (length != stamp.size || !(rt::fileStamp(source) == stamp))
-        giveUp(source + " changed while it was copied");
+      if (length != stamp.size || !(rt::fileStamp(source) == stamp)) giveUp(source + " changed while it was copied");
       if (rt::fileStamp(temporary + names[i]).size != length) giveUp("the copy of " + source + " is incomplete");
       manifest += "file=" + names[i] + "," + std::to_string(length) + "," + hex(hash.value()) + "\n";
       ++copied;

@@ -51,12 +51,12 @@ SlotState slotState(const SlotIdentity& slot);
 
 struct HistoryEntry {
   std::uint64_t sequence = 0;
-  std::int64_t time = 0;                 ///< seconds since the epoch, UTC
-  std::string action;                    ///< the command or window action
-  std::vector<std::string> changes;      ///< what changed, in diff's words
-  std::vector<std::uint64_t> undoes;     ///< the entries this one walked back
-  SlotState after;                       ///< the files just after it
-  std::string path;                      ///< its journal
+  std::int64_t time = 0;              ///< seconds since the epoch, UTC
+  std::string action;                 ///< the command or window action
+  std::vector<std::string> changes;   ///< what changed, in diff's words
+  std::vector<std::uint64_t> undoes;  ///< the entries this one walked back
+  SlotState after;                    ///< the files just after it
+  std::string path;                   ///< its journal
   std::uint64_t bytes = 0;
   /// Set by History::entries(): the entry that walked this one back (0: none).
   std::uint64_t undoneBy = 0;
@@ -65,10 +65,10 @@ struct HistoryEntry {
 struct Snapshot {
   std::uint64_t sequence = 0;  ///< taken just before entry `sequence`
   std::int64_t time = 0;
-  std::string name;            ///< its folder's name, "NNNNNN-YYYYMMDD-HHMMSS"
-  std::string directory;       ///< ends in the separator
-  std::string reason;          ///< why it was taken; "restore" before a restore
-  SlotState source;            ///< the files' state when copied
+  std::string name;       ///< its folder's name, "NNNNNN-YYYYMMDD-HHMMSS"
+  std::string directory;  ///< ends in the separator
+  std::string reason;     ///< why it was taken; "restore" before a restore
+  SlotState source;       ///< the files' state when copied
   std::uint64_t bytes = 0;
 };
 

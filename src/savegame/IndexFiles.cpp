@@ -33,7 +33,8 @@ void put(std::uint8_t* record, const IndexField& field, std::uint32_t value) {
 
 std::uint32_t get(const std::uint8_t* record, const IndexField& field) {
   std::uint32_t value = 0;
-  for (std::uint8_t i = 0; i < field.width; ++i) value |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
+  for (std::uint8_t i = 0; i < field.width; ++i)
+    value |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
   return value;
 }
 
@@ -71,8 +72,7 @@ public:
   enum class LetterCase { AsStored, UpperAscii };
 
   /// @p field: the record's name field.
-  ListName(std::uint8_t* field, LetterCase letterCase)
-      : field_(field), upper_(letterCase == LetterCase::UpperAscii) {}
+  ListName(std::uint8_t* field, LetterCase letterCase) : field_(field), upper_(letterCase == LetterCase::UpperAscii) {}
 
   void append(char c) {
     if (length_ < indexNameLength) text()[length_++] = static_cast<std::uint8_t>(c);
@@ -168,45 +168,44 @@ void buildIndex(const std::string& dataPath, const std::string& indexPath, Progr
 
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress) {
   buildIndex<playerIndexRecordSize>(dataPath, indexPath, progress,
-             [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
-               ListName name(record, ListName::LetterCase::UpperAscii);
-               // Where the read-ahead holds both name parts at their longest,
-               // they are taken apart in place.
-               const std::span<const std::uint8_t> ahead = data.buffered();
-               if (ahead.size() >= 2 * (2 + maxNamePartLength)) {
-                 const std::size_t firstLength = ahead[0];
-                 name.appendText(ahead.subspan(2, firstLength));
-                 if (!name.empty()) name.append(' ');
-                 const std::size_t secondLength = ahead[2 + firstLength];
-                 name.appendText(ahead.subspan(4 + firstLength, secondLength));
-                 data.skip(static_cast<std::int64_t>(4 + firstLength + secondLength));
-               } else {
-                 name.appendNamePart(data);
-                 if (!name.empty()) name.append(' ');
-                 name.appendNamePart(data);
-               }
-               name.finish();
-               const std::uint32_t recordPosition = position32(data);
-               put(record, player_index::sequenceNumber, i);
-               put(record, player_index::recordPosition, recordPosition);
-               data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
-             });
+                                    [](ByteFile& data, std::uint32_t i, std::uint8_t* record) {
+                                      ListName name(record, ListName::LetterCase::UpperAscii);
+                                      // Where the read-ahead holds both name parts at their longest,
+                                      // they are taken apart in place.
+                                      const std::span<const std::uint8_t> ahead = data.buffered();
+                                      if (ahead.size() >= 2 * (2 + maxNamePartLength)) {
+                                        const std::size_t firstLength = ahead[0];
+                                        name.appendText(ahead.subspan(2, firstLength));
+                                        if (!name.empty()) name.append(' ');
+                                        const std::size_t secondLength = ahead[2 + firstLength];
+                                        name.appendText(ahead.subspan(4 + firstLength, secondLength));
+                                        data.skip(static_cast<std::int64_t>(4 + firstLength + secondLength));
+                                      } else {
+                                        name.appendNamePart(data);
+                                        if (!name.empty()) name.append(' ');
+                                        name.appendNamePart(data);
+                                      }
+                                      name.finish();
+                                      const std::uint32_t recordPosition = position32(data);
+                                      put(record, player_index::sequenceNumber, i);
+                                      put(record, player_index::recordPosition, recordPosition);
+                                      data.seek(static_cast<std::uint64_t>(recordPosition) + player::blockLength);
+                                    });
 }
 
-void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                       Progress& progress) {
+void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress) {
   const std::uint32_t blockLength = manager::blockLength(release);
   buildIndex<managerIndexRecordSize>(dataPath, indexPath, progress,
-             [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               ListName name(record, ListName::LetterCase::AsStored);
-               name.appendNamePart(data);
-               name.append(' ');
-               name.appendNamePart(data);
-               name.finish();
-               const std::uint32_t recordPosition = position32(data);
-               put(record, manager_index::recordPosition, recordPosition);
-               data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
-             });
+                                     [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
+                                       ListName name(record, ListName::LetterCase::AsStored);
+                                       name.appendNamePart(data);
+                                       name.append(' ');
+                                       name.appendNamePart(data);
+                                       name.finish();
+                                       const std::uint32_t recordPosition = position32(data);
+                                       put(record, manager_index::recordPosition, recordPosition);
+                                       data.seek(static_cast<std::uint64_t>(recordPosition) + blockLength);
+                                     });
 }
 
 namespace {
@@ -249,13 +248,12 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
 
 }  // namespace
 
-void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                    Progress& progress) {
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress) {
   const std::uint32_t blockLength = team::teamBlockLength(release);
   buildIndex<teamIndexRecordSize>(dataPath, indexPath, progress,
-             [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
-               walkTeamRecord(data, blockLength, record);
-             });
+                                  [blockLength](ByteFile& data, std::uint32_t, std::uint8_t* record) {
+                                    walkTeamRecord(data, blockLength, record);
+                                  });
 }
 
 bool teamFileFits(const std::string& dataPath, Release release, std::optional<CheckedTeamIndex>* kept) {
@@ -274,8 +272,8 @@ bool teamFileFits(const std::string& dataPath, Release release, std::optional<Ch
     // Every byte of a record is written by its walk, so none is zeroed first
     // (a wrong release's walk stops early, leaving most never touched); the
     // slack takes what the walk writes past the last one.
-    auto records =
-        std::make_unique_for_overwrite<std::uint8_t[]>((keep ? std::size_t{count} : 1) * teamIndexRecordSize + recordSlack);
+    auto records = std::make_unique_for_overwrite<std::uint8_t[]>(
+        (keep ? std::size_t{count} : 1) * teamIndexRecordSize + recordSlack);
     std::uint8_t* record = records.get();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (data.position() + (count - i) * shortestRecord > length) return false;
@@ -290,8 +288,8 @@ bool teamFileFits(const std::string& dataPath, Release release, std::optional<Ch
   }
 }
 
-void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                    Progress& progress, const CheckedTeamIndex* checked) {
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress,
+                    const CheckedTeamIndex* checked) {
   const std::optional<FileStamp> stamp = checked ? fileStamp(dataPath) : std::nullopt;
   if (!checked || checked->release != release || !stamp || stamp->size != checked->fileSize ||
       stamp->changed != checked->fileChanged) {

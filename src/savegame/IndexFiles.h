@@ -70,10 +70,8 @@ struct ManagerIndexRecord {
 // holding exactly those records.
 
 void buildPlayerIndex(const std::string& dataPath, const std::string& indexPath, Progress& progress);
-void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                       Progress& progress);
-void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                    Progress& progress);
+void buildManagerIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress);
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress);
 
 /// The bytes of "tmdata.idx" for one release, built in memory by the walk
 /// that found the team file to fit that release, and the file's length and
@@ -102,8 +100,8 @@ inline constexpr std::uint32_t maxCheckedTeams = 16384;
 /// buildTeamIndex, writing @p checked (a check of @p release) instead of walking the data file
 /// when the file is still as it was checked; otherwise as buildTeamIndex.
 /// The progress is told as by a walk.
-void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release,
-                    Progress& progress, const CheckedTeamIndex* checked);
+void buildTeamIndex(const std::string& dataPath, const std::string& indexPath, Release release, Progress& progress,
+                    const CheckedTeamIndex* checked);
 
 // ---------------------------------------------------------------------------
 // Readers. Each opens the index file, reads, and closes it again.
@@ -134,8 +132,7 @@ struct IndexEntry {
 /// Hands every record of the index file to @p sink, in file order. An index
 /// whose length is not a multiple of its record size throws "Read beyond end of
 /// file" after every complete record has been handed over.
-void readIndexEntries(const std::string& indexPath, IndexKind kind,
-                      const std::function<void(const IndexEntry&)>& sink);
+void readIndexEntries(const std::string& indexPath, IndexKind kind, const std::function<void(const IndexEntry&)>& sink);
 
 /// The number of records in an index file (its length div the record size).
 std::uint32_t indexRecordCount(const std::string& indexPath, IndexKind kind);

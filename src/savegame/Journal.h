@@ -46,8 +46,8 @@ struct JournalContents {
   };
   std::vector<File> files;
   std::vector<Change> changes;
-  JournalInfo info;       ///< the header's texts
-  JournalInfo commit;     ///< the commit's texts; empty when not committed
+  JournalInfo info;    ///< the header's texts
+  JournalInfo commit;  ///< the commit's texts; empty when not committed
   bool committed = false;
   std::uint64_t bytes = 0;  ///< the journal file's length
 };

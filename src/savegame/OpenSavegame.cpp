@@ -49,4 +49,3 @@ void buildSavegameIndexes(const SavegameFiles& files, Release release, const Ind
 }
 
 }  // namespace fb
-

@@ -27,21 +27,32 @@ struct Skill {
 };
 
 inline constexpr std::array<Skill, skillCount> skills{{
-    {"aggression", "aggresion"},       {"ability", "ability"},
-    {"bigOccasion", "big occasion"},   {"morale", "morale"},
-    {"consistency", "consistency"},    {"creativity", "creativity"},
-    {"determination", "determination"}, {"dirtiness", "dirtyness"},
-    {"dribbling", "dribbling"},        {"flair", "flair"},
-    {"heading", "heading"},            {"influence", "influence"},
-    {"injuryProneness", "injury pron."}, {"intelligence", "intelligence"},
-    {"marking", "marking"},            {"offTheBall", "off the ball"},
-    {"pace", "pace"},                  {"passing", "passing"},
-    {"positioning", "positioning"},    {"setPieces", "set pieces"},
-    {"shooting", "shooting"},          {"stamina", "stamina"},
-    {"strength", "strength"},          {"tackling", "tackling"},
+    {"aggression", "aggresion"},
+    {"ability", "ability"},
+    {"bigOccasion", "big occasion"},
+    {"morale", "morale"},
+    {"consistency", "consistency"},
+    {"creativity", "creativity"},
+    {"determination", "determination"},
+    {"dirtiness", "dirtyness"},
+    {"dribbling", "dribbling"},
+    {"flair", "flair"},
+    {"heading", "heading"},
+    {"influence", "influence"},
+    {"injuryProneness", "injury pron."},
+    {"intelligence", "intelligence"},
+    {"marking", "marking"},
+    {"offTheBall", "off the ball"},
+    {"pace", "pace"},
+    {"passing", "passing"},
+    {"positioning", "positioning"},
+    {"setPieces", "set pieces"},
+    {"shooting", "shooting"},
+    {"stamina", "stamina"},
+    {"strength", "strength"},
+    {"tackling", "tackling"},
     {"technique", "technique"},
 }};
-
 
 // ---------------------------------------------------------------------------
 // Position ratings: ten ratings 0, 1 or 2, two bits each in bytes 27..29.
@@ -53,8 +64,8 @@ struct PositionRatingSlot {
   std::string_view name;     ///< field name for scripts
   std::string_view control;  ///< the editor's radio group
   std::string_view label;
-  std::uint8_t byteIndex;    ///< 0..2: byte 27 + byteIndex
-  std::uint8_t lowBit;       ///< the pair is (lowBit, lowBit + 1)
+  std::uint8_t byteIndex;  ///< 0..2: byte 27 + byteIndex
+  std::uint8_t lowBit;     ///< the pair is (lowBit, lowBit + 1)
 };
 
 /// In file order: byte 27 bits 0..7, byte 28 bits 0..7, byte 29 bits 0..3.
@@ -99,7 +110,7 @@ static_assert(decodeRating(0b00, 0) == 0 && decodeRating(0b01, 0) == 1 && decode
 
 /// The bits of a rating: 0 neither, 1 the low bit only, 2 the high bit only.
 constexpr std::uint8_t encodeRating(int rating, std::uint8_t lowBit) {
-  return rating == 1 ? static_cast<std::uint8_t>(1u << lowBit)
+  return rating == 1   ? static_cast<std::uint8_t>(1u << lowBit)
          : rating == 2 ? static_cast<std::uint8_t>(1u << (lowBit + 1))
                        : 0;
 }
@@ -117,26 +128,88 @@ static_assert(withRating(0b1111'1111, 2, 2) == 0b1111'1011 && withRating(0, 6, 1
 
 /// Byte 129: the stored value is the position in this list.
 inline constexpr std::array<std::string_view, 6> transferStatusTexts{
-    "Unknown", "Transfer listed by club", "Transfer listed by request", "Listed for loan", "On a free transfer",
-    "Unavailable"};
+    "Unknown",         "Transfer listed by club", "Transfer listed by request",
+    "Listed for loan", "On a free transfer",      "Unavailable"};
 
 /// Byte 172: the stored value is the position in this list (0 = "none").
-inline constexpr std::array<std::string_view, 78> injuryTexts{
-    "none", "a cold", "the flu", "a virus", "food poisoning", "a twisted ankle", "a sprained ankle",
-    "a damaged foot", "a stubbed toe", "a damaged heel", "a broken toe", "strained ankle ligaments",
-    "a damaged achilles tendon", "torn ankle ligaments", "a broken ankle", "a broken foot", "a bruised shin",
-    "a calf strain", "a torn calf muscle", "a gashed leg", "shin splints", "a broken leg", "a twisted knee",
-    "strained knee ligaments", "a damaged knee cap", "damaged knee cartilage", "torn knee ligaments",
-    "a damaged cruciate ligament", "a pulled hamstring", "a bruised thigh", "a thigh strain", "a torn hamstring",
-    "a dead leg", "a gashed leg", "a broken leg", "a groin strain", "a torn groin muscle", "a hip injury",
-    "a broken pelvis", "bruised ribs", "a chest injury", "a back strain", "fractured ribs", "broken ribs",
-    "a slipped disk", "a damaged spine", "a stubbed finger", "a cut hand", "a broken finger", "a broken hand",
-    "a sprained wrist", "a strained wrist", "a damaged elbow", "a fractured wrist", "a gashed arm",
-    "a fractured arm", "a broken wrist", "a broken arm", "a damaged shoulder", "a dislocated shoulder",
-    "a broken shoulder", "a strained neck", "a damaged neck", "a broken collarbone", "a bruised head",
-    "a facial injury", "a gashed head", "a bruised jaw", "concussion", "a broken nose", "a fractured jaw",
-    "a dislocated jaw", "a fractured cheekbone", "a broken cheekbone", "a broken jaw", "a fractured skull", "",
-    ""};
+inline constexpr std::array<std::string_view, 78> injuryTexts{"none",
+                                                              "a cold",
+                                                              "the flu",
+                                                              "a virus",
+                                                              "food poisoning",
+                                                              "a twisted ankle",
+                                                              "a sprained ankle",
+                                                              "a damaged foot",
+                                                              "a stubbed toe",
+                                                              "a damaged heel",
+                                                              "a broken toe",
+                                                              "strained ankle ligaments",
+                                                              "a damaged achilles tendon",
+                                                              "torn ankle ligaments",
+                                                              "a broken ankle",
+                                                              "a broken foot",
+                                                              "a bruised shin",
+                                                              "a calf strain",
+                                                              "a torn calf muscle",
+                                                              "a gashed leg",
+                                                              "shin splints",
+                                                              "a broken leg",
+                                                              "a twisted knee",
+                                                              "strained knee ligaments",
+                                                              "a damaged knee cap",
+                                                              "damaged knee cartilage",
+                                                              "torn knee ligaments",
+                                                              "a damaged cruciate ligament",
+                                                              "a pulled hamstring",
+                                                              "a bruised thigh",
+                                                              "a thigh strain",
+                                                              "a torn hamstring",
+                                                              "a dead leg",
+                                                              "a gashed leg",
+                                                              "a broken leg",
+                                                              "a groin strain",
+                                                              "a torn groin muscle",
+                                                              "a hip injury",
+                                                              "a broken pelvis",
+                                                              "bruised ribs",
+                                                              "a chest injury",
+                                                              "a back strain",
+                                                              "fractured ribs",
+                                                              "broken ribs",
+                                                              "a slipped disk",
+                                                              "a damaged spine",
+                                                              "a stubbed finger",
+                                                              "a cut hand",
+                                                              "a broken finger",
+                                                              "a broken hand",
+                                                              "a sprained wrist",
+                                                              "a strained wrist",
+                                                              "a damaged elbow",
+                                                              "a fractured wrist",
+                                                              "a gashed arm",
+                                                              "a fractured arm",
+                                                              "a broken wrist",
+                                                              "a broken arm",
+                                                              "a damaged shoulder",
+                                                              "a dislocated shoulder",
+                                                              "a broken shoulder",
+                                                              "a strained neck",
+                                                              "a damaged neck",
+                                                              "a broken collarbone",
+                                                              "a bruised head",
+                                                              "a facial injury",
+                                                              "a gashed head",
+                                                              "a bruised jaw",
+                                                              "concussion",
+                                                              "a broken nose",
+                                                              "a fractured jaw",
+                                                              "a dislocated jaw",
+                                                              "a fractured cheekbone",
+                                                              "a broken cheekbone",
+                                                              "a broken jaw",
+                                                              "a fractured skull",
+                                                              "",
+                                                              ""};
 
 // ---------------------------------------------------------------------------
 // The fields, in file order: one line each.
@@ -199,7 +272,8 @@ inline constexpr std::array schemaFields{
 inline constexpr std::array<std::string_view, 2> namePartNames{"firstName", "secondName"};
 inline constexpr RecordSchema schema{{namePartNames, {blockLength, blockLength, blockLength}, 0, 2}, schemaFields};
 
-static_assert(schemaFieldsInOrder(schemaFields, schema.framing), "player fields must be in file order inside the block");
+static_assert(schemaFieldsInOrder(schemaFields, schema.framing),
+              "player fields must be in file order inside the block");
 static_assert(schemaFieldsWellFormed(schemaFields));
 static_assert(fieldNamed(schemaFields, "positionRatings").width() * 8 - 4 == 2 * positionRatingCount,
               "the rating bytes hold the ten pairs and four unused bits");
@@ -214,7 +288,7 @@ inline constexpr Field nationality = named("nationality");  ///< team number
 inline constexpr Field caps = named("caps");
 inline constexpr Field capsFixByte = named("capsFixByte");  ///< the caps repair raises 0 to 1
 inline constexpr Field goals = named("goals");
-inline constexpr Field club = named("club");  ///< team number
+inline constexpr Field club = named("club");                   ///< team number
 inline constexpr Field addedPlayerZeroByte = named("byte22");  ///< 0 in an added player
 inline constexpr Field birthDay = named("birthDay");
 inline constexpr Field birthMonth = named("birthMonth");
@@ -244,7 +318,8 @@ inline constexpr Field internationalBans = named("internationalBans");
 /// Byte i of the three that hold the ratings; a slot's byteIndex counts into this.
 inline constexpr std::array<Field, 3> positionRatingBytes = [] {
   std::array<Field, 3> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = fieldNamed(schemaFields, "positionRatings").element(Release::v200, i);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = fieldNamed(schemaFields, "positionRatings").element(Release::v200, i);
   return bytes;
 }();
 inline constexpr Field positionRatings0 = positionRatingBytes[0];
@@ -281,7 +356,8 @@ inline constexpr auto fixedFields = [] {
     if (field.kind == Skills) continue;
     for (std::size_t i = 0; i < field.count; ++i) {
       all[n] = field.element(Release::v200, i);
-      if (field.kind == RatingPairs) all[n].name = std::array<std::string_view, 3>{"positionRatings0", "positionRatings1", "positionRatings2"}[i];
+      if (field.kind == RatingPairs)
+        all[n].name = std::array<std::string_view, 3>{"positionRatings0", "positionRatings1", "positionRatings2"}[i];
       ++n;
     }
   }
@@ -296,6 +372,5 @@ inline constexpr auto fields = [] {
 }();
 
 static_assert(fieldsInOrder(fields, blockLength), "player fields must be in file order inside the block");
-
 
 }  // namespace fb::player

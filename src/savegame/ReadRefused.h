@@ -14,6 +14,7 @@ public:
 };
 
 /// Said when a record to be shown is no longer where its index file puts it.
-inline constexpr const char* savegameChangedReadMessage = "The savegame has changed since it was opened; open it again.";
+inline constexpr const char* savegameChangedReadMessage =
+    "The savegame has changed since it was opened; open it again.";
 
 }  // namespace fb

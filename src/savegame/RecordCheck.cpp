@@ -123,10 +123,9 @@ std::uint32_t checkedPlayerPosition(const std::string& playerIndexPath, const st
 std::uint32_t checkedManagerPosition(const std::string& managerIndexPath, const std::string& managerDataPath,
                                      Release release, std::uint32_t k, Guarding guarding) {
   const ManagerIndexRecord record = readManagerIndexRecord(managerIndexPath, k);
-  const std::uint64_t start =
-      k == 0 ? 2
-             : std::uint64_t{readManagerIndexRecord(managerIndexPath, k - 1).recordPosition} +
-                   recordSpan(IndexKind::Manager, release);
+  const std::uint64_t start = k == 0 ? 2
+                                     : std::uint64_t{readManagerIndexRecord(managerIndexPath, k - 1).recordPosition} +
+                                           recordSpan(IndexKind::Manager, release);
   return checkOne(managerDataPath, IndexKind::Manager, release, k, start, {record.name, record.recordPosition},
                   guarding);
 }
@@ -134,10 +133,9 @@ std::uint32_t checkedManagerPosition(const std::string& managerIndexPath, const 
 std::uint32_t checkedTeamPosition(const std::string& teamIndexPath, const std::string& teamDataPath, Release release,
                                   std::uint32_t k, Guarding guarding) {
   const TeamIndexRecord record = readTeamIndexRecord(teamIndexPath, k);
-  const std::uint64_t start =
-      k == 0 ? 2
-             : std::uint64_t{readTeamIndexRecord(teamIndexPath, k - 1).recordPosition} +
-                   recordSpan(IndexKind::Team, release);
+  const std::uint64_t start = k == 0 ? 2
+                                     : std::uint64_t{readTeamIndexRecord(teamIndexPath, k - 1).recordPosition} +
+                                           recordSpan(IndexKind::Team, release);
   if (record.recordStart != start) changed(guarding);
   return checkOne(teamDataPath, IndexKind::Team, release, k, start, {record.name, record.recordPosition}, guarding);
 }

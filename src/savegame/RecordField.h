@@ -40,8 +40,6 @@ struct Field {
   constexpr std::uint32_t end() const { return offset + width(); }
 };
 
-
-
 /// The value of a field whose bytes, least significant first, make @p raw.
 constexpr std::int64_t decodeField(const Field& field, std::uint32_t raw) {
   switch (field.encoding) {
@@ -113,7 +111,9 @@ public:
   constexpr explicit FieldDecoder(const Field& field)
       : offset_(field.offset),
         mask_(field.width() == 4 ? 0xFFFFFFFFu : (1u << (8 * field.width())) - 1),
-        bias_(field.encoding == Encoding::Year1900 ? 1900 : field.encoding == Encoding::ColorCode ? -127 : 0),
+        bias_(field.encoding == Encoding::Year1900    ? 1900
+              : field.encoding == Encoding::ColorCode ? -127
+                                                      : 0),
         signExtend_(field.encoding == Encoding::I32),
         flag_(field.encoding == Encoding::Flag) {}
 

@@ -41,7 +41,6 @@ inline void skipNamePart(rt::ByteFile& file) {
   file.skip(1 + static_cast<std::int64_t>(length));
 }
 
-
 /// Steps through the records of one data file one at a time, each as one
 /// span of its bytes (name parts, then the block): for walks that go through
 /// two files in step. Where the read-ahead holds a whole record the span lies

@@ -17,7 +17,6 @@ namespace {
 /// file that fits no release.
 bool isFailureOfTheSystem(const rt::IoError& error) { return error.code() >= rt::io_code::systemErrorBase; }
 
-
 /// True when @p count records of @p nameParts name parts and a block of
 /// @p blockLength bytes each end exactly at the end of @p file.
 bool walksToEnd(rt::ByteFile& file, int nameParts, std::uint32_t blockLength) {

@@ -113,11 +113,11 @@ constexpr ValueRange settableRange(const Field& field, ValueRange control) {
 }
 
 struct SchemaField {
-  std::string_view name;      ///< as scripts, export, diff and tests use it
-  ReleaseOffsets offset;      ///< from the record position
-  Encoding encoding;          ///< of one element
+  std::string_view name;  ///< as scripts, export, diff and tests use it
+  ReleaseOffsets offset;  ///< from the record position
+  Encoding encoding;      ///< of one element
   FieldKind kind = FieldKind::Number;
-  std::uint8_t count = 1;     ///< elements of an array; the bytes that hold rating pairs
+  std::uint8_t count = 1;  ///< elements of an array; the bytes that hold rating pairs
   Access access = Access::InRange;
   /// What the editor window's control offers (noLimit: a spin edit without
   /// limit); none for a check box, a team list or no control at all.
@@ -127,14 +127,14 @@ struct SchemaField {
   /// below what the window offers.
   std::optional<ValueRange> scripts{};
   std::span<const std::string_view> values{};  ///< List: the texts, the stored value is the position
-  Transform transform = Transform::None;  ///< how the editor window shows the value
+  Transform transform = Transform::None;       ///< how the editor window shows the value
   /// The player editor's Save writes its fields step by step, in file order
   /// within a step (its order is its own; the other editors save in file order).
   std::uint8_t saveStep = 0;
   std::optional<std::int64_t> added{};  ///< what Player add writes into a new player, where it writes a fixed value
-  std::string_view label{};    ///< the editor window's label, where it has one of its own
-  std::string_view help{};     ///< what the field means, for `fields`
-  std::string_view readOnlyWhy{};  ///< ReadOnly: what changes it instead
+  std::string_view label{};             ///< the editor window's label, where it has one of its own
+  std::string_view help{};              ///< what the field means, for `fields`
+  std::string_view readOnlyWhy{};       ///< ReadOnly: what changes it instead
 
   /// The field in @p release as one element: its offset, its encoding.
   constexpr Field field(Release release = Release::v200) const { return {name, offset.in(release), encoding}; }

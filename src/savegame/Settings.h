@@ -45,8 +45,8 @@ SavegameSettings readSavegameSettings(const SettingsFiles& files);
 
 enum class SettingsWriteStatus {
   Written,
-  UnableToWrite,   ///< the file is read-only or cannot be written; nothing changed
-  NotInCodePage,   ///< the value has a character the file's encoding cannot hold; nothing written
+  UnableToWrite,  ///< the file is read-only or cannot be written; nothing changed
+  NotInCodePage,  ///< the value has a character the file's encoding cannot hold; nothing written
 };
 struct SettingsWrite {
   SettingsWriteStatus status;

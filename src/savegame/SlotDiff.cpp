@@ -35,8 +35,8 @@ struct ComparedField {
 /// its name, a squad place as squad[i]), and which block bytes they cover.
 struct ComparedRecord {
   std::vector<ComparedField> fields;
-  std::vector<std::uint8_t> covered;    ///< per block byte: a field reports it
-  std::vector<std::uint8_t> ratingByte; ///< per block byte: it holds rating pairs
+  std::vector<std::uint8_t> covered;     ///< per block byte: a field reports it
+  std::vector<std::uint8_t> ratingByte;  ///< per block byte: it holds rating pairs
 };
 
 ComparedRecord comparedRecord(const RecordSchema& schema, Release release, std::size_t blockBytes) {
@@ -47,7 +47,8 @@ ComparedRecord comparedRecord(const RecordSchema& schema, Release release, std::
         // Each byte's ratings, in file order; the bits of no rating through the byte itself.
         for (std::size_t b = 0; b < field.count; ++b) {
           for (const auto& slot : player::positionRatingSlots) {
-            if (slot.byteIndex == b) out.fields.push_back({std::string(slot.name), field.element(release, b), false, slot.lowBit});
+            if (slot.byteIndex == b)
+              out.fields.push_back({std::string(slot.name), field.element(release, b), false, slot.lowBit});
           }
         }
         break;
@@ -79,8 +80,8 @@ ComparedRecord comparedRecord(const RecordSchema& schema, Release release, std::
 std::string valueText(const ComparedField& compared, std::span<const std::uint8_t> record) {
   const std::int64_t value = getField(record, compared.field);
   if (compared.ratingLowBit >= 0)
-    return std::to_string(player::decodeRating(static_cast<std::uint8_t>(value),
-                                               static_cast<std::uint8_t>(compared.ratingLowBit)));
+    return std::to_string(
+        player::decodeRating(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(compared.ratingLowBit)));
   if (compared.reference && isNone(value)) return "null";
   return std::to_string(value);
 }
@@ -225,7 +226,8 @@ void diffRecords(Differ& differ, SlotFile file, FilePair& files, const RecordSch
 /// The general data file, compared as one record a piece at a time.
 void diffGeneral(Differ& differ, FilePair& files, Release release) {
   constexpr std::size_t piece = 64 * 1024;
-  const ComparedRecord compared = comparedRecord(general::schema, release, general::schema.framing.blockLength(release));
+  const ComparedRecord compared =
+      comparedRecord(general::schema, release, general::schema.framing.blockLength(release));
   rt::ByteFile& beforeFile = files.before;
   rt::ByteFile& afterFile = files.after;
   const std::uint64_t beforeSize = beforeFile.size();
@@ -242,13 +244,13 @@ void diffGeneral(Differ& differ, FilePair& files, Release release) {
     if (length == 0) break;
   }
   files.close();
-  if (beforeSize != afterSize) differ.add(SlotFile::General, 0, "length", std::to_string(beforeSize), std::to_string(afterSize));
+  if (beforeSize != afterSize)
+    differ.add(SlotFile::General, 0, "length", std::to_string(beforeSize), std::to_string(afterSize));
 }
 
 }  // namespace
 
-void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
-               const SlotChangeSink& report) {
+void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release, const SlotChangeSink& report) {
   // Every file is opened and its records walked first, in this order: one
   // that is missing or cut short stops the diff before it reports anything.
   const auto records = [&](const std::string& path, const RecordSchema& schema) {

@@ -47,8 +47,7 @@ using SlotChangeSink = std::function<void(const SlotChange&)>;
 /// before the first change is reported, so a file that is missing or ends
 /// inside a record throws rt::IoError with nothing reported; only a read that
 /// fails later (a failing disk) leaves the changes found before it reported.
-void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release,
-               const SlotChangeSink& report);
+void diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release, const SlotChangeSink& report);
 
 /// diffSlots' changes as a list.
 std::vector<SlotChange> diffSlots(const SavegameFiles& before, const SavegameFiles& after, Release release);

@@ -65,9 +65,8 @@ std::vector<HistoryEntry> entriesToUndo(const History& history, std::size_t coun
   const std::vector<HistoryEntry> live = history.undoable();
   if (live.empty()) throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has no change to undo.");
   if (live.size() < count)
-    throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has only " +
-                       std::to_string(live.size()) + " change" + (live.size() == 1 ? "" : "s") +
-                       " to undo. Nothing was written.");
+    throw WriteRefused("Savegame " + std::to_string(history.slot().slot) + " has only " + std::to_string(live.size()) +
+                       " change" + (live.size() == 1 ? "" : "s") + " to undo. Nothing was written.");
   if (history.lastKnownState() != slotState(history.slot())) throw WriteRefused(changedSinceMessage(history));
   return {live.begin(), live.begin() + static_cast<std::ptrdiff_t>(count)};
 }
@@ -84,8 +83,8 @@ Snapshot snapshotToRestore(const History& history, const std::string& name) {
 /// The file of @p copy that stands for the slot's file at @p path.
 std::string pathInCopy(const SavegameFiles& copy, const std::string& path) {
   const std::string name = lowerCase(rt::fromFsPath(rt::toFsPath(path).filename()));
-  for (const std::string* candidate : {&copy.playerDataPath, &copy.teamDataPath, &copy.managerDataPath,
-                                       &copy.generalDataPath}) {
+  for (const std::string* candidate :
+       {&copy.playerDataPath, &copy.teamDataPath, &copy.managerDataPath, &copy.generalDataPath}) {
     if (lowerCase(rt::fromFsPath(rt::toFsPath(*candidate).filename())) == name) return *candidate;
   }
   // Never the slot's own file: a change that names another one is not previewed.
@@ -127,8 +126,7 @@ Snapshot chooseSnapshot(const History& history, const std::string& name) {
   if (snapshots.empty()) throw WriteRefused("Savegame " + slot + " has no snapshot in " + history.folder() + ".");
   for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it) {
     if (name.empty() ? it->reason != "restore"
-                     : it->name == name || std::to_string(it->sequence) == name ||
-                           it->name.substr(0, 6) == name) {
+                     : it->name == name || std::to_string(it->sequence) == name || it->name.substr(0, 6) == name) {
       return *it;
     }
   }

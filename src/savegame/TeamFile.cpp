@@ -21,8 +21,7 @@ std::vector<std::uint16_t> readSquad(rt::ByteFile& file, std::uint32_t recordPos
   return squad;
 }
 
-std::vector<std::uint16_t> readSquad(const std::string& teamDataPath, std::uint32_t recordPosition,
-                                     Release release) {
+std::vector<std::uint16_t> readSquad(const std::string& teamDataPath, std::uint32_t recordPosition, Release release) {
   rt::ByteFile file(teamDataPath, rt::ByteFile::Mode::Read);
   auto squad = readSquad(file, recordPosition, release);
   file.close();

@@ -26,8 +26,7 @@ std::uint16_t readSquadEntry(rt::ByteFile& file, std::uint32_t recordPosition, R
 std::vector<std::uint16_t> readSquad(rt::ByteFile& file, std::uint32_t recordPosition, Release release);
 
 /// Opens @p teamDataPath for reading, reads the squad, closes the file.
-std::vector<std::uint16_t> readSquad(const std::string& teamDataPath, std::uint32_t recordPosition,
-                                     Release release);
+std::vector<std::uint16_t> readSquad(const std::string& teamDataPath, std::uint32_t recordPosition, Release release);
 
 /// Writes @p playerNumber into squad entry @p i, low byte first; nothing else
 /// changes (not the count either). Throws rt::IoError.

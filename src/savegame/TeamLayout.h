@@ -54,10 +54,10 @@ static_assert(shirtColor(2) == 0x00FFFFFF && shirtColor(6) == 0x008080FF && shir
 // manager record uses the same lists.
 
 inline constexpr std::array<std::string_view, 17> FormationList{
-    "Ultra Defensive", "532 Defensive",   "Sweeper Defensive", "4-4-2 Defensive",   "4-5-1 Defensive",
-    "5-3-2 Formation", "Ajax Formation",  "Counter Attack",    "4-4-2 Formation",   "Christmas Tree",
-    "Diamond Formation", "4-3-3 Formation", "5-3-2 Attacking", "4-4-2 Attacking",   "4-3-3 Attacking",
-    "4-2-4 Attacking", "All out Attack"};
+    "Ultra Defensive",   "532 Defensive",   "Sweeper Defensive", "4-4-2 Defensive", "4-5-1 Defensive",
+    "5-3-2 Formation",   "Ajax Formation",  "Counter Attack",    "4-4-2 Formation", "Christmas Tree",
+    "Diamond Formation", "4-3-3 Formation", "5-3-2 Attacking",   "4-4-2 Attacking", "4-3-3 Attacking",
+    "4-2-4 Attacking",   "All out Attack"};
 
 inline constexpr std::array<std::string_view, 3> StyleList{"Passing", "Direct", "Long ball"};
 
@@ -112,7 +112,8 @@ inline constexpr std::array schemaFields{
 inline constexpr std::array<std::string_view, 4> namePartNames{"name", "namePart2", "namePart3", "namePart4"};
 inline constexpr RecordSchema schema{{namePartNames, {1042, 1052, 807}, 1, 1}, schemaFields};
 
-static_assert(schemaFieldsInOrder(schemaFields, schema.framing), "team fields must be in file order inside each release's block");
+static_assert(schemaFieldsInOrder(schemaFields, schema.framing),
+              "team fields must be in file order inside each release's block");
 static_assert(schemaFieldsWellFormed(schemaFields));
 
 // ---------------------------------------------------------------------------
@@ -171,7 +172,8 @@ inline constexpr auto commonFields = [] {
   std::array<Field, schemaFields.size() - 3> common{};
   std::size_t n = 0;
   for (const SchemaField& field : schemaFields) {
-    if (field.offset.v156 == field.offset.v200 && field.offset.v200 == field.offset.italian) common[n++] = field.field();
+    if (field.offset.v156 == field.offset.v200 && field.offset.v200 == field.offset.italian)
+      common[n++] = field.field();
   }
   return common;
 }();
@@ -182,6 +184,5 @@ inline constexpr std::array<Field, 4> shirtColorFields{homeColor1, homeColor2, a
 inline constexpr std::array<Field, 5> incomeFields{seasonTickets, gateReceipts, tvPrizes, playerSales, otherIncome};
 /// The four expenditure amounts, stored as they are, shown negated.
 inline constexpr std::array<Field, 4> expenditureFields{playerWages, playerBonuses, playerPurchases, otherCosts};
-
 
 }  // namespace fb::team

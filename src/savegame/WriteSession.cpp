@@ -54,8 +54,8 @@ private:
 /// data file, or where a slot lacks it, the first of its other game files
 /// there is. It must be a regular file.
 std::string lockedFile(const SavegameFiles& files) {
-  for (const std::string* path : {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath,
-                                  &files.generalDataPath}) {
+  for (const std::string* path :
+       {&files.playerDataPath, &files.teamDataPath, &files.managerDataPath, &files.generalDataPath}) {
     const std::string found = rt::matchFileNameCase(*path);
     const rt::FileStamp stamp = rt::fileStamp(found);
     if (!stamp.exists) continue;
@@ -180,7 +180,8 @@ std::optional<std::string> recoverInterruptedChange(const SavegameFiles& files) 
   const History history = slotHistory(files);
   history.removeDebris();
   if (!history.hasHotJournal()) return std::nullopt;
-  const SlotLock lock(lockedFile(files), history.slot().slot, writeSettings().lockWait, writeSettings().lockWaitFeedback);
+  const SlotLock lock(lockedFile(files), history.slot().slot, writeSettings().lockWait,
+                      writeSettings().lockWaitFeedback);
   return recoverUnderLock(history);
 }
 
@@ -190,8 +191,8 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
     write();
     return;
   }
-  const SavegameFiles slotFiles = written.empty() ? files : savegameFiles(slotOf(written.front()).directory,
-                                                                          slotOf(written.front()).slot);
+  const SavegameFiles slotFiles =
+      written.empty() ? files : savegameFiles(slotOf(written.front()).directory, slotOf(written.front()).slot);
   const SlotId id = slotOf(slotFiles);
   const SlotLock lock(lockedFile(slotFiles), id.slot, writeSettings().lockWait, writeSettings().lockWaitFeedback);
   const RunningScope running;
@@ -207,11 +208,14 @@ void runWrite(const SavegameFiles& files, const std::vector<std::string>& writte
     // A trial run on a copy: its journal lies beside the copy, and no history.
     const std::string journalPath = withTrailingBackslash(id.directory) + ".fieldbook-journal";
     JournalWriter journal(journalPath, {}, {});
-    journaled(journal, journalPath, write, [&] {
-      journal.abandon();
-      std::error_code ignored;
-      std::filesystem::remove(rt::toFsPath(journalPath), ignored);
-    }, [] {});
+    journaled(
+        journal, journalPath, write,
+        [&] {
+          journal.abandon();
+          std::error_code ignored;
+          std::filesystem::remove(rt::toFsPath(journalPath), ignored);
+        },
+        [] {});
     return;
   }
 

@@ -52,10 +52,10 @@ enum class Writes {
 
 /// What an operation records of itself in the history.
 struct WriteNote {
-  std::string action;                ///< the command or window action
-  std::vector<std::string> changes;  ///< what changed, in diff's words; may be filled during the write
-  std::vector<std::uint64_t> undoes; ///< the entries an undo walks back
-  std::string snapshotReason;        ///< "restore" for a restore
+  std::string action;                 ///< the command or window action
+  std::vector<std::string> changes;   ///< what changed, in diff's words; may be filled during the write
+  std::vector<std::uint64_t> undoes;  ///< the entries an undo walks back
+  std::string snapshotReason;         ///< "restore" for a restore
 };
 
 /// Runs @p write as one writing operation on the slot of @p files (the slot of

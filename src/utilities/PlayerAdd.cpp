@@ -87,8 +87,9 @@ std::uint16_t addPlayer(const PlayerAddFiles& files, std::string_view firstName,
   rt::ByteFile file(files.playerDataPath, rt::ByteFile::Mode::ReadWrite);
   const std::uint16_t count = readRecordCount(file);
   if (count == maxRecordCount) {
-    throw PlayerAddRefused("The player file already holds 65535 players, as many as its count can hold. "
-                           "No player was added.");
+    throw PlayerAddRefused(
+        "The player file already holds 65535 players, as many as its count can hold. "
+        "No player was added.");
   }
   PlayerBlock templateBlock;
   file.seek(templatePosition);

@@ -60,8 +60,7 @@ TAboutForm::TAboutForm(QWidget* parent) : fb::platform::Form(parent) {
 
   QFont bold = font();
   bold.setBold(true);
-  const auto line = [&](QLabel*& label, const char* name, const QString& text, int x, int y, int width,
-                        bool isBold) {
+  const auto line = [&](QLabel*& label, const char* name, const QString& text, int x, int y, int width, bool isBold) {
     label = named(new QLabel(text, Panel1), name);
     if (isBold) label->setFont(bold);
     label->setGeometry(x, y, width, 18);

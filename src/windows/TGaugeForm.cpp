@@ -11,8 +11,8 @@ TGaugeForm::TGaugeForm(QWidget* parent) : fb::platform::Form(parent) {
   setClientSize(320, 86);
   setUserClosable(false);
 
-  const auto row = [this](QLabel*& label, Gauge*& gauge, const char* text, const char* labelName,
-                          const char* gaugeName, int top) {
+  const auto row = [this](QLabel*& label, Gauge*& gauge, const char* text, const char* labelName, const char* gaugeName,
+                          int top) {
     label = named(new QLabel(QString::fromLatin1(text), this), labelName);
     label->setGeometry(8, top, 96, 22);
     gauge = named(new Gauge(this), gaugeName);

@@ -49,9 +49,9 @@ QTreeWidgetItem* entryItem(const fb::HistoryEntry& entry, const QPalette& palett
 
 /// The list's row for a snapshot, in italics: the files as they were before change k.
 QTreeWidgetItem* snapshotItem(const fb::Snapshot& snapshot) {
-  auto* item = new QTreeWidgetItem(QStringList{
-      QString(), fromUtf8(fb::utcTimeText(snapshot.time)), QStringLiteral("Snapshot ") + fromUtf8(snapshot.name),
-      QStringLiteral("The files before ") + entryNumber(snapshot.sequence)});
+  auto* item = new QTreeWidgetItem(QStringList{QString(), fromUtf8(fb::utcTimeText(snapshot.time)),
+                                               QStringLiteral("Snapshot ") + fromUtf8(snapshot.name),
+                                               QStringLiteral("The files before ") + entryNumber(snapshot.sequence)});
   for (int column = 0; column < item->columnCount(); ++column) {
     QFont font = item->font(column);
     font.setItalic(true);
@@ -98,8 +98,7 @@ THistoryForm::THistoryForm(QWidget* parent) : fb::platform::Form(parent) {
   setTabOrder(btn_undo, btn_restore);
   setTabOrder(btn_restore, btn_close);
 
-  fb::platform::connectGuarded(lbx_history, &QTreeWidget::itemSelectionChanged, this,
-                               &THistoryForm::lbx_historyChange);
+  fb::platform::connectGuarded(lbx_history, &QTreeWidget::itemSelectionChanged, this, &THistoryForm::lbx_historyChange);
   fb::platform::connectClick(btn_undo, this, &THistoryForm::btn_undoClick);
   fb::platform::connectClick(btn_restore, this, &THistoryForm::btn_restoreClick);
   fb::platform::connectClick(btn_close, this, &THistoryForm::btn_closeClick);
@@ -139,9 +138,8 @@ void THistoryForm::showHistory() {
     const auto* entry = std::get_if<fb::HistoryEntry>(&line);
     lbx_history->addTopLevelItem(entry ? entryItem(*entry, palette()) : snapshotItem(std::get<fb::Snapshot>(line)));
   }
-  Label1->setText(lines_.empty()
-                      ? QStringLiteral("No change to savegame %1 is kept yet.").arg(slot)
-                      : QStringLiteral("The changes to savegame %1, newest first.").arg(slot));
+  Label1->setText(lines_.empty() ? QStringLiteral("No change to savegame %1 is kept yet.").arg(slot)
+                                 : QStringLiteral("The changes to savegame %1, newest first.").arg(slot));
   if (!lines_.empty()) lbx_history->setCurrentItem(lbx_history->topLevelItem(0));
   lbx_historyChange();
 }

@@ -50,8 +50,8 @@ private:
   /// (it and every newer one); 0 when that line is no live change.
   std::size_t undoCount() const;
 
-  std::vector<fb::HistoryLine> lines_;        ///< in the list's order
-  std::vector<fb::HistoryEntry> undoable_;    ///< newest first
+  std::vector<fb::HistoryLine> lines_;      ///< in the list's order
+  std::vector<fb::HistoryEntry> undoable_;  ///< newest first
 };
 
 /// The one instance, created at start-up (see app/ApplicationForms.h).

@@ -66,8 +66,8 @@ QPixmap bannerPixmap(int width) {
     QPainterPath text;
     const QFontMetricsF metrics(font);
     const QString name = QStringLiteral("FIELDBOOK");
-    text.addText((bannerWidth - metrics.horizontalAdvance(name)) / 2, (bannerHeight + metrics.capHeight()) / 2,
-                 font, name);
+    text.addText((bannerWidth - metrics.horizontalAdvance(name)) / 2, (bannerHeight + metrics.capHeight()) / 2, font,
+                 name);
     painter.setPen(QPen(QColor(0, 0, 0x50), 3));
     painter.setBrush(Qt::white);
     painter.drawPath(text);

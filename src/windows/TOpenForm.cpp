@@ -96,8 +96,8 @@ void TOpenForm::Button1Click() {
     if (chosen && detected && *chosen != *detected) {
       const QString found = QString::fromUtf8(fb::releaseText(*detected).data());
       fb::platform::showMessage(QStringLiteral("These savegame files were written by CM2 ") + found +
-                                QStringLiteral(", not ") + rg_CMVersion->selectedText() +
-                                QStringLiteral(". Choose ") + found + QStringLiteral(" and press Ok again."));
+                                QStringLiteral(", not ") + rg_CMVersion->selectedText() + QStringLiteral(". Choose ") +
+                                found + QStringLiteral(" and press Ok again."));
       return;
     }
   }
@@ -116,11 +116,14 @@ bool TOpenForm::buildIndexes(const fb::CheckedTeamIndex* checkedTeams) {
   context.indexesBuilt = false;
   GaugeForm->startBuild();
   const bool built = fb::platform::showingRefusal([&] {
-    fb::buildSavegameIndexes(context, context.release(), [](fb::IndexKind kind) -> fb::Progress& {
-      return kind == fb::IndexKind::Player    ? GaugeForm->playerProgress()
-             : kind == fb::IndexKind::Manager ? GaugeForm->managerProgress()
-                                              : GaugeForm->teamProgress();
-    }, checkedTeams);
+    fb::buildSavegameIndexes(
+        context, context.release(),
+        [](fb::IndexKind kind) -> fb::Progress& {
+          return kind == fb::IndexKind::Player    ? GaugeForm->playerProgress()
+                 : kind == fb::IndexKind::Manager ? GaugeForm->managerProgress()
+                                                  : GaugeForm->teamProgress();
+        },
+        checkedTeams);
   });
   if (!built) return false;
   context.indexesBuilt = true;

@@ -146,9 +146,9 @@ void TPSwapForm::Button2Click() {
           (ListBox1->item(i)->text().trimmed() + QStringLiteral(" \u2194 ") + ListBox2->item(j)->text().trimmed())
               .toStdString(),
       [&] {
-    fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
-                    {*teamB, static_cast<std::size_t>(j)});
-  });
+        fb::swapPlayers(swapFiles(), release_, {*teamA, static_cast<std::size_t>(i)},
+                        {*teamB, static_cast<std::size_t>(j)});
+      });
   if (!swapped) return;
 
   // Each list shows its team's squad as it now is. With one team on both

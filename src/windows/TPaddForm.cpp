@@ -46,9 +46,9 @@ void TPaddForm::pb_addClick() {
     const bool added = fb::platform::guardedWrite(
         context, {context.playerDataPath},
         "Player add: " + (eb_fname->text() + ' ' + eb_lname->text()).trimmed().toStdString(), [&] {
-      fb::addPlayer({context.generalDataPath, context.playerIndexPath, context.playerDataPath},
-                    eb_fname->text().toStdString(), eb_lname->text().toStdString());
-    });
+          fb::addPlayer({context.generalDataPath, context.playerIndexPath, context.playerDataPath},
+                        eb_fname->text().toStdString(), eb_lname->text().toStdString());
+        });
     if (!added) return;
   } catch (const fb::PlayerAddRefused& refusal) {
     // Nothing was written; the window stays open so the name can be mended.

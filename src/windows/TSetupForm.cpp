@@ -51,7 +51,7 @@ void TSetupForm::closeEvent(QCloseEvent* event) {
 
 void TSetupForm::FormShow() {
   fb::platform::showStoredSettings(fb::readSavegameSettings(fb::platform::settingsFiles()), *DirectoryListBox1,
-                     *rg_CMVersion);
+                                   *rg_CMVersion);
 }
 
 void TSetupForm::FormClose() {

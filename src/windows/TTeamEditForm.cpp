@@ -30,8 +30,8 @@
 #include <QVBoxLayout>
 
 using fb::platform::ColorShape;
-using fb::platform::SpinEdit;
 using fb::platform::named;
+using fb::platform::SpinEdit;
 
 TTeamEditForm* TeamEditForm = nullptr;
 
@@ -59,7 +59,8 @@ QString fieldLabel(const fb::Field& field) {
 /// @p fieldEdits, which Load and Save go through.
 SpinEdit* tableSpinEdit(std::vector<std::pair<SpinEdit*, fb::Field>>& fieldEdits, QWidget* parent, const char* name,
                         const fb::Field& field) {
-  auto* edit = fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::team, field.name).value());
+  auto* edit =
+      fb::platform::rangedSpinEdit(parent, name, fb::controlRange(fb::editor_ranges::team, field.name).value());
   fieldEdits.emplace_back(edit, field);
   return edit;
 }
@@ -324,9 +325,8 @@ void TTeamEditForm::Button1Click() {
   const auto& context = fb::savegameContext();
   // A record the index no longer names is refused before anything is asked;
   // the question comes before the write begins: no box while the slot is locked.
-  if (!fb::platform::showingRefusal([&] {
-        fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen);
-      }))
+  if (!fb::platform::showingRefusal(
+          [&] { fb::checkedTeamPosition(context.teamIndexPath, context.teamDataPath, context.release(), *chosen); }))
     return;
   if (fb::changedSinceLoad(context.teamDataPath, loadedBlock_, *chosen) &&
       !fb::platform::askYesNo(QString::fromStdString(fb::overwriteQuestion("team"))))

@@ -30,8 +30,8 @@
 
 #include <string_view>
 
-using fb::platform::SpinEdit;
 using fb::platform::placed;
+using fb::platform::SpinEdit;
 
 TplayerEditForm* playerEditForm = nullptr;
 
@@ -141,8 +141,8 @@ void TplayerEditForm::createGeneralPage(QWidget* page) {
   se_Goals = addSpinEdit(fieldEdits_, page, "se_Goals", fb::player::goals.name, 324, skillRow + rowHeight, 66);
 
   // Two columns of five, in the order Gk, D, M, A, C | R, L, Sweeper, Anchor, Support.
-  const std::string_view shownOrder[] = {"rg_gk",    "rg_def",   "rg_mid",  "rg_att",  "rg_center",
-                                         "rg_right", "rg_left",  "rg_swp",  "rg_anch", "rg_sup"};
+  const std::string_view shownOrder[] = {"rg_gk",    "rg_def",  "rg_mid", "rg_att",  "rg_center",
+                                         "rg_right", "rg_left", "rg_swp", "rg_anch", "rg_sup"};
   const int top = skillRow + 2 * rowHeight + 8;
   for (int place = 0; place < 10; ++place) {
     for (std::size_t slot = 0; slot < fb::player::positionRatingCount; ++slot) {
@@ -194,7 +194,8 @@ void TplayerEditForm::createConditionPage(QWidget* page) {
   addLabel(page, fieldLabel("europeanBans"), 10, bans + rowHeight, 130);
   eurbans = addSpinEdit(fieldEdits_, page, "eurbans", fb::player::europeanBans.name, 150, bans + rowHeight, 66);
   addLabel(page, fieldLabel("internationalBans"), 10, bans + 2 * rowHeight, 130);
-  intbans = addSpinEdit(fieldEdits_, page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
+  intbans =
+      addSpinEdit(fieldEdits_, page, "intbans", fb::player::internationalBans.name, 150, bans + 2 * rowHeight, 66);
 }
 
 void TplayerEditForm::createContractPage(QWidget* page) {
@@ -207,8 +208,8 @@ void TplayerEditForm::createContractPage(QWidget* page) {
   wages = addSpinEdit(fieldEdits_, page, "wages", fb::player::wages.name, 120, 10 + rowHeight, 90);
 
   CheckBox1 = placed(new QCheckBox("Out of contract", page), "CheckBox1", QRect(10, 10 + 2 * rowHeight + 8, 200, 24));
-  ComboBox2 = addTextComboBox(page, "ComboBox2", fb::player::transferStatusTexts, "Unknown", 10,
-                              10 + 3 * rowHeight + 8, 260);
+  ComboBox2 =
+      addTextComboBox(page, "ComboBox2", fb::player::transferStatusTexts, "Unknown", 10, 10 + 3 * rowHeight + 8, 260);
 
   const char* groupNames[] = {"Bonuses", "Clauses"};
   const int groupTop = 10 + 4 * rowHeight + 22;
@@ -253,8 +254,8 @@ void TplayerEditForm::btn_loadClick() {
   loadFailed_ = false;
   valuesOfOpen_ = context.openCount;
   const fb::SlotId slot = fb::slotOf(context.playerDataPath);
-  const QString where = lbl_shown->fontMetrics().elidedText(
-      QString::fromStdString(slot.directory), Qt::ElideMiddle, lbl_shown->width() - 80);
+  const QString where = lbl_shown->fontMetrics().elidedText(QString::fromStdString(slot.directory), Qt::ElideMiddle,
+                                                            lbl_shown->width() - 80);
   lbl_shown->setText(QStringLiteral("Shown: %1\nsavegame %2 in %3")
                          .arg(lbx_players->NameList::text(lbx_players->selectedRow()))
                          .arg(slot.slot)
@@ -282,8 +283,7 @@ void TplayerEditForm::btn_saveClick() {
   const auto number = lbx_players->selectedRecordNumber();
   if (!number) return;
   if (loadFailed_) {
-    fb::platform::showMessage(
-        QStringLiteral("This player could not be loaded, so it is not saved. Load it again."));
+    fb::platform::showMessage(QStringLiteral("This player could not be loaded, so it is not saved. Load it again."));
     return;
   }
   const auto& context = fb::savegameContext();
@@ -308,7 +308,8 @@ void TplayerEditForm::btn_saveClick() {
 
 void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
   cbx_nation->selectRecordNumber(static_cast<std::uint16_t>(*v[fb::player::nationality]));
-  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*v[fb::findField(fb::player::schemaFields, field)->field()]));
+  for (const auto& [edit, field] : fieldEdits_)
+    edit->setValue(static_cast<int>(*v[fb::findField(fb::player::schemaFields, field)->field()]));
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) ratingGroups[i]->setItemIndex(v.ratings[i]);
   for (std::size_t i = 0; i < contractChecks.size(); ++i)
     contractChecks[i]->setChecked(*v[fb::player::contractFlags[i]] != 0);
@@ -320,7 +321,8 @@ void TplayerEditForm::showValues(const fb::PlayerEditValues& v) {
 fb::PlayerEditValues TplayerEditForm::shownValues() const {
   fb::PlayerEditValues v;
   if (const auto nation = cbx_nation->selectedRecordNumber()) v[fb::player::nationality] = *nation;
-  for (const auto& [edit, field] : fieldEdits_) v[fb::findField(fb::player::schemaFields, field)->field()] = edit->value();
+  for (const auto& [edit, field] : fieldEdits_)
+    v[fb::findField(fb::player::schemaFields, field)->field()] = edit->value();
   for (std::size_t i = 0; i < ratingGroups.size(); ++i) v.ratings[i] = ratingGroups[i]->itemIndex();
   for (std::size_t i = 0; i < contractChecks.size(); ++i)
     v[fb::player::contractFlags[i]] = contractChecks[i]->isChecked() ? 1 : 0;

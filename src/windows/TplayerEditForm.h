@@ -24,7 +24,7 @@ class NameComboBox;
 class NameListBox;
 class RadioGroup;
 class SpinEdit;
-}
+}  // namespace fb::platform
 
 class TplayerEditForm : public fb::platform::Form {
   Q_OBJECT

@@ -29,8 +29,8 @@ TEST(ByteFileReadAhead, ReadsAcrossRefillsFromUnalignedPositionsMatchTheFile) {
   ByteFile file(dir.file("f"), ByteFile::Mode::Read);
   // Positions just before, on and after the 4 KiB and window boundaries, read
   // in pieces that cross them; then single bytes from far apart.
-  for (const std::uint64_t at :
-       {std::uint64_t{0}, std::uint64_t{4095}, window - 1, window, window + 4'465, 2 * window - 1, 3 * window + 6'000}) {
+  for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{4095}, window - 1, window, window + 4'465,
+                                 2 * window - 1, 3 * window + 6'000}) {
     file.seek(at);
     Bytes piece(std::min<std::uint64_t>(999, content.size() - at));
     file.read(piece);
@@ -79,8 +79,8 @@ TEST(ByteFileReadAhead, ViewGivesWhatReadGives) {
     std::uint64_t at;
     std::size_t n;
   };
-  const Case cases[] = {{0, 0},         {0, 255},       {window - 136, 255}, {window - 6, 10}, {2 * window - 2, 4096},
-                        {4'000, 4096},  {end - 10, 10}, {end - 5, 10},       {end, 1},         {end + 10'000, 1}};
+  const Case cases[] = {{0, 0},        {0, 255},       {window - 136, 255}, {window - 6, 10}, {2 * window - 2, 4096},
+                        {4'000, 4096}, {end - 10, 10}, {end - 5, 10},       {end, 1},         {end + 10'000, 1}};
   for (const auto& c : cases) {
     viewed.seek(c.at);
     read.seek(c.at);

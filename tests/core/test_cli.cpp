@@ -273,9 +273,9 @@ TEST(CliSet, WritesOnlyTheNamedFieldsAndShowGivesBackWhatWasSet) {
                                 : row.kind == "team" ? slot.files.teamDataPath
                                                      : slot.files.managerDataPath;
       const std::uint32_t position =
-          row.kind == "player"  ? readPlayerIndexRecord(slot.files.playerIndexPath, row.record).recordPosition
+          row.kind == "player" ? readPlayerIndexRecord(slot.files.playerIndexPath, row.record).recordPosition
           : row.kind == "team" ? readTeamIndexRecord(slot.files.teamIndexPath, row.record).recordPosition
-                                : readManagerIndexRecord(slot.files.managerIndexPath, row.record).recordPosition;
+                               : readManagerIndexRecord(slot.files.managerIndexPath, row.record).recordPosition;
       const auto shownBefore = slot.show(row.kind, row.record);
       const auto before = slot.snapshot();
 
@@ -408,8 +408,8 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
     const auto expectSlot = [&](std::map<std::string, Bytes> image, const std::vector<Put>& puts) {
       for (const Put& put : puts) {
         Bytes& bytes = image.at(slot.name(put.teamFile ? files.teamDataPath : files.managerDataPath));
-        const std::uint32_t at = put.teamFile ? getTfpos(files.teamIndexPath, put.number)
-                                              : getMfpos(files.managerIndexPath, put.number);
+        const std::uint32_t at =
+            put.teamFile ? getTfpos(files.teamIndexPath, put.number) : getMfpos(files.managerIndexPath, put.number);
         putField(std::span(bytes).subspan(at), put.field, put.value);
       }
       EXPECT_TRUE(slot.snapshot() == image);
@@ -444,9 +444,8 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
     ASSERT_EQ(slot.run({"set", "manager", std::to_string(*n), "reputation=200", "club=" + std::to_string(a)}).status,
               0);
     EXPECT_EQ(slot.show("manager", *n).at("club"), std::to_string(a));
-    expectSlot(before, {{false, *n, manager::club, a},
-                        {false, *n, manager::reputation, 200},
-                        {true, a, teamManagerField, *n}});
+    expectSlot(before,
+               {{false, *n, manager::club, a}, {false, *n, manager::reputation, 200}, {true, a, teamManagerField, *n}});
   }
 }
 
@@ -548,8 +547,8 @@ TEST(CliSwap, TwoPlayersTradeSquadPlacesAndClubsNothingElseChanges) {
       club(pa, row.teamB);
       club(pb, row.teamA);
 
-      const Result swapped = slot.run({"swap", std::to_string(row.teamA), std::to_string(row.i),
-                                       std::to_string(row.teamB), std::to_string(row.j)});
+      const Result swapped = slot.run(
+          {"swap", std::to_string(row.teamA), std::to_string(row.i), std::to_string(row.teamB), std::to_string(row.j)});
       ASSERT_EQ(swapped.status, 0) << swapped.err;
       EXPECT_EQ(swapped.out, "");
       EXPECT_TRUE(slot.snapshot() == image);
@@ -559,7 +558,8 @@ TEST(CliSwap, TwoPlayersTradeSquadPlacesAndClubsNothingElseChanges) {
     const auto before = slot.snapshot();
     const std::string places = std::to_string(squad(a).size());
     const ErrorRow errors[] = {
-        {{"swap", std::to_string(a), places, std::to_string(b), "0"}, 2,
+        {{"swap", std::to_string(a), places, std::to_string(b), "0"},
+         2,
          "the squad place of team " + std::to_string(a) + " must be a number from 0 to "},
         {{"swap", "600", "0", std::to_string(b), "0"}, 2, "there is no team 600"},
         {{"swap", std::to_string(a), "0", std::to_string(b)}, 2, "usage: fieldbook-cli DIR SLOT swap"},
@@ -621,7 +621,8 @@ TEST(CliExport, JsonLinesAreTheShowsOfEveryRecordCsvTheSameValuesInColumns) {
     ASSERT_EQ(json.status, 0) << json.err;
     const auto records = lines(json.out);
     ASSERT_EQ(records.size(), kind == "player" ? 150u : 600u);
-    for (const std::uint32_t n : {0u, 1u, 149u}) EXPECT_EQ(records[n] + "\n", slot.run({"show", kind, std::to_string(n)}).out);
+    for (const std::uint32_t n : {0u, 1u, 149u})
+      EXPECT_EQ(records[n] + "\n", slot.run({"show", kind, std::to_string(n)}).out);
 
     const Result csv = slot.run({"export", kind + "s", "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
@@ -785,13 +786,14 @@ TEST(CliErrors, LinkMovesThatWouldLeaveATeamHalfLinkedAreRefused) {
   const auto before = slot.snapshot();
   const ErrorRow rows[] = {
       // His own national team as club: the move would end with no club at all.
-      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(m.nationalTeam)}, 2,
+      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(m.nationalTeam)},
+       2,
        "is already this manager's nationalTeam"},
-      {{"set", "manager", std::to_string(*both), "nationalTeam=" + std::to_string(m.club)}, 2,
+      {{"set", "manager", std::to_string(*both), "nationalTeam=" + std::to_string(m.club)},
+       2,
        "is already this manager's club"},
       // Another manager's national team as club: that manager would keep a dangling link.
-      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(o.nationalTeam)}, 2,
-       "but not as his club"},
+      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(o.nationalTeam)}, 2, "but not as his club"},
   };
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.args.back());
@@ -811,20 +813,23 @@ TEST(CliErrors, IndexesMissingCutShortOrOfAnotherCountStopEveryCommand) {
       {"pldata.idx", [](const std::string& p) { std::filesystem::remove(p); }, "pldata.idx is missing: run 'open'"},
       {"tmdata.idx", [](const std::string& p) { std::filesystem::remove(p); }, "tmdata.idx is missing"},
       {"mgdata.idx", [](const std::string& p) { std::filesystem::remove(p); }, "mgdata.idx is missing"},
-      {"pldata.idx",
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 37); },
+      {"pldata.idx", [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 37); },
        "pldata.idx has 149 records but pldata3.svg has 150: run 'open' for this slot again"},
-      {"tmdata.idx",
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) + 40); },
+      {"tmdata.idx", [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) + 40); },
        "tmdata.idx has 601 records but tmdata3.svg has 600"},
-      {"mgdata.idx",
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1); },
+      {"mgdata.idx", [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1); },
        "mgdata.idx is incomplete"},
   };
   const std::vector<std::vector<std::string>> commands{
-      {"list", "players"},          {"show", "team", "0"},   {"set", "player", "0", "caps=1"},
-      {"set", "manager", "0", "club=null"}, {"export", "managers"}, {"fix-caps"},
-      {"fill-stadiums"},            {"swap", "0", "0", "1", "0"}, {"add-player", "A", "B"},
+      {"list", "players"},
+      {"show", "team", "0"},
+      {"set", "player", "0", "caps=1"},
+      {"set", "manager", "0", "club=null"},
+      {"export", "managers"},
+      {"fix-caps"},
+      {"fill-stadiums"},
+      {"swap", "0", "0", "1", "0"},
+      {"add-player", "A", "B"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);

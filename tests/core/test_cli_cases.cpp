@@ -224,8 +224,8 @@ void runCase(const Case& c) {
   // with the same bytes still shows in its time.
   if (c.unchanged) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-  const int status = test::runProgram(FIELDBOOK_CLI_EXE, substituted(c.args),
-                                      c.stdoutTo.empty() ? outFile : c.stdoutTo, errFile, inFile);
+  const int status = test::runProgram(FIELDBOOK_CLI_EXE, substituted(c.args), c.stdoutTo.empty() ? outFile : c.stdoutTo,
+                                      errFile, inFile);
   const std::string out = c.stdoutTo.empty() ? fileText(outFile) : std::string();
   const std::string err = fileText(errFile);
   EXPECT_EQ(status, c.status) << err;
@@ -240,7 +240,8 @@ void runCase(const Case& c) {
   }
   // A path in a message is the case's own folder: written $DIR in the case.
   std::string messages = err;
-  for (std::size_t at; (at = messages.find(directory)) != std::string::npos;) messages.replace(at, directory.size(), "$DIR");
+  for (std::size_t at; (at = messages.find(directory)) != std::string::npos;)
+    messages.replace(at, directory.size(), "$DIR");
   if (c.errMatch) {
     EXPECT_TRUE(std::regex_match(withoutLastNewLine(messages), std::regex(*c.errMatch))) << messages;
   } else {

@@ -97,7 +97,8 @@ TEST(SlotDiff, NamesEveryChangedFieldEveryOtherChangedByteAndAddedRecords) {
         "field player 4 byte100: " + std::to_string(at100) + " > " + std::to_string(at100 + 1),
         "field player 17 caps: " + p17.at("caps") + " > " + caps,
         "field player 17 goalkeeper: " + goalkeeper + " > " + newGoalkeeper,
-        "added player 30 : " " > Ann Lee (text)",
+        "added player 30 : "
+        " > Ann Lee (text)",
         "field team 5 homeColor1: " + t5.at("homeColor1") + " > 3",
         "field general 0 day: " + std::to_string(day) + " > " + std::to_string(day + 1),
     };
@@ -120,10 +121,10 @@ TEST(SlotDiff, EveryFieldOfEverySchemaIsReportedByItsOwnName) {
     std::string SavegameFiles::*data;
     IndexKind index;
   };
-  const Kind kinds[] = {{&player::schema, SlotFile::Player, "player", &SavegameFiles::playerDataPath, IndexKind::Player},
-                        {&team::schema, SlotFile::Team, "team", &SavegameFiles::teamDataPath, IndexKind::Team},
-                        {&manager::schema, SlotFile::Manager, "manager", &SavegameFiles::managerDataPath,
-                         IndexKind::Manager}};
+  const Kind kinds[] = {
+      {&player::schema, SlotFile::Player, "player", &SavegameFiles::playerDataPath, IndexKind::Player},
+      {&team::schema, SlotFile::Team, "team", &SavegameFiles::teamDataPath, IndexKind::Team},
+      {&manager::schema, SlotFile::Manager, "manager", &SavegameFiles::managerDataPath, IndexKind::Manager}};
   for (const Release release : {Release::v200, Release::Italian}) {
     Slot slot(release, 30);
     for (const Kind& kind : kinds) {
@@ -143,8 +144,8 @@ TEST(SlotDiff, EveryFieldOfEverySchemaIsReportedByItsOwnName) {
         pokeByte(path, offset, static_cast<std::uint8_t>(was ^ 0x01));
         const std::string name = field.kind == FieldKind::RatingPairs ? std::string(player::positionRatingSlots[0].name)
                                  : field.kind == FieldKind::Skills    ? std::string(player::skills[0].name)
-                                 : field.count > 1                     ? std::string(field.name) + "[0]"
-                                                                       : std::string(field.name);
+                                 : field.count > 1                    ? std::string(field.name) + "[0]"
+                                                                      : std::string(field.name);
         const auto changes = diffSlots(backup.files, slot.files, release);
         ASSERT_EQ(changes.size(), 1u) << ::testing::PrintToString(changeTexts(changes));
         EXPECT_EQ(changes[0].file, kind.file);
@@ -178,11 +179,15 @@ TEST(SlotDiff, AFileMissingOrCutShortStopsItBeforeAnyChangeIsReported) {
     Slot slot;
     const Backup backup(slot);
     // A change in the first player: without the walk first it would be reported before the failure.
-    ASSERT_EQ(slot.run({"set", "player", "0", "caps=" + std::string(slot.show("player", 0).at("caps") == "9" ? "10" : "9")}).status, 0);
+    ASSERT_EQ(
+        slot.run({"set", "player", "0", "caps=" + std::string(slot.show("player", 0).at("caps") == "9" ? "10" : "9")})
+            .status,
+        0);
     c.spoil(backup.files);
     std::vector<SlotChange> reported;
-    EXPECT_THROW(diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& ch) { reported.push_back(ch); }),
-                 rt::IoError);
+    EXPECT_THROW(
+        diffSlots(backup.files, slot.files, Release::v200, [&](const SlotChange& ch) { reported.push_back(ch); }),
+        rt::IoError);
     EXPECT_TRUE(reported.empty()) << changeText(reported.front());
   }
 }

@@ -26,10 +26,10 @@ namespace fb {
 namespace {
 
 using cli::FieldDescription;
-using cli::RecordValues;
-using cli::Value;
 using cli::RecordKind;
+using cli::RecordValues;
 using cli::Shape;
+using cli::Value;
 
 struct ExportSlot {
   test::TempDir dir;
@@ -56,7 +56,9 @@ struct ExportSlot {
 };
 
 IndexKind indexKind(RecordKind kind) {
-  return kind == RecordKind::Player ? IndexKind::Player : kind == RecordKind::Team ? IndexKind::Team : IndexKind::Manager;
+  return kind == RecordKind::Player ? IndexKind::Player
+         : kind == RecordKind::Team ? IndexKind::Team
+                                    : IndexKind::Manager;
 }
 
 struct KindFiles {
@@ -196,9 +198,9 @@ void writeBytes(const std::string& path, std::uint64_t at, const test::Bytes& by
 void rename(const KindFiles& k, Release release, std::uint32_t n, const std::string& name) {
   test::Bytes bytes = test::readFile(k.data);
   const int parts = k.kind == RecordKind::Team ? 4 : 2;
-  const std::size_t block = k.kind == RecordKind::Player  ? player::blockLength
+  const std::size_t block = k.kind == RecordKind::Player ? player::blockLength
                             : k.kind == RecordKind::Team ? team::teamBlockLength(release)
-                                                          : manager::blockLength(release);
+                                                         : manager::blockLength(release);
   std::size_t at = 2;
   for (std::uint32_t i = 0; i < n; ++i) {
     for (int part = 0; part < parts; ++part) at += 2 + bytes[at];
@@ -228,8 +230,7 @@ void rename(const KindFiles& k, Release release, std::uint32_t n, const std::str
 /// a squad's room into the rest of the block).
 void spoil(const ExportSlot& slot, const KindFiles& k) {
   // Upper case: the player index upper-cases a to z.
-  const std::string names[] = {"SMITH, \"JR.\"", std::string("A\\B\x01\x1F") + "\x80\x99",
-                               "\x81\x8D\x8F\x90\x9D\xFF"};
+  const std::string names[] = {"SMITH, \"JR.\"", std::string("A\\B\x01\x1F") + "\x80\x99", "\x81\x8D\x8F\x90\x9D\xFF"};
   for (std::uint32_t n = 4; n < 7; ++n) rename(k, slot.release, n, names[n - 4]);
   ASSERT_EQ(slot.run({"open"}).first, 0);
   const auto descriptions = cli::fieldDescriptions(k.kind, slot.release);
@@ -277,8 +278,8 @@ TEST(CliExportBytes, ExportPrintsWhatFieldByFieldReadsGiveAtEveryEdge) {
 // the edges between them, as std::to_string writes them.
 TEST(CliExportBytes, NumbersOfEveryLengthAreWrittenAsToStringWritesThem) {
   const auto descriptions = cli::fieldDescriptions(RecordKind::Manager, Release::v200);
-  const std::int64_t numbers[] = {0, 9, 10, 99, 100, 101, 999, 1000, 1009, 1900, 9999, 10000, 65535, 16777215,
-                                  -1, -10, -100, -2147483648LL, 2147483647};
+  const std::int64_t numbers[] = {0,    9,     10,    99,       100, 101, 999,  1000,          1009,      1900,
+                                  9999, 10000, 65535, 16777215, -1,  -10, -100, -2147483648LL, 2147483647};
   for (const std::int64_t number : numbers) {
     RecordValues record;
     record.number = static_cast<std::uint32_t>(number & 0xFFFF);
@@ -287,7 +288,8 @@ TEST(CliExportBytes, NumbersOfEveryLengthAreWrittenAsToStringWritesThem) {
     std::string line;
     cli::appendJson(line, descriptions, record);
     std::string expected = "{\"number\":" + std::to_string(record.number) + ",\"name\":\"N\"";
-    for (const FieldDescription& d : descriptions) expected += ",\"" + std::string(d.name) + "\":" + std::to_string(number);
+    for (const FieldDescription& d : descriptions)
+      expected += ",\"" + std::string(d.name) + "\":" + std::to_string(number);
     EXPECT_EQ(line, expected + "}\n");
   }
 }

@@ -38,8 +38,9 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
   EXPECT_EQ(help.out, cli::usageText());
 
   // Every command of the usage has a help of its own that starts with its synopsis.
-  for (const std::string command : {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
-                                    "export", "import", "diff", "history", "undo", "backups", "restore", "fields", "help"}) {
+  for (const std::string command :
+       {"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums", "export", "import", "diff",
+        "history", "undo", "backups", "restore", "fields", "help"}) {
     SCOPED_TRACE(command);
     const Result one = runWithoutSlot({"help", command});
     EXPECT_EQ(one.status, 0);
@@ -54,18 +55,29 @@ TEST(CliHelp, VersionAndHelpNeedNoSlot) {
 
 // A command's help names every option of its own, and no other command's.
 TEST(CliHelp, EachCommandsHelpNamesItsOwnOptions) {
-  const std::map<std::string, std::vector<std::string>> own{
-      {"set", {"--dry-run"}},     {"swap", {"--dry-run"}},    {"add-player", {"--dry-run"}},
-      {"fix-caps", {"--dry-run"}}, {"fill-stadiums", {"--dry-run"}}, {"undo", {"--dry-run"}},
-      {"restore", {"--dry-run"}}, {"import", {"--csv", "--dry-run"}}, {"export", {"--csv"}},
-      {"diff", {"--from", "--json"}}, {"show", {}}, {"list", {}}, {"open", {}}, {"history", {}}, {"backups", {}}};
+  const std::map<std::string, std::vector<std::string>> own{{"set", {"--dry-run"}},
+                                                            {"swap", {"--dry-run"}},
+                                                            {"add-player", {"--dry-run"}},
+                                                            {"fix-caps", {"--dry-run"}},
+                                                            {"fill-stadiums", {"--dry-run"}},
+                                                            {"undo", {"--dry-run"}},
+                                                            {"restore", {"--dry-run"}},
+                                                            {"import", {"--csv", "--dry-run"}},
+                                                            {"export", {"--csv"}},
+                                                            {"diff", {"--from", "--json"}},
+                                                            {"show", {}},
+                                                            {"list", {}},
+                                                            {"open", {}},
+                                                            {"history", {}},
+                                                            {"backups", {}}};
   for (const auto& [command, options] : own) {
     SCOPED_TRACE(command);
     const Result help = runWithoutSlot({"help", command});
     ASSERT_EQ(help.status, 0);
     for (const std::string option : {"--dry-run", "--csv", "--json", "--from"}) {
       const bool named = help.out.find(option) != std::string::npos;
-      EXPECT_EQ(named, std::find(options.begin(), options.end(), option) != options.end()) << option << "\n" << help.out;
+      EXPECT_EQ(named, std::find(options.begin(), options.end(), option) != options.end()) << option << "\n"
+                                                                                           << help.out;
     }
   }
 }
@@ -77,18 +89,19 @@ TEST(CliHelp, TheUsageListsEachCommandOnceThenOneParagraphOnSlot) {
   std::vector<std::string> commands;
   for (const std::string& line : usage)
     if (line.rfind("  ", 0) == 0) commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-  EXPECT_EQ(commands, (std::vector<std::string>{"open", "list", "show", "set", "swap", "add-player", "fix-caps",
-                                                "fill-stadiums", "export", "import", "diff", "history", "undo", "backups", "restore"}));
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{"open", "list", "show", "set", "swap", "add-player", "fix-caps", "fill-stadiums",
+                                      "export", "import", "diff", "history", "undo", "backups", "restore"}));
   ASSERT_GE(usage.size(), 3u + commands.size());
   EXPECT_EQ(usage[1 + commands.size()].rfind("fieldbook-cli help ", 0), 0u);
-  EXPECT_EQ(std::count_if(usage.begin(), usage.end(), [](const std::string& line) { return line.find("SLOT is") == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(usage.begin(), usage.end(), [](const std::string& line) { return line.find("SLOT is") == 0; }), 1);
 }
 
 TEST(CliFields, ListsEveryNameSetTakesWithItsRangeAndMeaning) {
-  for (const auto& [word, kind] : {std::pair{"player", cli::RecordKind::Player},
-                                   std::pair{"team", cli::RecordKind::Team},
-                                   std::pair{"manager", cli::RecordKind::Manager}}) {
+  for (const auto& [word, kind] :
+       {std::pair{"player", cli::RecordKind::Player}, std::pair{"team", cli::RecordKind::Team},
+        std::pair{"manager", cli::RecordKind::Manager}}) {
     SCOPED_TRACE(word);
     const Result result = runWithoutSlot({"fields", word, "--release", "Italian"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -126,8 +139,8 @@ TEST(CliDidYouMean, AMistypedFieldNameGetsTheClosestKnownOne) {
       {"goalKeeper", "goalkeeper"},
       {"birthyear", "birthYear"},
       {"intrnationalBan", "internationalBans"},
-      {"xyz", ""},                      // nothing near
-      {"nationalTeam", ""},             // a manager's field, far from every player field
+      {"xyz", ""},           // nothing near
+      {"nationalTeam", ""},  // a manager's field, far from every player field
   };
   for (const auto& [given, expected] : rows) {
     SCOPED_TRACE(given);
@@ -153,7 +166,7 @@ TEST(CliNames, EscapedControlsKeepANameOnItsLine) {
       {"back\\slash", "back\\\\slash"},
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"del\x7f", "del\\x7f"},
-      {"c1 \xC2\x81 \xC2\x9F", "c1 \\x81 \\x9f"},       // U+0081, U+009F
+      {"c1 \xC2\x81 \xC2\x9F", "c1 \\x81 \\x9f"},        // U+0081, U+009F
       {"Jo\xC3\xA3o \xC2\xA0", "Jo\xC3\xA3o \xC2\xA0"},  // ã and a no-break space are no controls
   };
   for (const auto& [text, escaped] : rows) EXPECT_EQ(cli::escapedControls(text), escaped);
@@ -181,8 +194,11 @@ TEST(CliNames, ListPrintsOneLinePerRecordWhateverANameHolds) {
 TEST(CliNames, AddPlayerRefusesControlCharacters) {
   Slot slot(Release::v200, 20);
   const auto before = slot.snapshot();
-  for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{
-           {"Ann\n", "Lee"}, {"Ann", "Le\te"}, {"Ann", "Lee\x7f"}, {"A\xC2\x85nn", "Lee"}, {std::string("A\0", 2), "x"}}) {
+  for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{{"Ann\n", "Lee"},
+                                                                                      {"Ann", "Le\te"},
+                                                                                      {"Ann", "Lee\x7f"},
+                                                                                      {"A\xC2\x85nn", "Lee"},
+                                                                                      {std::string("A\0", 2), "x"}}) {
     const Result result = slot.run({"add-player", first, second});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("holds a control character"), std::string::npos) << result.err;

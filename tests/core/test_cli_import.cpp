@@ -202,7 +202,11 @@ TEST(CliImport, WhatExportWritesImportsAsNoChangeInEveryReleaseAndForm) {
         const std::string path = writeText(files, kind + (csv ? ".csv" : ".jsonl"), slot.run(exportArgs).out);
         std::vector<std::string> importArgs{"import", kind, path};
         if (csv) importArgs.push_back("--csv");
-        const Result dry = slot.run([&] { auto a = importArgs; a.push_back("--dry-run"); return a; }());
+        const Result dry = slot.run([&] {
+          auto a = importArgs;
+          a.push_back("--dry-run");
+          return a;
+        }());
         EXPECT_EQ(dry.status, 0) << dry.err;
         EXPECT_EQ(dry.out, "");
         const Result imported = slot.run(importArgs);
@@ -219,11 +223,11 @@ TEST(CliImport, WhatExportWritesImportsAsNoChangeInEveryReleaseAndForm) {
 
 struct ImportCase {
   std::string name;
-  std::string kind;                                  ///< players, teams, managers
+  std::string kind;  ///< players, teams, managers
   bool csv;
-  std::string file;                                  ///< the import file's text
-  std::vector<std::vector<std::string>> sets;        ///< the same changes as set commands
-  std::vector<std::string> dryRun;                   ///< the lines --dry-run prints
+  std::string file;                            ///< the import file's text
+  std::vector<std::vector<std::string>> sets;  ///< the same changes as set commands
+  std::vector<std::string> dryRun;             ///< the lines --dry-run prints
 };
 
 TEST(CliImport, AChangedFileIsByteForByteTheSameChangesMadeWithSet) {
@@ -265,15 +269,15 @@ TEST(CliImport, AChangedFileIsByteForByteTheSameChangesMadeWithSet) {
       {"csv, CRLF, quoted cells, some columns",
        "players",
        true,
-       "number,caps,\"pace\",winBonus\r\n8,\"" + p8.at("caps") + "\",55,1\r\n3,12,\"" + listElement(p3.at("skills"), 16) + "\",0\r\n",
+       "number,caps,\"pace\",winBonus\r\n8,\"" + p8.at("caps") + "\",55,1\r\n3,12,\"" +
+           listElement(p3.at("skills"), 16) + "\",0\r\n",
        {{"set", "player", "8", "pace=55", "winBonus=1"}, {"set", "player", "3", "caps=12", "winBonus=0"}},
        {}},
       {"teams: colour 3 and a balance",
        "teams",
        true,
-       "number,homeColor1,startingBalance,manager\n5,3,-2147483648," + (t5.at("manager") == "null" ? std::string()
-                                                                                                 : t5.at("manager")) +
-           "\n",
+       "number,homeColor1,startingBalance,manager\n5,3,-2147483648," +
+           (t5.at("manager") == "null" ? std::string() : t5.at("manager")) + "\n",
        {{"set", "team", "5", "homeColor1=3", "startingBalance=-2147483648"}},
        {"team 5 homeColor1: " + t5.at("homeColor1") + " → 3",
         "team 5 startingBalance: " + t5.at("startingBalance") + " → -2147483648"}},
@@ -330,12 +334,13 @@ TEST(CliImport, DryRunListsEachChangeOnItsOwnLineInFileOrder) {
   const auto p1 = slot.show("player", 1);
   test::TempDir files;
   const std::string path =
-      writeText(files, "p.csv", "number,internationalBans,caps\n1,7,201\n0," + slot.show("player", 0).at("internationalBans") +
-                                    "," + slot.show("player", 0).at("caps") + "\n");
+      writeText(files, "p.csv",
+                "number,internationalBans,caps\n1,7,201\n0," + slot.show("player", 0).at("internationalBans") + "," +
+                    slot.show("player", 0).at("caps") + "\n");
   const Result dry = slot.run({"import", "players", path, "--csv", "--dry-run"});
   ASSERT_EQ(dry.status, 0) << dry.err;
-  EXPECT_EQ(dry.out, "player 1 caps: " + p1.at("caps") + " → 201\nplayer 1 internationalBans: " +
-                         p1.at("internationalBans") + " → 7\n");
+  EXPECT_EQ(dry.out, "player 1 caps: " + p1.at("caps") +
+                         " → 201\nplayer 1 internationalBans: " + p1.at("internationalBans") + " → 7\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -376,17 +381,19 @@ TEST(CliImport, OneFaultyRowAndNothingIsWritten) {
        "line 2: a number with a leading zero is not JSON (column 20)"},
       {"record number as a string", "players", false, "{\"number\":\"1\",\"caps\":3}",
        "line 2: the number \"1\" is a string, not a record number"},
-      {"key twice", "players", false, "{\"number\":1,\"caps\":3,\"caps\":4}", "line 2: the key \"caps\" is given twice"},
+      {"key twice", "players", false, "{\"number\":1,\"caps\":3,\"caps\":4}",
+       "line 2: the key \"caps\" is given twice"},
       {"a list and its element", "players", false,
        "{\"number\":1,\"pace\":3,\"skills\":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}",
        "line 2: skills[16] (pace) is given twice"},
-      {"name not a string", "players", false, "{\"number\":1,\"name\":5}", "line 2: the name is a number, not a string"},
+      {"name not a string", "players", false, "{\"number\":1,\"name\":5}",
+       "line 2: the name is a number, not a string"},
   };
   for (const FaultyImport& row : rows) {
     SCOPED_TRACE(row.name);
     test::TempDir files;
-    const std::string text = row.csv ? "number,caps\n0,99\n" + row.badRow + "\n"
-                                     : "{\"number\":0,\"caps\":99}\n" + row.badRow + "\n";
+    const std::string text =
+        row.csv ? "number,caps\n0,99\n" + row.badRow + "\n" : "{\"number\":0,\"caps\":99}\n" + row.badRow + "\n";
     const std::string path = writeText(files, "in", text);
     const auto before = slot.snapshot();
     std::vector<std::string> args{"import", row.kind, path};
@@ -439,8 +446,10 @@ TEST(CliImport, OptionsAndFilesAreChecked) {
   EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
   const Result dryElsewhere = slot.run({"export", "players", "--dry-run"});
   EXPECT_EQ(dryElsewhere.status, 2);
-  EXPECT_NE(dryElsewhere.err.find("--dry-run belongs to set, swap, add-player, fix-caps, fill-stadiums, import, undo and restore"),
-            std::string::npos) << dryElsewhere.err;
+  EXPECT_NE(dryElsewhere.err.find(
+                "--dry-run belongs to set, swap, add-player, fix-caps, fill-stadiums, import, undo and restore"),
+            std::string::npos)
+      << dryElsewhere.err;
   EXPECT_EQ(slot.run({"import", "players"}).status, 2);
   EXPECT_TRUE(slot.changes(before).empty());
 }
@@ -540,8 +549,9 @@ TEST(CliImport, ASpreadsheetsCsvImportsAsTheExportDoes) {
   // A name that is not the record's, from a file read as Windows-1252, says so.
   test::TempDir files;
   const auto before = slot.snapshot();
-  const Result other = slot.run(
-      {"import", "players", writeText(files, "in.csv", "number;name;caps\r\n" + n + ";X" + cp1252 + ";201\r\n"), "--csv"});
+  const Result other =
+      slot.run({"import", "players",
+                writeText(files, "in.csv", "number;name;caps\r\n" + n + ";X" + cp1252 + ";201\r\n"), "--csv"});
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.err.find("in.csv line 2: the name 'X" + name + "' is not the name of player " + n), std::string::npos)
       << other.err;
@@ -750,9 +760,9 @@ TEST(CliImportRows, CsvTakesTheSeparatorOfItsHeaderLine) {
       {"number;name;caps\r\n7;\"Smith; Jr.\";3\r\n", {"7", "Smith; Jr.", "3"}},
       {"number\tname\tcaps\n7\tSmith, Jr.\t3\n", {"7", "Smith, Jr.", "3"}},
       {"number,name,caps\n7,Smith; Jr.,3\n", {"7", "Smith; Jr.", "3"}},
-      {"\"a;b\",c\n1,2\n", {"1", "2"}},      // a separator in quotes does not count
-      {"number\n7\n", {"7"}},                 // one column: no separator at all
-      {"number\tcaps\n7\t\n", {"7", ""}},    // a tab that separates is no blank
+      {"\"a;b\",c\n1,2\n", {"1", "2"}},    // a separator in quotes does not count
+      {"number\n7\n", {"7"}},              // one column: no separator at all
+      {"number\tcaps\n7\t\n", {"7", ""}},  // a tab that separates is no blank
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -767,7 +777,8 @@ TEST(CliImportRows, CsvTakesTheSeparatorOfItsHeaderLine) {
 TEST(CliImportRows, CsvThatIsNotUtf8IsReadAsWindows1252) {
   // "João" as a spreadsheet on Windows saves plain CSV: ã is 0xE3.
   {
-    cli::ImportReader reader(piecesOf("number;name\r\n4;Jo\xE3o\r\n5;\"\x80 \"\"x\"\"\"\r\n", 3), cli::ImportFormat::Csv);
+    cli::ImportReader reader(piecesOf("number;name\r\n4;Jo\xE3o\r\n5;\"\x80 \"\"x\"\"\"\r\n", 3),
+                             cli::ImportFormat::Csv);
     cli::ImportRow row;
     ASSERT_TRUE(reader.next(row));
     EXPECT_EQ(row.cells[1].text, "Jo\xC3\xA3o");

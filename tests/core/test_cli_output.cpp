@@ -60,18 +60,25 @@ TEST(CliOutput, EveryPrintingCommandFailsOnAFullDisk) {
   const std::string errFile = dir.file("stderr.txt");
   const auto run = [&](const std::string& args, const std::string& to) {
     // Commands about the program itself take no savegame.
-    const bool ofTheProgram = args.rfind("--version", 0) == 0 || args.rfind("help", 0) == 0 ||
-                              args.rfind("fields", 0) == 0;
+    const bool ofTheProgram =
+        args.rfind("--version", 0) == 0 || args.rfind("help", 0) == 0 || args.rfind("fields", 0) == 0;
     const std::string slot = ofTheProgram ? "" : "'" + dir.path().string() + "' 3 ";
-    const std::string command =
-        std::string(FIELDBOOK_CLI_EXE) + " " + slot + args + " >" + to + " 2>'" + errFile + "'";
+    const std::string command = std::string(FIELDBOOK_CLI_EXE) + " " + slot + args + " >" + to + " 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   ASSERT_EQ(run("open", "/dev/null"), 0);
-  const char* commands[] = {"list players",   "list teams",      "show player 0",     "show team 1",
-                            "export players", "export players --csv", "export managers --csv",
-                            "--help", "--version", "help show", "fields player",
+  const char* commands[] = {"list players",
+                            "list teams",
+                            "show player 0",
+                            "show team 1",
+                            "export players",
+                            "export players --csv",
+                            "export managers --csv",
+                            "--help",
+                            "--version",
+                            "help show",
+                            "fields player",
                             "add-player Ann Newcomer"};
   for (const char* command : commands) {
     EXPECT_EQ(run(command, "/dev/full"), 1) << command;

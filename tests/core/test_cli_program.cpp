@@ -76,7 +76,11 @@ TEST(CliProgram, ArgumentsBeyondAsciiReachTheGameFileAsWindows1252) {
   ASSERT_EQ(slot.run({"open"}), 0) << slot.err;
   // João Gonçalves: on Windows the program must take these from the UTF-16
   // command line; the ANSI one would hand it other bytes or none.
-  ASSERT_EQ(slot.run({"add-player", "Jo\xC3\xA3o", "Gon\xC3\xA7" "alves"}), 0) << slot.err;
+  ASSERT_EQ(slot.run({"add-player", "Jo\xC3\xA3o",
+                      "Gon\xC3\xA7"
+                      "alves"}),
+            0)
+      << slot.err;
   EXPECT_EQ(slot.out, "40\n");
   const Bytes players = test::readFile(fsPath(savegameFiles(slot.directory(), 3).playerDataPath));
   const Bytes name{'J', 'o', 0xE3, 'o', ' ', 'G', 'o', 'n', 0xE7, 'a', 'l', 'v', 'e', 's'};
@@ -85,7 +89,10 @@ TEST(CliProgram, ArgumentsBeyondAsciiReachTheGameFileAsWindows1252) {
 
   ASSERT_EQ(slot.run({"open"}), 0) << slot.err;
   ASSERT_EQ(slot.run({"list", "players"}), 0) << slot.err;
-  EXPECT_NE(slot.out.find("40\tJO\xC3\xA3O GON\xC3\xA7" "ALVES\n"), std::string::npos) << slot.out;
+  EXPECT_NE(slot.out.find("40\tJO\xC3\xA3O GON\xC3\xA7"
+                          "ALVES\n"),
+            std::string::npos)
+      << slot.out;
 }
 
 TEST(CliProgram, OutputReachesAFileByteForByteAsTheCommandPrintsIt) {

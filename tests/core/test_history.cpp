@@ -60,7 +60,9 @@ void gameSaves(const Slot& slot, int bit) {
 std::size_t entryCount(const Slot& slot) { return slotHistory(slot.files).entries().size(); }
 std::size_t snapshotCount(const Slot& slot) { return slotHistory(slot.files).snapshots().size(); }
 
-std::string caps(const Slot& slot, int player) { return slot.show("player", static_cast<std::uint32_t>(player)).at("caps"); }
+std::string caps(const Slot& slot, int player) {
+  return slot.show("player", static_cast<std::uint32_t>(player)).at("caps");
+}
 
 // ---------------------------------------------------------------------------
 // Whose history
@@ -100,8 +102,8 @@ TEST(History, TwoInstallsInFoldersOfOneNameKeepTheirOwnHistories) {
   const History bHistory = slotHistory(savegameFiles(bCm2.string(), 3));
   EXPECT_NE(aHistory.folder(), bHistory.folder());
   const Snapshot bSnapshot = bHistory.snapshots().front();
-  fs::copy(fs::path(bSnapshot.directory).parent_path(), fs::path(aHistory.folder()) / "snapshots" / "000099-20300101-000000",
-           fs::copy_options::recursive);
+  fs::copy(fs::path(bSnapshot.directory).parent_path(),
+           fs::path(aHistory.folder()) / "snapshots" / "000099-20300101-000000", fs::copy_options::recursive);
   const Bytes aNow = test::readFile(aCm2 / "pldata3.svg");
   const Result foreign = run(aCm2, {"restore", "99"});
   EXPECT_EQ(foreign.status, 1);
@@ -339,8 +341,8 @@ TEST(History, AMissingOrEmptyFolderIsNamedAsSuchAndNothingIsMadeThere) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.dir);
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"show", "player", "0"},
-                                                    std::vector<std::string>{"set", "player", "0", "caps=1"}}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"show", "player", "0"}, std::vector<std::string>{"set", "player", "0", "caps=1"}}) {
       std::vector<std::string> args{row.dir, "3"};
       args.insert(args.end(), command.begin(), command.end());
       std::ostringstream out, err;
@@ -400,7 +402,8 @@ TEST(History, ACommandStoppedDeadAtAnyStepLeavesTheSlotAsBeforeOrAsAfter) {
       {"import",
        [](Slot& slot, const test::TempDir& inputs) {
          std::string rows;
-         for (int i = 0; i < 40; ++i) rows += "{\"number\":" + std::to_string(i) + ",\"caps\":" + std::to_string(i) + "}\n";
+         for (int i = 0; i < 40; ++i)
+           rows += "{\"number\":" + std::to_string(i) + ",\"caps\":" + std::to_string(i) + "}\n";
          test::writeFile(inputs.file("rows.json"), Bytes(rows.begin(), rows.end()));
          (void)slot;
        },
@@ -461,7 +464,8 @@ TEST(History, ACommandStoppedDeadAtAnyStepLeavesTheSlotAsBeforeOrAsAfter) {
         ASSERT_EQ(runCliProcess({slotDir.string(), "3", "history"}, {}, inputs), 0);
       }
       const auto now = gameFiles(slot);
-      EXPECT_TRUE(now == pristineFiles || now == after) << "step " << n << " left a state between: " << difference(now, pristineFiles);
+      EXPECT_TRUE(now == pristineFiles || now == after)
+          << "step " << n << " left a state between: " << difference(now, pristineFiles);
       EXPECT_FALSE(history.hasHotJournal()) << "step " << n;
     }
     EXPECT_TRUE(finished);
@@ -476,8 +480,10 @@ pid_t startCli(const std::vector<std::string>& args, const test::TempDir& scratc
   argv.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, scratch.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, scratch.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, scratch.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, scratch.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t child = 0;
   posix_spawnp(&child, FIELDBOOK_CLI_EXE, &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);

@@ -105,8 +105,7 @@ Bytes teamIndexBytes(std::string_view name, std::uint32_t start, std::uint32_t p
   return b.bytes();
 }
 
-void build(IndexKind kind, const std::string& data, const std::string& index, Release release,
-           Progress& progress) {
+void build(IndexKind kind, const std::string& data, const std::string& index, Release release, Progress& progress) {
   switch (kind) {
     case IndexKind::Player: buildPlayerIndex(data, index, progress); break;
     case IndexKind::Team: buildTeamIndex(data, index, release, progress); break;
@@ -132,7 +131,7 @@ TEST(PlayerIndex, NamesUpperCasedWithOneBlankAfterANonEmptyFirstNameCutAt30) {
       {"Joe", "Smith", "JOE SMITH"},
       {"", "Smith", "SMITH"},
       {"J\xE9r\xF4me", "M\xFCller-2", "J\xE9R\xF4ME M\xFCLLER-2"},  // accented bytes and digits unchanged
-      {"abcdefghijklmnopqrstuvwxyzabcdefg", "Long", k30},       // 33 letters: no room for the blank
+      {"abcdefghijklmnopqrstuvwxyzabcdefg", "Long", k30},           // 33 letters: no room for the blank
       {"abcdefghijklmnopqrstuvwxyzabc", "Zed", "ABCDEFGHIJKLMNOPQRSTUVWXYZABC "},  // 29 + blank
       {"Mary Ann", "abcdefghijklmnopqrstuvwxyz", "MARY ANN ABCDEFGHIJKLMNOPQRSTU"},
       {"Joe", "Smith", "JOE SMITH"},  // the same name again, its own record
@@ -461,16 +460,16 @@ TEST(IndexFailures, EachEndsWithItsErrorAndLeavesTheFilesAsDescribed) {
                std::nullopt),
       buildRow("read-only index file", IndexKind::Manager, managersShortOfTheirCount(), IndexBefore::ReadOnly, 5,
                std::nullopt),
-      buildRow("disk full on the first index write", IndexKind::Player, twoPlayers(), IndexBefore::FirstWriteFails,
-               101, std::nullopt),
+      buildRow("disk full on the first index write", IndexKind::Player, twoPlayers(), IndexBefore::FirstWriteFails, 101,
+               std::nullopt),
       buildRow("complete player data", IndexKind::Player, twoPlayers(), IndexBefore::Old, 0, 2),
       buildRow("data shorter than its count", IndexKind::Player, twoPlayersButCountThree(), IndexBefore::Old, 100, 2),
       buildRow("name length running past the end", IndexKind::Player, nameRunningPastTheEnd(), IndexBefore::Old, 100,
                0),
       buildRow("team name part running past the end", IndexKind::Team, teamFourthPartRunningPastTheEnd(),
                IndexBefore::Old, 100, 0),
-      buildRow("manager data shorter than its count", IndexKind::Manager, managersShortOfTheirCount(),
-               IndexBefore::Old, 100, 1),
+      buildRow("manager data shorter than its count", IndexKind::Manager, managersShortOfTheirCount(), IndexBefore::Old,
+               100, 1),
       // Reading.
       {"index length not a multiple of the record size",
        [](const TempDir& dir) { test::writeFile(dir.file("data.idx"), playerIndexWithAnIncompleteLastRecord(dir)); },

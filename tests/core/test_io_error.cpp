@@ -19,8 +19,8 @@ using rt::IoError;
 
 TEST(IoCodeTable, EveryMappedErrnoHasItsCode) {
   const std::pair<int, int> cases[] = {
-      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
-      {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},       {ENOSPC, 101},
+      {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {EISDIR, 5}, {ENOSPC, 101},
 #ifdef EDQUOT
       {EDQUOT, 101},
 #endif
@@ -33,9 +33,10 @@ TEST(IoCodeTable, AnErrnoOutsideTheTableCannotPassForOneOfItsCodes) {
   EXPECT_EQ(rt::ioCodeFromErrno(EIO), rt::io_code::systemErrorBase + EIO);
   EXPECT_EQ(rt::ioMessage(rt::ioCodeFromErrno(EIO)), "I/O error " + std::to_string(1000 + EIO));
 
-  const std::set<int> mapped{ENOENT, ENOTDIR, ENAMETOOLONG, EMFILE, ENFILE, EACCES, EPERM, EROFS, EISDIR, ENOSPC,
+  const std::set<int> mapped{
+      ENOENT, ENOTDIR, ENAMETOOLONG, EMFILE, ENFILE, EACCES, EPERM, EROFS, EISDIR, ENOSPC,
 #ifdef EDQUOT
-                             EDQUOT,
+      EDQUOT,
 #endif
   };
   const std::set<int> tableCodes{2, 3, 4, 5, 15, 100, 101, 103, 106, 131};

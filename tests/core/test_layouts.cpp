@@ -17,7 +17,11 @@ using test::ByteBuilder;
 using test::Bytes;
 
 TEST(PlayerLayout, RatingPairDecodesLowBitFirstAndEncodesOneBit) {
-  struct Case { std::uint8_t bits; int rating; std::uint8_t reencoded; };
+  struct Case {
+    std::uint8_t bits;
+    int rating;
+    std::uint8_t reencoded;
+  };
   const Case cases[] = {{0b00, 0, 0b00}, {0b01, 1, 0b01}, {0b10, 2, 0b10}, {0b11, 1, 0b01}};
   for (const auto& c : cases) {
     for (std::uint8_t low : {0, 2, 4, 6}) {
@@ -29,7 +33,11 @@ TEST(PlayerLayout, RatingPairDecodesLowBitFirstAndEncodesOneBit) {
 }
 
 TEST(RecordField, EncodingsRoundTripAndWriteOnlyTheirBytes) {
-  struct Case { Field field; std::int64_t value; Bytes stored; };
+  struct Case {
+    Field field;
+    std::int64_t value;
+    Bytes stored;
+  };
   const Case cases[] = {
       {{"i32", 1, Encoding::I32}, -256, {0x00, 0xFF, 0xFF, 0xFF}},
       {{"i32", 1, Encoding::I32}, -1000, {0x18, 0xFC, 0xFF, 0xFF}},
@@ -155,38 +163,60 @@ TEST(Schema, ChecksRefuseATableThatPutsAFieldWhereItCannotBe) {
   };
   const Case cases[] = {
       {"two fields in order",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "a"}, {.name = "b", .offset = at(2), .encoding = Encoding::U8, .help = "b"}}},
-       true, true},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "a"},
+         {.name = "b", .offset = at(2), .encoding = Encoding::U8, .help = "b"}}},
+       true,
+       true},
       {"a field that says nothing of what it means",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "a"}, {.name = "b", .offset = at(2), .encoding = Encoding::U8}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "a"},
+         {.name = "b", .offset = at(2), .encoding = Encoding::U8}}},
+       true,
+       false},
       {"overlapping by one byte",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "x"}, {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       false, true},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U16, .help = "x"},
+         {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       false,
+       true},
       {"past the end of the smallest release's block only",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"}, {.name = "b", .offset = {7, 7, 7}, .encoding = Encoding::U16, .help = "x"}}},
-       false, true},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"},
+         {.name = "b", .offset = {7, 7, 7}, .encoding = Encoding::U16, .help = "x"}}},
+       false,
+       true},
       {"moved in one release onto the field before it",
-       {{{.name = "a", .offset = at(2), .encoding = Encoding::U16, .help = "x"}, {.name = "b", .offset = {4, 4, 3}, .encoding = Encoding::U8, .help = "x"}}},
-       false, true},
+       {{{.name = "a", .offset = at(2), .encoding = Encoding::U16, .help = "x"},
+         {.name = "b", .offset = {4, 4, 3}, .encoding = Encoding::U8, .help = "x"}}},
+       false,
+       true},
       {"an array reaching past the block",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"}, {.name = "b", .offset = at(2), .encoding = Encoding::U16, .count = 4, .help = "x"}}},
-       false, true},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"},
+         {.name = "b", .offset = at(2), .encoding = Encoding::U16, .count = 4, .help = "x"}}},
+       false,
+       true},
       {"the same name twice",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"}, {.name = "a", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .help = "x"},
+         {.name = "a", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       true,
+       false},
       {"a list without its texts",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::List, .help = "x"}, {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::List, .help = "x"},
+         {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       true,
+       false},
       {"read-only without saying what changes it",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .access = ReadOnly, .help = "x"}, {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .access = ReadOnly, .help = "x"},
+         {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       true,
+       false},
       {"a reference that is not 16 bits",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::TeamRef, .help = "x"}, {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .kind = FieldKind::TeamRef, .help = "x"},
+         {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       true,
+       false},
       {"a script range wider than the bytes",
-       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .scripts = ValueRange{0, 256}, .help = "x"}, {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
-       true, false},
+       {{{.name = "a", .offset = at(0), .encoding = Encoding::U8, .scripts = ValueRange{0, 256}, .help = "x"},
+         {.name = "b", .offset = at(1), .encoding = Encoding::U8, .help = "x"}}},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(schemaFieldsInOrder(c.fields, twoPartFraming), c.inOrder) << c.what;
@@ -200,11 +230,11 @@ TEST(Schema, ScriptRangeIsTheWindowsNarrowedToTheBytesUnlessTheSchemaSaysOtherwi
     ValueRange scripts;
   };
   const Case cases[] = {
-      {fieldNamed(player::schemaFields, "birthYear"), {1900, 2155}},       // spin edit 0..2500, one year byte
-      {fieldNamed(player::schemaFields, "periodOut"), {0, 255}},           // a spin edit without limit
-      {fieldNamed(player::schemaFields, "wages"), {0, 65000}},             // below the window: Player add writes 0
-      {fieldNamed(player::schemaFields, "winBonus"), {0, 1}},              // a check box
-      {fieldNamed(team::schemaFields, "homeColor1"), {1, 45}},             // the codes the swatches step over too
+      {fieldNamed(player::schemaFields, "birthYear"), {1900, 2155}},  // spin edit 0..2500, one year byte
+      {fieldNamed(player::schemaFields, "periodOut"), {0, 255}},      // a spin edit without limit
+      {fieldNamed(player::schemaFields, "wages"), {0, 65000}},        // below the window: Player add writes 0
+      {fieldNamed(player::schemaFields, "winBonus"), {0, 1}},         // a check box
+      {fieldNamed(team::schemaFields, "homeColor1"), {1, 45}},        // the codes the swatches step over too
       {fieldNamed(team::schemaFields, "startingBalance"), {INT32_MIN, INT32_MAX}},
       {fieldNamed(manager::schemaFields, "yearsAsManager"), {0, 255}},
   };

@@ -60,8 +60,15 @@ ManagerEdits editsAsLoaded(const test::ManagerSpec& m) {
   return e;
 }
 
-struct ManagerChange { std::uint16_t manager; const Field* field; std::uint16_t value; };
-struct TeamChange { std::uint16_t team; std::uint16_t manager; };
+struct ManagerChange {
+  std::uint16_t manager;
+  const Field* field;
+  std::uint16_t value;
+};
+struct TeamChange {
+  std::uint16_t team;
+  std::uint16_t manager;
+};
 
 struct SaveCase {
   const char* name;
@@ -74,42 +81,58 @@ struct SaveCase {
 
 const std::vector<SaveCase>& saveCases() {
   static const std::vector<SaveCase> cases{
-      {"club A to B, B led by Q", Joe, [](ManagerEdits& e) { e.club = changed(Alpha, Bravo); },
+      {"club A to B, B led by Q",
+       Joe,
+       [](ManagerEdits& e) { e.club = changed(Alpha, Bravo); },
        {{Joe, &manager::club, Bravo}, {Quinn, &manager::club, none}},
        {{Alpha, none}, {Bravo, Joe}},
        {"first line", "0"}},
-      {"club none to B, B led by Q", Free, [](ManagerEdits& e) { e.club = changed(none, Bravo); },
+      {"club none to B, B led by Q",
+       Free,
+       [](ManagerEdits& e) { e.club = changed(none, Bravo); },
        {{Free, &manager::club, Bravo}, {Quinn, &manager::club, none}},
        {{Bravo, Free}},
        {"first line", "-1"}},
-      {"club none to a team without manager", Free, [](ManagerEdits& e) { e.club = changed(none, Charlie); },
+      {"club none to a team without manager",
+       Free,
+       [](ManagerEdits& e) { e.club = changed(none, Charlie); },
        {{Free, &manager::club, Charlie}},
        {{Charlie, Free}},
        {"first line", "-1"}},
-      {"club taken away", Joe, [](ManagerEdits& e) { e.club = changed(Alpha, none); },
+      {"club taken away",
+       Joe,
+       [](ManagerEdits& e) { e.club = changed(Alpha, none); },
        {{Joe, &manager::club, none}},
        {{Alpha, none}},
        {}},
-      {"club taken away from a manager without club", Free, [](ManagerEdits& e) { e.club = changed(none, none); },
+      {"club taken away from a manager without club",
+       Free,
+       [](ManagerEdits& e) { e.club = changed(none, none); },
        {},
        {},
        {}},
       // Step 6 finds Joe himself as Delta's manager and clears the club that
       // step 2 has just written; Alpha is still unlinked.
-      {"club set to the national team he leads", Joe, [](ManagerEdits& e) { e.club = changed(Alpha, Delta); },
+      {"club set to the national team he leads",
+       Joe,
+       [](ManagerEdits& e) { e.club = changed(Alpha, Delta); },
        {{Joe, &manager::club, none}},
        {{Alpha, none}},
        {"first line", "0"}},
-      {"national team set to the club he leads", Joe,
+      {"national team set to the club he leads",
+       Joe,
        [](ManagerEdits& e) { e.nationalTeam = changed(Delta, Alpha); },
        {{Joe, &manager::nationalTeam, none}},
        {{Delta, none}},
        {"first line", "3"}},
-      {"national team none to E", Quinn, [](ManagerEdits& e) { e.nationalTeam = changed(none, Echo); },
+      {"national team none to E",
+       Quinn,
+       [](ManagerEdits& e) { e.nationalTeam = changed(none, Echo); },
        {{Quinn, &manager::nationalTeam, Echo}},
        {{Echo, Quinn}},
        {"first line", "-1"}},
-      {"club and national team in one save, club first", Joe,
+      {"club and national team in one save, club first",
+       Joe,
        [](ManagerEdits& e) {
          e.club = changed(Alpha, Charlie);
          e.nationalTeam = changed(Delta, Echo);
@@ -118,7 +141,8 @@ const std::vector<SaveCase>& saveCases() {
        {{Alpha, none}, {Charlie, Joe}, {Delta, none}, {Echo, Joe}},
        {"first line", "0", "first line", "3"}},
       {"save without change", Joe, [](ManagerEdits&) {}, {}, {}, {}},
-      {"plain fields", Quinn,
+      {"plain fields",
+       Quinn,
        [](ManagerEdits& e) {
          e.nationality = Delta;
          e.yearsAsManager = 40;
@@ -133,22 +157,32 @@ const std::vector<SaveCase>& saveCases() {
         {Quinn, &manager::style, 0}},
        {},
        {}},
-      {"years above 255 store 255", Joe, [](ManagerEdits& e) { e.yearsAsManager = 2500; },
-       {{Joe, &manager::yearsAsManager, 255}}, {}, {}},
-      {"reputation below 1 stores 1, years below 0 store 0", Joe,
+      {"years above 255 store 255",
+       Joe,
+       [](ManagerEdits& e) { e.yearsAsManager = 2500; },
+       {{Joe, &manager::yearsAsManager, 255}},
+       {},
+       {}},
+      {"reputation below 1 stores 1, years below 0 store 0",
+       Joe,
        [](ManagerEdits& e) {
          e.reputation = -3;
          e.yearsAsManager = -1;
        },
-       {{Joe, &manager::yearsAsManager, 0}, {Joe, &manager::reputation, 1}}, {}, {}},
-      {"no nationality, formation or style chosen leaves their bytes", Quinn,
+       {{Joe, &manager::yearsAsManager, 0}, {Joe, &manager::reputation, 1}},
+       {},
+       {}},
+      {"no nationality, formation or style chosen leaves their bytes",
+       Quinn,
        [](ManagerEdits& e) {
          e.nationality.reset();
          e.formation.reset();
          e.style.reset();
          e.reputation = 9;
        },
-       {{Quinn, &manager::reputation, 9}}, {}, {}},
+       {{Quinn, &manager::reputation, 9}},
+       {},
+       {}},
   };
   return cases;
 }
@@ -190,12 +224,10 @@ TEST_P(ManagerSave, WithoutChangeWritesOnlyTheManagersPlainFields) {
   EXPECT_SAME_BYTES(test::readFile(game.files.teamDataPath), game.teamData);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, ManagerSave, ::testing::Values(Release::v156, Release::v200, Release::Italian),
-                         [](const auto& info) {
-                           return std::string(info.param == Release::v156   ? "v156"
-                                              : info.param == Release::v200 ? "v200"
-                                                                            : "Italian");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ManagerSave, ::testing::Values(Release::v156, Release::v200, Release::Italian), [](const auto& info) {
+      return std::string(info.param == Release::v156 ? "v156" : info.param == Release::v200 ? "v200" : "Italian");
+    });
 
 TEST(ManagerSaveGuard, ForAnotherManagerThanLoadedWritesNothingAndSaysSo) {
   const std::optional<std::uint16_t> loaded[] = {std::nullopt, Quinn};
@@ -259,7 +291,8 @@ TEST(ManagerLinks, PathFormsOpenTheirOwnHandle) {
   test::TempDir dir;
   const ManagerSavegame game(dir, Release::Italian, sampleTeams, sampleManagers);
   std::vector<std::string> said;
-  linkTeam(game.files, Free, TeamLink::NationalTeam, Echo, std::nullopt, [&](const std::string& s) { said.push_back(s); });
+  linkTeam(game.files, Free, TeamLink::NationalTeam, Echo, std::nullopt,
+           [&](const std::string& s) { said.push_back(s); });
   unlinkTeam(game.files, Quinn, TeamLink::Club, Bravo);
   Bytes expectedManagers = game.managerData;
   Bytes expectedTeams = game.teamData;
@@ -351,7 +384,10 @@ TEST(ManagerLoad, ShowsTheStoredValuesAndTheLinkedTeamsNames) {
 }
 
 TEST(ManagerLoad, TeamNumberPastTheIndexFails) {
-  struct Case { const char* name; std::uint16_t nationality, club; };
+  struct Case {
+    const char* name;
+    std::uint16_t nationality, club;
+  };
   const Case cases[] = {{"nationality none is looked up", none, Alpha}, {"club past the end", Delta, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,10 +72,10 @@ std::set<std::size_t> editorFieldOffsets() {
 /// Every value changed to another in-range value.
 PlayerEditValues allChanged(PlayerEditValues v) {
   v[player::nationality] = 258;
-  for (const Field& f : {player::caps, player::goals, player::birthDay, player::birthMonth, player::currentSkill,
-                         player::potentialSkill, player::contractDay, player::contractMonth, player::condition,
-                         player::domesticBans, player::suspensionDay, player::suspensionMonth, player::suspensionYear,
-                         player::europeanBans, player::internationalBans})
+  for (const Field& f :
+       {player::caps, player::goals, player::birthDay, player::birthMonth, player::currentSkill, player::potentialSkill,
+        player::contractDay, player::contractMonth, player::condition, player::domesticBans, player::suspensionDay,
+        player::suspensionMonth, player::suspensionYear, player::europeanBans, player::internationalBans})
     *v[f] += 1;
   *v[player::birthYear] += 1;
   *v[player::contractYear] += 1;
@@ -100,8 +100,8 @@ TEST(PlayerEdit, LoadThenSaveWithNoChangeLeavesTheFileByteIdentical) {
 
 TEST(PlayerEdit, LoadThenSaveChangesOnlyTheBytesTheFlagAndRatingRulesChange) {
   Bytes block = test::inRangePlayerBlock();
-  block[player::winBonus.offset] = 2;                 // not 1: not set, written as 0
-  block[player::managerJobRelease.offset] = 255;      // likewise
+  block[player::winBonus.offset] = 2;                      // not 1: not set, written as 0
+  block[player::managerJobRelease.offset] = 255;           // likewise
   block[player::positionRatings0.offset] = 0b11'00'00'00;  // anchor pair both set: reads 1
   block[player::positionRatings2.offset] = 0b1111'11'00;   // centre both set; bits 4..7 kept
   PlayerFixture fx(block);
@@ -162,15 +162,22 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
     std::int64_t value;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> bytes;  // record offset, stored byte
   };
-#define FB_INT_ROW(member, value, ...)                                                                  \
-  Row {                                                                                                 \
-    #member, [](PlayerEditValues& v, std::int64_t x) { v[player::member] = x; },                      \
-        [](const PlayerEditValues& v) -> std::int64_t { return *v[player::member]; }, value, { __VA_ARGS__ } \
+#define FB_INT_ROW(member, value, ...)                                                                                 \
+  Row {                                                                                                                \
+#member, [](PlayerEditValues & v,                                                                                  \
+                std::int64_t x) { v[player::member] = x; }, [](const PlayerEditValues& v)                              \
+                                                                 -> std::int64_t { return *v[player::member]; },       \
+                                                                                                              value, { \
+      __VA_ARGS__                                                                                                      \
+    }                                                                                                                  \
   }
   const Bytes base = test::inRangePlayerBlock();
   std::vector<Row> rows{
-      {"nationality", [](auto& v, auto x) { v[player::nationality] = x; },
-       [](const auto& v) -> std::int64_t { return *v[player::nationality]; }, 258, {{8, 0x02}, {9, 0x01}}},
+      {"nationality",
+       [](auto& v, auto x) { v[player::nationality] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::nationality]; },
+       258,
+       {{8, 0x02}, {9, 0x01}}},
       FB_INT_ROW(caps, 201, {10, 201}),
       FB_INT_ROW(goals, 99, {14, 99}),
       FB_INT_ROW(birthDay, 3, {23, 3}),
@@ -182,12 +189,21 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
       FB_INT_ROW(contractDay, 1, {79, 1}),
       FB_INT_ROW(contractMonth, 12, {80, 12}),
       FB_INT_ROW(contractYear, 2003, {81, 103}),
-      {"transferStatus", [](auto& v, auto x) { v[player::transferStatus] = x; },
-       [](const auto& v) -> std::int64_t { return *v[player::transferStatus]; }, 5, {{129, 5}}},
+      {"transferStatus",
+       [](auto& v, auto x) { v[player::transferStatus] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::transferStatus]; },
+       5,
+       {{129, 5}}},
       FB_INT_ROW(condition, 55, {168, 55}),
-      {"injury", [](auto& v, auto x) { v[player::injury] = x; },
-       [](const auto& v) -> std::int64_t { return *v[player::injury]; }, 77, {{172, 77}}},
-      {"periodOut", [](auto& v, auto x) { v[player::periodOut] = x; }, [](const auto& v) { return *v[player::periodOut]; }, 200,
+      {"injury",
+       [](auto& v, auto x) { v[player::injury] = x; },
+       [](const auto& v) -> std::int64_t { return *v[player::injury]; },
+       77,
+       {{172, 77}}},
+      {"periodOut",
+       [](auto& v, auto x) { v[player::periodOut] = x; },
+       [](const auto& v) { return *v[player::periodOut]; },
+       200,
        {{174, 200}}},
       FB_INT_ROW(domesticBans, 9, {181, 9}),
       FB_INT_ROW(suspensionDay, 0, {182, 0}),
@@ -200,13 +216,17 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
   for (std::size_t i = 0; i < player::contractFlags.size(); ++i) {
     const auto& f = player::contractFlags[i];
     const bool wasSet = base[f.offset] == 1;
-    rows.push_back({std::string(f.name), [i](auto& v, auto x) { v[player::contractFlags[i]] = x != 0 ? 1 : 0; },
-                    [i](const auto& v) -> std::int64_t { return *v[player::contractFlags[i]]; }, wasSet ? 0 : 1,
+    rows.push_back({std::string(f.name),
+                    [i](auto& v, auto x) { v[player::contractFlags[i]] = x != 0 ? 1 : 0; },
+                    [i](const auto& v) -> std::int64_t { return *v[player::contractFlags[i]]; },
+                    wasSet ? 0 : 1,
                     {{f.offset, static_cast<std::uint8_t>(wasSet ? 0 : 1)}}});
   }
   for (std::size_t i = 0; i < player::skillCount; ++i) {
-    rows.push_back({std::string(player::skills[i].name), [i](auto& v, auto x) { v.skills[i] = static_cast<int>(x); },
-                    [i](const auto& v) -> std::int64_t { return v.skills[i]; }, 100 - static_cast<int>(i),
+    rows.push_back({std::string(player::skills[i].name),
+                    [i](auto& v, auto x) { v.skills[i] = static_cast<int>(x); },
+                    [i](const auto& v) -> std::int64_t { return v.skills[i]; },
+                    100 - static_cast<int>(i),
                     {{static_cast<std::uint16_t>(208 + i), static_cast<std::uint8_t>(100 - i)}}});
   }
   for (std::size_t i = 0; i < player::positionRatingCount; ++i) {
@@ -215,9 +235,13 @@ TEST(PlayerEdit, EachValueMapsToItsOwnBytes) {
     const int was = player::decodeRating(base[offset], slot.lowBit);
     const int rating = (was + 1) % 3;
     const auto pairMask = static_cast<std::uint8_t>(3u << slot.lowBit);
-    const auto stored = static_cast<std::uint8_t>((base[offset] & ~pairMask) | player::encodeRating(rating, slot.lowBit));
-    rows.push_back({std::string(slot.control), [i](auto& v, auto x) { v.ratings[i] = static_cast<int>(x); },
-                    [i](const auto& v) -> std::int64_t { return v.ratings[i]; }, rating, {{offset, stored}}});
+    const auto stored =
+        static_cast<std::uint8_t>((base[offset] & ~pairMask) | player::encodeRating(rating, slot.lowBit));
+    rows.push_back({std::string(slot.control),
+                    [i](auto& v, auto x) { v.ratings[i] = static_cast<int>(x); },
+                    [i](const auto& v) -> std::int64_t { return v.ratings[i]; },
+                    rating,
+                    {{offset, stored}}});
   }
   ASSERT_EQ(rows.size(), 22u + 10u + 25u + 10u);
 
@@ -325,15 +349,31 @@ TEST(PlayerEdit, ErrorPaths) {
     const char* message;
   };
   const Case cases[] = {
-      {"load, player file missing", [](auto& fx) { std::filesystem::remove(fx.data); loadPlayer(fx.data, fx.teams, fx.position); },
+      {"load, player file missing",
+       [](auto& fx) {
+         std::filesystem::remove(fx.data);
+         loadPlayer(fx.data, fx.teams, fx.position);
+       },
        "File not found"},
-      {"load, team index missing", [](auto& fx) { std::filesystem::remove(fx.teams); loadPlayer(fx.data, fx.teams, fx.position); },
+      {"load, team index missing",
+       [](auto& fx) {
+         std::filesystem::remove(fx.teams);
+         loadPlayer(fx.data, fx.teams, fx.position);
+       },
        "File not found"},
-      {"save, player file missing", [](auto& fx) { std::filesystem::remove(fx.data); savePlayer(fx.data, fx.position, {}); },
+      {"save, player file missing",
+       [](auto& fx) {
+         std::filesystem::remove(fx.data);
+         savePlayer(fx.data, fx.position, {});
+       },
        "File not found"},
       {"load, record past the end", [](auto& fx) { loadPlayer(fx.data, fx.teams, fx.position + 5000); },
        "Read beyond end of file"},
-      {"load, record cut short", [](auto& fx) { std::filesystem::resize_file(fx.data, fx.position + 220); loadPlayer(fx.data, fx.teams, fx.position); },
+      {"load, record cut short",
+       [](auto& fx) {
+         std::filesystem::resize_file(fx.data, fx.position + 220);
+         loadPlayer(fx.data, fx.teams, fx.position);
+       },
        "Read beyond end of file"},
   };
   for (const auto& c : cases) {

@@ -72,8 +72,7 @@ struct StaleIndex {
 };
 
 const StaleIndex staleIndexes[] = {
-    {"the index files of another slot with the same counts", [](const test::Slot& s) { openOtherSlot(s, 4); },
-     false},
+    {"the index files of another slot with the same counts", [](const test::Slot& s) { openOtherSlot(s, 4); }, false},
     {"index files torn between two slots from record 75 on",
      [](const test::Slot& s) {
        const auto ours = s.snapshot();
@@ -95,8 +94,8 @@ TEST(ReadSafety, ShowAndExportRefuseARecordTheIndexNoLongerNames) {
   const std::string message = "The savegame has changed since it was opened; open it again.";
   // Records past 75, past player 20.
   const std::vector<std::string> reads[] = {
-      {"show", "player", "100"},  {"show", "team", "100"},        {"show", "manager", "100"},
-      {"export", "players"},      {"export", "teams", "--csv"},   {"export", "managers"},
+      {"show", "player", "100"}, {"show", "team", "100"},      {"show", "manager", "100"},
+      {"export", "players"},     {"export", "teams", "--csv"}, {"export", "managers"},
   };
   for (const StaleIndex& stale : staleIndexes) {
     for (const auto& args : reads) {
@@ -214,8 +213,7 @@ TEST(IndexReplacement, NoSymbolicLinkIsFollowedForTheFilesABuildMakes) {
     std::function<std::string(const PlayerData&)> linkPath;
   };
   const Planted planted[] = {
-      {"a link at the temporary file's name",
-       [](const PlayerData& s) { return s.temporaryIndex(); }},
+      {"a link at the temporary file's name", [](const PlayerData& s) { return s.temporaryIndex(); }},
       {"the index file a link", [](const PlayerData& s) { return s.index(); }},
   };
   for (const Planted& p : planted) {

@@ -16,8 +16,8 @@ TEST(RecordBytes, PutFieldWritesTheSameBytesAsWriteFieldAndGetFieldReadsThemBack
     Encoding encoding;
     std::int64_t value;
   };
-  const Case cases[] = {{Encoding::U8, 300},     {Encoding::U16, 0x0102},   {Encoding::U24, 16000000},
-                        {Encoding::I32, -1000},  {Encoding::Year1900, 1981}, {Encoding::Flag, 7},
+  const Case cases[] = {{Encoding::U8, 300},      {Encoding::U16, 0x0102},    {Encoding::U24, 16000000},
+                        {Encoding::I32, -1000},   {Encoding::Year1900, 1981}, {Encoding::Flag, 7},
                         {Encoding::ColorCode, 45}};
   for (const auto& c : cases) {
     const Field field{"f", 3, c.encoding};

@@ -153,7 +153,8 @@ TEST(WriteJournal, AdjacentWritesRewritesAndATruncationAreAllPutBack) {
   };
   for (const bool batched : {false, true}) {
     SCOPED_TRACE(batched ? "batched" : "written through");
-    EXPECT_THROW(runWrite(files, {files.teamDataPath}, [&] { writes(batched); }, Writes::ScratchCopy),
+    EXPECT_THROW(runWrite(
+                     files, {files.teamDataPath}, [&] { writes(batched); }, Writes::ScratchCopy),
                  std::runtime_error);
     EXPECT_EQ(test::differingOffsets(test::readFile(files.teamDataPath), before), std::vector<std::size_t>{});
     EXPECT_EQ(std::filesystem::file_size(files.teamDataPath), before.size());

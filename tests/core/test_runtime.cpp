@@ -27,10 +27,10 @@ using test::TempDir;
 
 TEST(IoMessage, KnownCodesHaveTheirTextOthersTheNumber) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},         {3, "Invalid filename"},     {4, "Too many open files"},
-      {5, "File access denied"},     {15, "Invalid drive"},       {100, "Read beyond end of file"},
-      {101, "Disk full"},            {106, "Invalid numeric input"}, {32, "I/O error 32"},
-      {103, "I/O error 103"},        {131, "I/O error 131"},      {1005, "I/O error 1005"},
+      {2, "File not found"},     {3, "Invalid filename"},        {4, "Too many open files"},
+      {5, "File access denied"}, {15, "Invalid drive"},          {100, "Read beyond end of file"},
+      {101, "Disk full"},        {106, "Invalid numeric input"}, {32, "I/O error 32"},
+      {103, "I/O error 103"},    {131, "I/O error 131"},         {1005, "I/O error 1005"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(rt::ioMessage(code), text) << code;
 }
@@ -168,7 +168,8 @@ TEST(Cp1252, RefusesCharactersWithoutAByte) {
   EXPECT_FALSE(rt::encodeCp1252("Łukasz").has_value());
   EXPECT_FALSE(rt::encodeCp1252("\xFF").has_value());  // not UTF-8
   EXPECT_EQ(rt::encodeCp1252("Šarić"), std::nullopt);  // ć has no byte
-  EXPECT_EQ(rt::encodeCp1252("Šaro"), std::string("\x8A" "aro"));
+  EXPECT_EQ(rt::encodeCp1252("Šaro"), std::string("\x8A"
+                                                  "aro"));
 }
 
 TEST(Cp1252, SixteenBytesUpperCasedAtOnceAsOneByOne) {
@@ -192,14 +193,14 @@ TEST(Cp1252, SixteenBytesUpperCasedAtOnceAsOneByOne) {
 TEST(ProfileFile, WriteChangesOneLineAndKeepsEveryOtherByte) {
   TempDir dir;
   const std::string path = dir.file("cm2.ini");
-  const std::string before = "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath = C:\\CM2\r\n[Last]\r\nk=v";
-  {
-    std::ofstream(path, std::ios::binary) << before;
-  }
+  const std::string before =
+      "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath = C:\\CM2\r\n[Last]\r\nk=v";
+  { std::ofstream(path, std::ios::binary) << before; }
   ASSERT_TRUE(rt::writeProfileString(path, "UBRA", "Path", "/home/me/cm2"));
   const auto after = test::readFile(path);
-  EXPECT_EQ(std::string(after.begin(), after.end()),
-            "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath=/home/me/cm2\r\n[Last]\r\nk=v");
+  EXPECT_EQ(
+      std::string(after.begin(), after.end()),
+      "; other program\r\n[Other]\r\nPath=x\r\n\r\n[ubra]\r\nVersion=v1.56\r\nPath=/home/me/cm2\r\n[Last]\r\nk=v");
   EXPECT_EQ(rt::readProfileString(path, "UBRA", "Version"), "v1.56");
   EXPECT_EQ(rt::readProfileString(path, "Other", "Path"), "x");
 }
@@ -241,11 +242,13 @@ TEST(ContentHash, IsTheSameHoweverTheBytesAreCutAndTellsChangedBytesApart) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
   const auto hashOf = [](std::span<const std::uint8_t> data, std::size_t piece) {
     rt::ContentHash hash;
-    for (std::size_t at = 0; at < data.size(); at += piece) hash.add(data.subspan(at, std::min(piece, data.size() - at)));
+    for (std::size_t at = 0; at < data.size(); at += piece)
+      hash.add(data.subspan(at, std::min(piece, data.size() - at)));
     return hash.value();
   };
   const std::uint64_t whole = hashOf(bytes, bytes.size());
-  for (const std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 100u, 999u}) EXPECT_EQ(hashOf(bytes, piece), whole) << piece;
+  for (const std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 100u, 999u})
+    EXPECT_EQ(hashOf(bytes, piece), whole) << piece;
   std::vector<std::uint8_t> changed = bytes;
   changed[517] ^= 1;
   EXPECT_NE(hashOf(changed, 64), whole);
@@ -271,8 +274,18 @@ TEST(RuntimeDirectory, AMissingOneBecomesAPrivateFolderOfOurOwn) {
   };
   const Row rows[] = {
       {"made anew", [] {}, true},
-      {"there already, ours and closed", [&] { std::filesystem::create_directory(expected); chmod(expected.c_str(), 0700); }, true},
-      {"open to others", [&] { std::filesystem::create_directory(expected); chmod(expected.c_str(), 0755); }, false},
+      {"there already, ours and closed",
+       [&] {
+         std::filesystem::create_directory(expected);
+         chmod(expected.c_str(), 0700);
+       },
+       true},
+      {"open to others",
+       [&] {
+         std::filesystem::create_directory(expected);
+         chmod(expected.c_str(), 0755);
+       },
+       false},
       {"a link to another folder",
        [&] {
          std::filesystem::create_directory(temp.path() / "elsewhere");

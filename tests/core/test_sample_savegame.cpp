@@ -40,7 +40,8 @@ void expectInEditorRanges(ByteFile& file, std::uint32_t position, const Fields& 
     const auto control = controlRange(table, field.name);
     if (!control) continue;
     const std::int64_t value = readField(file, position, field);
-    EXPECT_TRUE(settableRange(field, *control).contains(value)) << field.name << " of record " << record << " is " << value;
+    EXPECT_TRUE(settableRange(field, *control).contains(value))
+        << field.name << " of record " << record << " is " << value;
   }
 }
 
@@ -144,7 +145,8 @@ TEST_P(SampleSavegame, LinksAgreeValuesFitTheEditorsAndIndexesBuild) {
     for (int pair = 0; pair < 10; ++pair) EXPECT_NE((ratings >> (2 * pair)) & 3, 3) << "a pair with both bits";
     EXPECT_EQ(readField(players, at, player::positionRatings2) & player::unusedRatingBitsOfLastByte, 0);
     cutNames += r.name.size() == indexNameLength;
-    accentedNames += std::any_of(r.name.begin(), r.name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    accentedNames +=
+        std::any_of(r.name.begin(), r.name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   }
   EXPECT_EQ(inClubSquads, static_cast<int>(options.players)) << "every player stands in his club's squad";
   EXPECT_GT(cutNames, 0);
@@ -243,10 +245,9 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
   EXPECT_SAME_BYTES(managersBefore, test::readFile(files.managerDataPath));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(allReleases),
-                         [](const auto& info) { return std::string(info.param == Release::v156   ? "v156"
-                                                                   : info.param == Release::v200 ? "v200"
-                                                                                                 : "Italian"); });
+INSTANTIATE_TEST_SUITE_P(EveryRelease, SampleSavegame, testing::ValuesIn(allReleases), [](const auto& info) {
+  return std::string(info.param == Release::v156 ? "v156" : info.param == Release::v200 ? "v200" : "Italian");
+});
 
 TEST(SampleSavegameNames, SomeEmptyFirstNamesAndLongNames) {
   test::TempDir dir;

@@ -63,7 +63,8 @@ TEST(SettingsFile, AWriteEndsItsLineAsTheFileEndsItsLines) {
        [](const std::string& f) { return writeSettingsPath(f, "D:\\Games\\CM2").ok(); },
        "[Other]\r\nk=v\r\n[UBRA]\r\nPath=D:\\Games\\CM2\r\n"},
       {"\\n ends stay \\n ends", "[UBRA]\nPath=/games/cm2\n",
-       [](const std::string& f) { return writeSettingsVersion(f, "v1.56").ok(); }, "[UBRA]\nPath=/games/cm2\nVersion=v1.56\n"},
+       [](const std::string& f) { return writeSettingsVersion(f, "v1.56").ok(); },
+       "[UBRA]\nPath=/games/cm2\nVersion=v1.56\n"},
       {"a new file ends its lines as the system does", "",
        [](const std::string& f) { return writeSettingsVersion(f, "v2.00").ok(); },
        std::string("[UBRA]") + systemLineEnd + "Version=v2.00" + systemLineEnd},
@@ -96,8 +97,9 @@ TEST(SettingsFile, AFileThatCannotBeWrittenIsReportedWithItsPath) {
 class MarkedReadOnly {
 public:
   explicit MarkedReadOnly(std::string path) : path_(std::move(path)) {
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                            std::filesystem::perms::others_write,
+    std::filesystem::permissions(path_,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
   }
   ~MarkedReadOnly() {
@@ -141,8 +143,7 @@ TEST(SettingsFile, TheVirtualStoreCopyIsTheFileTheGameAndWeRead) {
        "[Game]\r\nSound=1\r\n[UBRA]\r\nPath=C:\\CM2\r\nVersion=v2.00\r\n", "-"},
       {"a copy: it is read and written, the Windows file stays", true, true, "D:\\CM2", windowsFile,
        "[Game]\r\nSound=0\r\n[UBRA]\r\nPath=D:\\CM2\r\nVersion=v2.00\r\n"},
-      {"only a copy", false, true, "D:\\CM2", "-",
-       "[Game]\r\nSound=0\r\n[UBRA]\r\nPath=D:\\CM2\r\nVersion=v2.00\r\n"},
+      {"only a copy", false, true, "D:\\CM2", "-", "[Game]\r\nSound=0\r\n[UBRA]\r\nPath=D:\\CM2\r\nVersion=v2.00\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -47,10 +47,8 @@ private:
     SetEnvironmentVariableW(name.c_str(), value ? wide.c_str() : nullptr);
     _wputenv_s(name.c_str(), wide.c_str());
 #else
-    if (value)
-      setenv(name_.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
+    if (value) setenv(name_.c_str(), value->c_str(), 1);
+    else unsetenv(name_.c_str());
 #endif
   }
 
@@ -64,11 +62,7 @@ TEST(SlotFolder, EverySpellingOfAFolderIsOneSlotWithOneHistoryFolder) {
   const std::string base = scratch.path().string();
   const std::string folder = base + sep + "CM2" + sep;
   std::vector<std::string> spellings = {
-      base + sep + "CM2",
-      folder,
-      folder + sep,
-      folder + "." + sep,
-      folder + "sub" + sep + "..",
+      base + sep + "CM2", folder, folder + sep, folder + "." + sep, folder + "sub" + sep + "..",
   };
 #ifdef _WIN32
   std::string forward = folder;
@@ -138,7 +132,8 @@ TEST(SlotFolder, TheHistoryLivesInTheProgramsOwnDataFolderOfThisMachine) {
   };
 #ifdef _WIN32
   const Row rows[] = {
-      {"LOCALAPPDATA", "C:\\Users\\J\xc3\xb6rg\\AppData\\Local", "C:\\Users\\J\xc3\xb6rg\\AppData\\Local\\Fieldbook\\history"},
+      {"LOCALAPPDATA", "C:\\Users\\J\xc3\xb6rg\\AppData\\Local",
+       "C:\\Users\\J\xc3\xb6rg\\AppData\\Local\\Fieldbook\\history"},
       {"LOCALAPPDATA", "D:\\Data", "D:\\Data\\Fieldbook\\history"},
       {"LOCALAPPDATA", std::nullopt, ".\\Fieldbook\\history"},
   };

@@ -187,8 +187,8 @@ TEST(TeamEdit, OutOfRangeNumbersAreCutToTheirField) {
   Slot slot;
   slot.write(file.bytes);
   TeamEditValues values = loadTeam(slot.path, file.positions[0], Release::v200);
-  values[team::popularity] = 0x1234;       // a u8 keeps its low byte
-  values[team::stadiumCapacity] = 0x01ABCDEF;      // a u24 keeps three bytes
+  values[team::popularity] = 0x1234;           // a u8 keeps its low byte
+  values[team::stadiumCapacity] = 0x01ABCDEF;  // a u24 keeps three bytes
   saveTeam(slot.path, file.positions[0], Release::v200, values);
   const TeamEditValues reloaded = loadTeam(slot.path, file.positions[0], Release::v200);
   EXPECT_EQ(*reloaded[team::popularity], 0x34);
@@ -222,11 +222,11 @@ TEST(TeamEdit, SaveWritesFieldByFieldInOrderAndAFailureKeepsWhatWasWritten) {
   // seaters, supporters, starting balance, incomes, expenditures; each field's
   // bytes least significant first. Failing the n-th byte write must leave
   // exactly the first n − 1 bytes of that order written.
-  const Field order[] = {team::homeColor1,      team::homeColor2,    team::awayColor1,   team::awayColor2,
-                         team::popularity,      team::flexibility,   team::formation,    team::style,
-                         team::stadiumCapacity, team::seaters,       team::supporters,   team::startingBalance,
-                         team::seasonTickets,   team::gateReceipts,  team::tvPrizes,     team::playerSales,
-                         team::otherIncome,     team::playerWages,   team::playerBonuses, team::playerPurchases,
+  const Field order[] = {team::homeColor1,      team::homeColor2,   team::awayColor1,    team::awayColor2,
+                         team::popularity,      team::flexibility,  team::formation,     team::style,
+                         team::stadiumCapacity, team::seaters,      team::supporters,    team::startingBalance,
+                         team::seasonTickets,   team::gateReceipts, team::tvPrizes,      team::playerSales,
+                         team::otherIncome,     team::playerWages,  team::playerBonuses, team::playerPurchases,
                          team::otherCosts};
   const TeamFile original = test::buildTeamFile(Release::v200, 2);
   const std::uint32_t p = original.positions[1];

@@ -11,7 +11,11 @@ namespace {
 using test::Bytes;
 
 TEST(TeamFile, SquadIsReadFromTheReleasesOffsets) {
-  struct Case { Release release; std::uint32_t entries; std::uint32_t count; };
+  struct Case {
+    Release release;
+    std::uint32_t entries;
+    std::uint32_t count;
+  };
   const Case cases[] = {{Release::v156, 159, 225}, {Release::v200, 169, 235}, {Release::Italian, 159, 225}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(releaseText(c.release)));

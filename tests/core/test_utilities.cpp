@@ -27,14 +27,14 @@
 namespace fb {
 namespace {
 
+using test::buildPlayerFile;
 using test::ByteBuilder;
 using test::Bytes;
+using test::namedPlayers;
 using test::PlayerFile;
+using test::putU16;
 using test::Slot;
 using test::TestPlayer;
-using test::buildPlayerFile;
-using test::namedPlayers;
-using test::putU16;
 using test::unnamedPlayers;
 using test::writeGameDate;
 
@@ -51,8 +51,8 @@ struct CountingProgress final : Progress {
 // Fix caps bug
 
 TEST(FixCapsBug, RaisesOnlyTheCapsBytesThatWereZero) {
-  const PlayerFile file = buildPlayerFile(
-      {{"Joe", "Smith", 0}, {"", "Pele", 5}, {"Ana", "", 0}, {"", "", 1}, {"Émile", "Dupré", 0}});
+  const PlayerFile file =
+      buildPlayerFile({{"Joe", "Smith", 0}, {"", "Pele", 5}, {"Ana", "", 0}, {"", "", 1}, {"Émile", "Dupré", 0}});
   test::TempDir dir;
   test::writeFile(dir.file("pl"), file.bytes);
   NoProgress none;
@@ -181,7 +181,11 @@ TEST(StadiumFiller, EmptyTeamFileIsLeftAlone) {
 // Progress of both whole-file utilities
 
 TEST(UtilityProgress, GaugeFollowsTheProgressRule) {
-  struct Case { std::size_t count; int advances; int gauge; };
+  struct Case {
+    std::size_t count;
+    int advances;
+    int gauge;
+  };
   const Case cases[] = {
       {0, 0, 0},         // nothing walked
       {50, 50, 50},      // step 1: one point per record
@@ -211,7 +215,11 @@ TEST(UtilityProgress, GaugeFollowsTheProgressRule) {
 // Player swap
 
 TEST(PlayerSwap, ExchangesTwoSquadEntriesAndSetsTwoClubs) {
-  struct Case { const char* name; SwapSide a; SwapSide b; };
+  struct Case {
+    const char* name;
+    SwapSide a;
+    SwapSide b;
+  };
   const Case cases[] = {
       {"entry 0 of team 0 with entry 3 of team 2", {0, 0}, {2, 3}},
       {"the same team on both sides", {1, 1}, {1, 2}},
@@ -252,8 +260,7 @@ TEST(PlayerSwap, SquadNamesAreInSquadOrder) {
     slot.setSquad(0, {});
     slot.setSquad(1, {2, 0, 1});
     slot.write();
-    EXPECT_EQ(readSquadNames(slot.swapFiles(), release, 1),
-              (std::vector<std::string>{"ANN LEE", "JOE SMITH", "PELE"}));
+    EXPECT_EQ(readSquadNames(slot.swapFiles(), release, 1), (std::vector<std::string>{"ANN LEE", "JOE SMITH", "PELE"}));
     EXPECT_EQ(readSquadNames(slot.swapFiles(), release, 0), std::vector<std::string>{});
   }
 }
@@ -275,7 +282,11 @@ TEST(PlayerSwap, SquadMovesTenBytesInV200) {
 }
 
 TEST(PlayerSwap, FailingResolutionWritesNothing) {
-  struct Case { const char* name; SwapSide a; SwapSide b; };
+  struct Case {
+    const char* name;
+    SwapSide a;
+    SwapSide b;
+  };
   const Case cases[] = {
       {"player number past the end of the player index", {0, 0}, {1, 1}},
       {"team number past the end of the team index", {0, 0}, {7, 0}},
@@ -329,7 +340,6 @@ TEST(PlayerSwap, PlayerRecordPastTheEndOfThePlayerFileWritesNothing) {
 
 // ---------------------------------------------------------------------------
 // Player add
-
 
 /// The block Player add must append for @p templateBlock, byte by byte.
 Bytes expectedAddedBlock(const Bytes& templateBlock, std::uint8_t day, std::uint8_t month, std::uint8_t yearByte) {
@@ -399,7 +409,12 @@ TEST(PlayerAdd, TheAddedPlayerIsReachedByFixCapsBug) {
 }
 
 TEST(PlayerAdd, NamesAreTypedTextInWindows1252CutTo255) {
-  struct Case { const char* name; std::string first; std::string second; Bytes names; };
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    Bytes names;
+  };
   const std::string longName(300, 'x');
   Bytes longPart{255, 0};
   longPart.insert(longPart.end(), 255, 'x');
@@ -424,7 +439,13 @@ TEST(PlayerAdd, NamesAreTypedTextInWindows1252CutTo255) {
 }
 
 TEST(PlayerAdd, RefusalsWriteNothing) {
-  struct Case { const char* name; std::string first; std::string second; std::uint16_t count; std::string message; };
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    std::uint16_t count;
+    std::string message;
+  };
   const Case cases[] = {
       {"a letter without a byte", "\xC5\x81ukasz", "Nowak", 2,
        "The first name holds \"\xC5\x81\", a character the game's files cannot store. No player was added."},

@@ -165,46 +165,73 @@ TEST(WriteSafety, DamagingWritesAreRefusedAndLeaveEveryFileOfTheSlotAsItWas) {
   const RefusedCase cases[] = {
       {"player file rewritten by the game, one name three letters longer",
        [](Savegame& s) {
-         s.write(s.files.playerDataPath, withLongerPlayerName(s.read(s.files.playerDataPath),
-                                                              s.files.playerIndexPath, 20));
+         s.write(s.files.playerDataPath,
+                 withLongerPlayerName(s.read(s.files.playerDataPath), s.files.playerIndexPath, 20));
        },
-       {"set", "player", "20", "caps=9"}, 1, changed},
+       {"set", "player", "20", "caps=9"},
+       1,
+       changed},
       {"a later player of that rewritten file",
        [](Savegame& s) {
-         s.write(s.files.playerDataPath, withLongerPlayerName(s.read(s.files.playerDataPath),
-                                                              s.files.playerIndexPath, 20));
+         s.write(s.files.playerDataPath,
+                 withLongerPlayerName(s.read(s.files.playerDataPath), s.files.playerIndexPath, 20));
        },
-       {"set", "player", "40", "caps=9"}, 1, changed},
+       {"set", "player", "40", "caps=9"},
+       1,
+       changed},
       {"the index files of another slot with the same counts",
        [](Savegame& s) {
          s.addSlot(4, 7);
          ASSERT_EQ(s.run({"open"}, 4).status, 0);
        },
-       {"set", "team", "3", "popularity=5"}, 1, changed},
+       {"set", "team", "3", "popularity=5"},
+       1,
+       changed},
       {"one damaged position in pldata.idx",
        [](Savegame& s) {
          Bytes index = s.read(s.files.playerIndexPath);
          for (int i = 0; i < 4; ++i) index[5 * playerIndexRecordSize + 33 + i] = 0xF0;
          s.write(s.files.playerIndexPath, index);
        },
-       {"set", "player", "5", "caps=9"}, 1, changed},
+       {"set", "player", "5", "caps=9"},
+       1,
+       changed},
       {"add-player whose template the index no longer finds",
        [](Savegame& s) {
-         s.write(s.files.playerDataPath, withLongerPlayerName(s.read(s.files.playerDataPath),
-                                                              s.files.playerIndexPath, 0));
+         s.write(s.files.playerDataPath,
+                 withLongerPlayerName(s.read(s.files.playerDataPath), s.files.playerIndexPath, 0));
        },
-       {"add-player", "New", "Player"}, 1, changed},
+       {"add-player", "New", "Player"},
+       1,
+       changed},
       {"swap through a stale team index",
        [](Savegame& s) {
          s.addSlot(4, 7);
          ASSERT_EQ(s.run({"open"}, 4).status, 0);
        },
-       {"swap", "3", "0", "5", "0"}, 1, changed},
-      {"a --release the files contradict", [](Savegame&) {},
-       {"--release", "Italian", "set", "team", "3", "popularity=5"}, 2, "does not fit these files"},
-      {"player file cut in its last record", cutLastPlayer, {"set", "player", "149", "caps=9"}, 1, "Read beyond end of file"},
-      {"team file cut in its last record: set", cutLastTeam, {"--release", "v2.00", "set", "team", "599", "supporters=9"}, 1, "Read beyond end of file"},
-      {"team file cut in its last record: StadiumFiller", cutLastTeam, {"--release", "v2.00", "fill-stadiums"}, 1, "Read beyond end of file"},
+       {"swap", "3", "0", "5", "0"},
+       1,
+       changed},
+      {"a --release the files contradict",
+       [](Savegame&) {},
+       {"--release", "Italian", "set", "team", "3", "popularity=5"},
+       2,
+       "does not fit these files"},
+      {"player file cut in its last record",
+       cutLastPlayer,
+       {"set", "player", "149", "caps=9"},
+       1,
+       "Read beyond end of file"},
+      {"team file cut in its last record: set",
+       cutLastTeam,
+       {"--release", "v2.00", "set", "team", "599", "supporters=9"},
+       1,
+       "Read beyond end of file"},
+      {"team file cut in its last record: StadiumFiller",
+       cutLastTeam,
+       {"--release", "v2.00", "fill-stadiums"},
+       1,
+       "Read beyond end of file"},
       {"player file cut in its last record: Fix caps bug", cutLastPlayer, {"fix-caps"}, 1, "Read beyond end of file"},
 #ifndef _WIN32  // Windows has no FIFO in the file system
       {"a FIFO in place of the team file",
@@ -212,14 +239,18 @@ TEST(WriteSafety, DamagingWritesAreRefusedAndLeaveEveryFileOfTheSlotAsItWas) {
          fs::remove(s.files.teamDataPath);
          ASSERT_EQ(::mkfifo(s.files.teamDataPath.c_str(), 0600), 0);
        },
-       {"--release", "v2.00", "set", "team", "3", "popularity=5"}, 1, "File access denied"},
+       {"--release", "v2.00", "set", "team", "3", "popularity=5"},
+       1,
+       "File access denied"},
 #endif
       {"a directory in place of the player file",
        [](Savegame& s) {
          fs::remove(s.files.playerDataPath);
          fs::create_directory(s.files.playerDataPath);
        },
-       {"set", "player", "3", "caps=9"}, 1, "File access denied"},
+       {"set", "player", "3", "caps=9"},
+       1,
+       "File access denied"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,8 +423,9 @@ TEST(WriteSafety, SwapFailingAtAnyWritePutsBackTheWritesBeforeIt) {
     while (squad(b).empty()) ++b;
     const auto squadA = squad(a);
     const auto squadB = squad(b);
-    failEveryWriteInTurn(savegame, {files.teamDataPath, files.playerDataPath},
-                         [&] { swapPlayers(files, release, {a, 1}, {b, 0}); });
+    failEveryWriteInTurn(savegame, {files.teamDataPath, files.playerDataPath}, [&] {
+      swapPlayers(files, release, {a, 1}, {b, 0});
+    });
     EXPECT_EQ(squad(a)[1], squadB[0]);
     EXPECT_EQ(squad(b)[0], squadA[1]);
   }
@@ -475,8 +507,8 @@ TEST(WriteSafety, RepairsFailingAtAnyWindowPutBackTheWindowsBefore) {
   ASSERT_GT(savegame.read(files.teamDataPath).size(), 4 * rt::ByteFile::readAheadLength);
   NoProgress none;
   const auto before = savegame.snapshot();
-  const auto repaired = failEveryWriteInTurn(savegame, {files.playerDataPath},
-                                             [&] { fixCapsBug(files.playerDataPath, none); });
+  const auto repaired =
+      failEveryWriteInTurn(savegame, {files.playerDataPath}, [&] { fixCapsBug(files.playerDataPath, none); });
   EXPECT_EQ(changedFiles(before, repaired), std::vector<std::string>{"pldata3.svg"});
   const auto filled = failEveryWriteInTurn(savegame, {files.teamDataPath},
                                            [&] { fillStadiums(files.teamDataPath, Release::v200, none); });

@@ -36,9 +36,9 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 Desktop::Desktop() {
   // -displayfd: the server picks a free display and says which on its output.
   server_.setProcessChannelMode(QProcess::SeparateChannels);
-  server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  server_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   if (!server_.waitForStarted(10000)) throw std::runtime_error("Xvfb does not start");
   QByteArray number;
   QDeadlineTimer deadline(20000);
@@ -69,8 +69,10 @@ void Desktop::startWindowManager() {
   windowManager_.start(QStringLiteral("openbox"), {});
   if (!windowManager_.waitForStarted(10000)) throw std::runtime_error("openbox does not start");
   // openbox names its check window on the root once it manages the screen.
-  if (!waitFor([] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                               .contains(QStringLiteral("window id")); }))
+  if (!waitFor([] {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+      }))
     throw std::runtime_error("openbox does not take the screen");
 }
 
@@ -80,7 +82,8 @@ void Desktop::stopWindowManager() {
   windowManager_.waitForFinished(10000);
   // The property stays on the root; a client of the next run looks for a
   // manager through it, so it goes with the manager.
-  run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+  run(QStringLiteral("xprop"),
+      {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
 }
 
 bool Desktop::windowManagerRunning() const { return windowManager_.state() != QProcess::NotRunning; }
@@ -112,7 +115,8 @@ QStringList windowsTitled(const QString& title) {
     pattern += c;
   }
   pattern += QLatin1Char('$');
-  const QString found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+  const QString found =
+      xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
   return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -139,7 +143,8 @@ void requestWindowState(const QString& windowId, const QStringList& states) {
   const auto atom = [connection](const QString& name) {
     const QByteArray bytes = name.toLatin1();
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(bytes.size()), bytes.constData()), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(bytes.size()), bytes.constData()),
+        nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     free(reply);
     return result;

@@ -81,7 +81,8 @@ public:
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.filePath(QStringLiteral("runtime")));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
     QDir().mkpath(scratch_.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(scratch_.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(scratch_.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     program_.setProcessEnvironment(environment);
     program_.setProcessChannelMode(QProcess::ForwardedChannels);
     // FIELDBOOK_DESKTOP_PROGRAM runs the rows against another build of the program.
@@ -250,7 +251,8 @@ private slots:
     QVERIFY(waitFor([&] { return windowShown(window); }));
     // In front of the Open dialog it reports for, or nobody sees it.
     if (windowManager && window == gaugeTitle) {
-      const QString stacking = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+      const QString stacking =
+          run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
       const auto place = [&stacking](const QString& title) {
         const qulonglong id = windowsTitled(title).value(0).toULongLong();
         return stacking.indexOf(QStringLiteral("0x") + QString::number(id, 16));
@@ -262,7 +264,8 @@ private slots:
     QVERIFY2(waitFor([&] { return paintedShare(windowPicture(window)) > 0.5; }, 4000),
              qPrintable(window + QStringLiteral(" is not painted while it waits")));
     QVERIFY2(waitFor([] { return windowShown(applicationTitle); }, 4000), "nothing says the program waits");
-    saveScreen(QStringLiteral("desktop-wait-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove(',')));
+    saveScreen(QStringLiteral("desktop-wait-%1.png")
+                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove(',')));
     // Cancel (it has the focus) gives up: nothing written, and the box says why.
     keys({QStringLiteral("Return")});
     QVERIFY(waitFor([] { return windowShown(messageTitle); }));
@@ -296,7 +299,8 @@ private slots:
     // StadiumFiller is Fun's one item: Return runs it and changes the team file.
     QTest::newRow("Alt+F, F") << QStringList{"alt+f", "f", "Return"} << "tmdata1.svg";
     QTest::newRow("Alt+F, Alt+F") << QStringList{"alt+f", "alt+f", "Return"} << "tmdata1.svg";
-    QTest::newRow("Alt+F, Right x4") << QStringList{"alt+f", "Right", "Right", "Right", "Right", "Return"} << "tmdata1.svg";
+    QTest::newRow("Alt+F, Right x4") << QStringList{"alt+f", "Right", "Right", "Right", "Right", "Return"}
+                                     << "tmdata1.svg";
     // Back round to File: its first item opens the Open dialog.
     QTest::newRow("Alt+F, F, F") << QStringList{"alt+f", "f", "f", "Return"} << "";
   }
@@ -363,8 +367,10 @@ private slots:
     const QSize size = windowGeometry(id).size();
     requestWindowState(id, state);
     QVERIFY2(waitFor([&] {
-      return windowGeometry(id).size() == size && !windowProperty(id, QStringLiteral("_NET_WM_STATE")).contains(state.first());
-    }), qPrintable(QStringLiteral("%1 stays %2").arg(title, windowProperty(id, QStringLiteral("_NET_WM_STATE")))));
+               return windowGeometry(id).size() == size &&
+                      !windowProperty(id, QStringLiteral("_NET_WM_STATE")).contains(state.first());
+             }),
+             qPrintable(QStringLiteral("%1 stays %2").arg(title, windowProperty(id, QStringLiteral("_NET_WM_STATE")))));
   }
 
   // -------------------------------------------------------------------------
@@ -375,7 +381,7 @@ private slots:
     QTest::addColumn<QStringList>("sequence");
     QTest::addColumn<QString>("caption");
     QTest::newRow("plain message") << 2000u << QStringList{"alt+p", "e"} << messageTitle;  // no savegame open
-    QTest::newRow("error box") << 0u << QStringList{"alt+f", "o"} << applicationTitle;   // Ok: "File not found"
+    QTest::newRow("error box") << 0u << QStringList{"alt+f", "o"} << applicationTitle;     // Ok: "File not found"
   }
   void messageBoxesShowTheirCaptionWhole() {
     QFETCH(std::uint32_t, players);

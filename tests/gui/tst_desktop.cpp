@@ -71,8 +71,8 @@ private slots:
   void nameDropDownShowsItsScrollBar() {
     fb::platform::NameComboBox combo;
     for (int i = 0; i < 600; ++i)
-      combo.append(QStringLiteral("Team %1").arg(i), std::make_shared<fb::platform::TIndex>(
-                                                       fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
+      combo.append(QStringLiteral("Team %1").arg(i),
+                   std::make_shared<fb::platform::TIndex>(fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
     combo.finish();
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));

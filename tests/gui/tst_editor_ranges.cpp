@@ -28,12 +28,24 @@ namespace {
 using Binding = std::pair<std::string, std::string_view>;
 
 std::vector<Binding> playerSpinEdits() {
-  std::vector<Binding> b{{"gebdat1", "birthDay"},       {"gebdat2", "birthMonth"},    {"gebdat3", "birthYear"},
-                         {"se_CurSkill", "currentSkill"}, {"se_PotSkill", "potentialSkill"}, {"se_Caps", "caps"},
-                         {"se_Goals", "goals"},         {"periodout", "periodOut"},   {"condition", "condition"},
-                         {"datesus1", "suspensionDay"}, {"datesus2", "suspensionMonth"}, {"datesus3", "suspensionYear"},
-                         {"dombans", "domesticBans"},   {"eurbans", "europeanBans"},  {"intbans", "internationalBans"},
-                         {"contrdat1", "contractDay"},  {"contrdat2", "contractMonth"}, {"contrdat3", "contractYear"},
+  std::vector<Binding> b{{"gebdat1", "birthDay"},
+                         {"gebdat2", "birthMonth"},
+                         {"gebdat3", "birthYear"},
+                         {"se_CurSkill", "currentSkill"},
+                         {"se_PotSkill", "potentialSkill"},
+                         {"se_Caps", "caps"},
+                         {"se_Goals", "goals"},
+                         {"periodout", "periodOut"},
+                         {"condition", "condition"},
+                         {"datesus1", "suspensionDay"},
+                         {"datesus2", "suspensionMonth"},
+                         {"datesus3", "suspensionYear"},
+                         {"dombans", "domesticBans"},
+                         {"eurbans", "europeanBans"},
+                         {"intbans", "internationalBans"},
+                         {"contrdat1", "contractDay"},
+                         {"contrdat2", "contractMonth"},
+                         {"contrdat3", "contractYear"},
                          {"wages", "wages"}};
   for (std::size_t i = 1; i <= fb::player::skillCount; ++i) b.push_back({"SpinEdit" + std::to_string(i), "skills"});
   return b;
@@ -51,8 +63,7 @@ void compareSpinEdits(QWidget& form, std::span<const fb::FieldControlRange> tabl
   }
 }
 
-void compareLists(QWidget& form, std::span<const fb::FieldControlRange> table,
-                  const std::vector<Binding>& bindings) {
+void compareLists(QWidget& form, std::span<const fb::FieldControlRange> table, const std::vector<Binding>& bindings) {
   for (const auto& [control, field] : bindings) {
     const auto* list = form.findChild<QComboBox*>(QString::fromStdString(control));
     QVERIFY2(list, control.c_str());

@@ -156,8 +156,8 @@ private slots:
     squadA->setCurrentRow(0);
     squadB->setCurrentRow(0);
     rememberFiles();
-    for (QWidget* field : {static_cast<QWidget*>(squadA), static_cast<QWidget*>(squadB),
-                           static_cast<QWidget*>(teamA)}) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(squadA), static_cast<QWidget*>(squadB), static_cast<QWidget*>(teamA)}) {
       field->setFocus();
       QTest::keyClick(field, Qt::Key_Return);
     }
@@ -192,9 +192,9 @@ private slots:
   }
 
   void noButtonIsTheDefaultButOpensOk() {
-    for (QWidget* form : {static_cast<QWidget*>(playerEditForm), static_cast<QWidget*>(MeditForm),
-                          static_cast<QWidget*>(TeamEditForm), static_cast<QWidget*>(PaddForm),
-                          static_cast<QWidget*>(PSwapForm), static_cast<QWidget*>(AboutForm)}) {
+    for (QWidget* form :
+         {static_cast<QWidget*>(playerEditForm), static_cast<QWidget*>(MeditForm), static_cast<QWidget*>(TeamEditForm),
+          static_cast<QWidget*>(PaddForm), static_cast<QWidget*>(PSwapForm), static_cast<QWidget*>(AboutForm)}) {
       form->show();
       for (const QPushButton* button : form->findChildren<QPushButton*>()) {
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));

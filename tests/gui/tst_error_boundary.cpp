@@ -85,8 +85,7 @@ private slots:
     QCOMPARE(app->recorder.errors.value(0), QString("File not found"));
     const QString path = qs((std::filesystem::path(directory) / file.toStdString()).string());
     QCOMPARE(app->recorder.errorDetails.value(0).section('\n', 0, 0), path);
-    QCOMPARE(app->recorder.errorDetails.value(0).section('\n', 1),
-             qs(std::generic_category().message(ENOENT)));
+    QCOMPARE(app->recorder.errorDetails.value(0).section('\n', 1), qs(std::generic_category().message(ENOENT)));
     QCOMPARE(fb::platform::Application::exceptionsThroughQt(), before);
   }
 

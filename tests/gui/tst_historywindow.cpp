@@ -196,9 +196,9 @@ private slots:
     for (int row = 0; row < list()->topLevelItemCount(); ++row) {
       if (!list()->topLevelItem(row)->text(0).isEmpty()) actions << list()->topLevelItem(row)->text(2);
     }
-    QCOMPARE(actions,
-             (QStringList{"Fix caps bug", "Player swap: " + swapped, "Manager editor: Save " + manager,
-                          "Team editor: Save " + team, "Player editor: Save " + player, "StadiumFiller", "Player add: Zed Zulu"}));
+    QCOMPARE(actions, (QStringList{"Fix caps bug", "Player swap: " + swapped, "Manager editor: Save " + manager,
+                                   "Team editor: Save " + team, "Player editor: Save " + player, "StadiumFiller",
+                                   "Player add: Zed Zulu"}));
   }
 
   void undoToHereOnTheOlderChangeAsksFirst_data() {
@@ -214,9 +214,8 @@ private slots:
     select(1);
     app->recorder.answer = yes;
     button("btn_undo")->click();
-    QCOMPARE(app->recorder.questions,
-             QStringList{"Undo the last 2 changes, down to #1 \"Player add: Zed Zulu\"?\n\n"
-                         "The undo is kept in the history too, so it can be undone in turn."});
+    QCOMPARE(app->recorder.questions, QStringList{"Undo the last 2 changes, down to #1 \"Player add: Zed Zulu\"?\n\n"
+                                                  "The undo is kept in the history too, so it can be undone in turn."});
     QCOMPARE(app->recorder.messages, QStringList());
     QCOMPARE(app->recorder.errors, QStringList());
     // The game files and the name indexes built again from them, whole.
@@ -267,14 +266,14 @@ private slots:
     // A change whose old byte cannot be put back (its file is gone when the
     // write fails) leaves its journal for the next run, as a crash would.
     QVERIFY_THROWS_EXCEPTION(fb::WriteIncomplete, fb::runWrite(fb::savegameContext(), {path}, [&] {
-      fb::rt::ByteFile file(path, fb::rt::ByteFile::Mode::ReadWrite);
-      file.seek(2);
-      file.writeU8(static_cast<std::uint8_t>(before[2] ^ 0xFF));
-      file.close();
-      fs::rename(path, path + ".away");
-      fs::create_directory(path);
-      throw fb::rt::IoError(fb::rt::io_code::diskFull, path);
-    }));
+                               fb::rt::ByteFile file(path, fb::rt::ByteFile::Mode::ReadWrite);
+                               file.seek(2);
+                               file.writeU8(static_cast<std::uint8_t>(before[2] ^ 0xFF));
+                               file.close();
+                               fs::rename(path, path + ".away");
+                               fs::create_directory(path);
+                               throw fb::rt::IoError(fb::rt::io_code::diskFull, path);
+                             }));
     fs::remove(path);
     fs::rename(path + ".away", path);
     QVERIFY(fb::test::readFile(path) != before);

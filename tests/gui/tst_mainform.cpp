@@ -50,9 +50,9 @@ private slots:
       names << form->objectName();
       QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
     }
-    QCOMPARE(names, (QStringList{"MainForm", "SetupForm", "MeditForm", "OpenForm", "AboutForm", "GaugeForm",
-                                 "PSwapForm", "TeamEditForm", "playerEditForm", "UtilsForm", "PaddForm",
-                                 "HistoryForm"}));
+    QCOMPARE(names,
+             (QStringList{"MainForm", "SetupForm", "MeditForm", "OpenForm", "AboutForm", "GaugeForm", "PSwapForm",
+                          "TeamEditForm", "playerEditForm", "UtilsForm", "PaddForm", "HistoryForm"}));
     QCOMPARE(applicationForms()[8]->windowTitle(), QString("UBRA PlayerEditor"));
     QCOMPARE(applicationForms()[2]->windowTitle(), QString("UBRA ManagerEditor"));
     QCOMPARE(fb::savegameContext().savegameOpened, false);
@@ -64,10 +64,30 @@ private slots:
       shown << menu->text();
       for (QAction* item : menu->menu()->actions()) shown << (item->isSeparator() ? "-" : "  " + item->text());
     }
-    QCOMPARE(shown, (QStringList{"&File", "  &Open savegame", "  &Close savegame", "-", "  &Setup", "-",
-                                 "  E&xit", "-", "  &History\u2026", "&Players", "  &Edit", "  &Add", "  &Swap",
-                                 "  &Fix caps bug", "&Managers", "  &Edit", "&Teams", "  &Edit", "&Fun",
-                                 "  StadiumFiller", "&Help", "  &Contents", "-", "  &About"}));
+    QCOMPARE(shown, (QStringList{"&File",
+                                 "  &Open savegame",
+                                 "  &Close savegame",
+                                 "-",
+                                 "  &Setup",
+                                 "-",
+                                 "  E&xit",
+                                 "-",
+                                 "  &History\u2026",
+                                 "&Players",
+                                 "  &Edit",
+                                 "  &Add",
+                                 "  &Swap",
+                                 "  &Fix caps bug",
+                                 "&Managers",
+                                 "  &Edit",
+                                 "&Teams",
+                                 "  &Edit",
+                                 "&Fun",
+                                 "  StadiumFiller",
+                                 "&Help",
+                                 "  &Contents",
+                                 "-",
+                                 "  &About"}));
   }
 
   void guardedCommandsRefuseWithoutASavegame_data() {
@@ -90,7 +110,12 @@ private slots:
       QCOMPARE(fb::savegameContext().playerDataPath, std::string("/somewhere/pldata1.svg"));
     }
     QString opened;
-    fb::test::whenModalShown([&](QWidget* modal) { opened = modal->objectName(); modal->close(); }, 300);
+    fb::test::whenModalShown(
+        [&](QWidget* modal) {
+          opened = modal->objectName();
+          modal->close();
+        },
+        300);
     menuItem(item.constData())->trigger();
     QCOMPARE(app->recorder.messages, QStringList{noSavegame});
     QVERIFY(app->recorder.errors.isEmpty());

@@ -44,8 +44,8 @@ enum ManagerNo : std::uint16_t { Joe, Quinn, Free };
 /// What a row of the Save table does between Load and Save.
 enum Action : int { ClubToBravo, ClearClub, NoChange, ClubToDelta, NationalToEcho };
 
-const std::vector<fb::test::TeamSpec> sampleTeams{{"Alpha", Joe, 0},  {"Bravo", Quinn, 0}, {"Charlie", none, 0},
-                                             {"Zulu", none, 1},  {"Delta", Joe, 1},   {"Echo", none, 1}};
+const std::vector<fb::test::TeamSpec> sampleTeams{{"Alpha", Joe, 0}, {"Bravo", Quinn, 0}, {"Charlie", none, 0},
+                                                  {"Zulu", none, 1}, {"Delta", Joe, 1},   {"Echo", none, 1}};
 const std::vector<fb::test::ManagerSpec> sampleManagers{
     {"Joe", "Smith", Delta, Alpha, Delta, 5, 50, 8, 1},
     {"Quinn", "Quade", Echo, Bravo, none, 12, 0, 16, 2},
@@ -127,16 +127,25 @@ private slots:
   void windowHasItsControlsInPlace() {
     QCOMPARE(form->windowTitle(), QString("UBRA ManagerEditor"));
     QCOMPARE(form->size(), QSize(480, 365));
-    struct Place { const char* name; QRect rect; };
+    struct Place {
+      const char* name;
+      QRect rect;
+    };
     const Place places[] = {
-        {"lbx_manager", {208, 8, 153, 113}},  {"btn_load", {376, 40, 89, 33}},   {"btn_save", {376, 88, 89, 33}},
-        {"sbt_club", {216, 168, 25, 25}},     {"sbt_national", {216, 216, 25, 25}}, {"se_years", {64, 311, 49, 24}},
-        {"se_repu", {272, 264, 49, 24}},      {"Bevel1", {16, 136, 449, 217}},
+        {"lbx_manager", {208, 8, 153, 113}}, {"btn_load", {376, 40, 89, 33}},      {"btn_save", {376, 88, 89, 33}},
+        {"sbt_club", {216, 168, 25, 25}},    {"sbt_national", {216, 216, 25, 25}}, {"se_years", {64, 311, 49, 24}},
+        {"se_repu", {272, 264, 49, 24}},     {"Bevel1", {16, 136, 449, 217}},
     };
     for (const auto& p : places) QCOMPARE(control<QWidget>(p.name)->geometry(), p.rect);
-    struct ListPlace { const char* name; QPoint at; };
-    const ListPlace lists[] = {{"cbx_team", {64, 168}}, {"cbx_national", {64, 216}}, {"cbx_nation", {64, 264}},
-                               {"cbx_form", {272, 168}}, {"cbx_style", {272, 216}}};
+    struct ListPlace {
+      const char* name;
+      QPoint at;
+    };
+    const ListPlace lists[] = {{"cbx_team", {64, 168}},
+                               {"cbx_national", {64, 216}},
+                               {"cbx_nation", {64, 264}},
+                               {"cbx_form", {272, 168}},
+                               {"cbx_style", {272, 216}}};
     for (const auto& l : lists) {
       auto* list = control<QComboBox>(l.name);
       QCOMPARE(list->pos(), l.at);
@@ -257,8 +266,7 @@ private slots:
         game_->setManagerField(managers, m, fb::manager::nationalTeam, Echo);
         game_->setTeamManager(teams, Echo, m);
         break;
-      default:
-        break;
+      default: break;
     }
     // Quinn's stored reputation 0 shows as 1, and Save stores the 1.
     if (m == Quinn) game_->setManagerField(managers, Quinn, fb::manager::reputation, 1);
@@ -518,7 +526,9 @@ private slots:
     for (int row = 0; row < list->count(); ++row) {
       list->selectRow(row);
       control<QPushButton>("btn_load")->click();
-      if (control<QComboBox>("cbx_team")->currentIndex() >= 0 && control<QComboBox>("cbx_national")->currentIndex() >= 0) break;
+      if (control<QComboBox>("cbx_team")->currentIndex() >= 0 &&
+          control<QComboBox>("cbx_national")->currentIndex() >= 0)
+        break;
     }
     QVERIFY(form->grab().save(dir + "/managereditor.png"));
   }

@@ -22,12 +22,41 @@ private slots:
   void sortsAsAStableSortOfTheFoldedTexts() {
     const QString thirty(30, QChar('x'));
     const QStringList names{
-        "smith",  "SMITH", "Smith",  "smithers", "",        "ab",       QString("ab") + QChar(0), "AB",
-        "ÖSTER",  "oster", "ösTer",  "zed",      "STRASSE", "straße",   "Straße",
-        thirty + "b", thirty + "a", thirty, thirty + "a", thirty.left(29) + "y",
-        QString::fromUtf16(u"\U00010400x"), QString::fromUtf16(u"\U00010428x"), QString::fromUtf16(u"\U00010400"),
-        "Émile", "emile", "EMILE", "zz", "Zz",
-        "abcd", "abcde", "abcdE", "abce", "abc", QString::fromUtf16(u"\u20ACuro"), QString::fromUtf16(u"\u2122"),
+        "smith",
+        "SMITH",
+        "Smith",
+        "smithers",
+        "",
+        "ab",
+        QString("ab") + QChar(0),
+        "AB",
+        "ÖSTER",
+        "oster",
+        "ösTer",
+        "zed",
+        "STRASSE",
+        "straße",
+        "Straße",
+        thirty + "b",
+        thirty + "a",
+        thirty,
+        thirty + "a",
+        thirty.left(29) + "y",
+        QString::fromUtf16(u"\U00010400x"),
+        QString::fromUtf16(u"\U00010428x"),
+        QString::fromUtf16(u"\U00010400"),
+        "Émile",
+        "emile",
+        "EMILE",
+        "zz",
+        "Zz",
+        "abcd",
+        "abcde",
+        "abcdE",
+        "abce",
+        "abc",
+        QString::fromUtf16(u"\u20ACuro"),
+        QString::fromUtf16(u"\u2122"),
         "\x7F",
     };
     expectStableFoldedOrder(names);
@@ -50,7 +79,10 @@ private slots:
         names << fb::platform::fromGameText(stem + tail) << fb::platform::fromGameText(stem.substr(1) + "K" + tail);
       }
     }
-    for (const char* tie : {"SMITH JOHN", "smith john", "Smith John", "STRA\xDF" "E", "STRASSE", "\x80URO", "\x80uro"})
+    for (const char* tie : {"SMITH JOHN", "smith john", "Smith John",
+                            "STRA\xDF"
+                            "E",
+                            "STRASSE", "\x80URO", "\x80uro"})
       names << fb::platform::fromGameText(tie) << fb::platform::fromGameText(tie);
     expectStableFoldedOrder(names);
   }

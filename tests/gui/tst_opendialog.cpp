@@ -39,7 +39,7 @@ const std::string separator(1, static_cast<char>(fs::path::preferred_separator))
 
 std::vector<std::string> contextPaths() {
   const fb::SavegameContext& c = fb::savegameContext();
-  return {c.playerIndexPath, c.playerDataPath, c.teamIndexPath, c.teamDataPath,
+  return {c.playerIndexPath,  c.playerDataPath,  c.teamIndexPath,  c.teamDataPath,
           c.managerIndexPath, c.managerDataPath, c.generalDataPath};
 }
 
@@ -96,9 +96,9 @@ private slots:
       okButton()->click();
     });
     const std::string d = gameDir.string() + separator;
-    QCOMPARE(contextPaths(), (std::vector<std::string>{d + "pldata.idx", d + "pldata3.svg", d + "tmdata.idx",
-                                                       d + "tmdata3.svg", d + "mgdata.idx", d + "mgdata3.svg",
-                                                       d + "gndata3.svg"}));
+    QCOMPARE(contextPaths(),
+             (std::vector<std::string>{d + "pldata.idx", d + "pldata3.svg", d + "tmdata.idx", d + "tmdata3.svg",
+                                       d + "mgdata.idx", d + "mgdata3.svg", d + "gndata3.svg"}));
     QCOMPARE(fb::savegameContext().version, std::string("v2.00"));
     QVERIFY(fb::savegameContext().savegameOpened);
     QVERIFY(fb::savegameContext().indexesBuilt);
@@ -138,8 +138,9 @@ private slots:
       stillOpen = OpenForm->isVisible();
     });
     QVERIFY(stillOpen);
-    QCOMPARE(app->recorder.messages,
-             QStringList{"These savegame files were written by CM2 Italian, not v1.56. Choose Italian and press Ok again."});
+    QCOMPARE(
+        app->recorder.messages,
+        QStringList{"These savegame files were written by CM2 Italian, not v1.56. Choose Italian and press Ok again."});
     QVERIFY(app->recorder.errors.isEmpty());
     QVERIFY(!fb::savegameContext().savegameOpened);
     QVERIFY(!fs::exists(gameDir / "pldata.idx"));

@@ -174,7 +174,8 @@ private slots:
     NameListBox list;
     list.setSorted(sorted);
     for (int i = 0; i < added.size(); ++i) {
-      list.append(added[i], std::make_shared<fb::platform::TIndex>(fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
+      list.append(added[i],
+                  std::make_shared<fb::platform::TIndex>(fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
     }
     list.finish();
     QCOMPARE(texts(list), shown);
@@ -187,7 +188,8 @@ private slots:
     list.setSorted(true);
     for (int i = 0; i < 65535; ++i) {
       const QString name = QStringLiteral("NAME %1").arg((i * 7919) % 1000);
-      list.append(i % 2 ? name : name.toLower(), std::make_shared<fb::platform::TIndex>(fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
+      list.append(i % 2 ? name : name.toLower(),
+                  std::make_shared<fb::platform::TIndex>(fb::platform::TIndex{static_cast<std::uint16_t>(i)}));
     }
     list.finish();
     QCOMPARE(list.count(), 65535);
@@ -617,19 +619,18 @@ private slots:
                                   << QStringList{"C:\\", "Users", "Jörg", "Spiele", "CM2 Sæson 96"}
                                   << QStringList{"C:/", "C:/Users", "C:/Users/Jörg", "C:/Users/Jörg/Spiele",
                                                  "C:/Users/Jörg/Spiele/CM2 Sæson 96"};
-    QTest::newRow("drive root") << QString("C:\\") << PathSyntax::Windows << QStringList{"C:\\"}
-                                << QStringList{"C:/"};
+    QTest::newRow("drive root") << QString("C:\\") << PathSyntax::Windows << QStringList{"C:\\"} << QStringList{"C:/"};
     // Server and share together are the root: "\\server" alone is no folder.
     QTest::newRow("UNC share") << QString("\\\\server\\share\\CM2") << PathSyntax::Windows
                                << QStringList{"\\\\server\\share", "CM2"}
                                << QStringList{"//server/share", "//server/share/CM2"};
-    QTest::newRow("UNC root") << QString("//server/share") << PathSyntax::Windows
-                              << QStringList{"\\\\server\\share"} << QStringList{"//server/share"};
+    QTest::newRow("UNC root") << QString("//server/share") << PathSyntax::Windows << QStringList{"\\\\server\\share"}
+                              << QStringList{"//server/share"};
     QTest::newRow("POSIX") << QString("/home/x/cm2") << PathSyntax::Posix << QStringList{"/", "home", "x", "cm2"}
                            << QStringList{"/", "/home", "/home/x", "/home/x/cm2"};
     // On POSIX a backslash is part of a folder's name.
-    QTest::newRow("POSIX backslash") << QString("/srv/a\\b") << PathSyntax::Posix
-                                     << QStringList{"/", "srv", "a\\b"} << QStringList{"/", "/srv", "/srv/a\\b"};
+    QTest::newRow("POSIX backslash") << QString("/srv/a\\b") << PathSyntax::Posix << QStringList{"/", "srv", "a\\b"}
+                                     << QStringList{"/", "/srv", "/srv/a\\b"};
   }
 
   void pathStepsGoFromTheRootToTheDirectory() {

@@ -37,8 +37,8 @@ namespace {
 /// Teams: 0 "England" (nation), 1 "Rovers" (club), 2 "brazil" (nation),
 /// 3 "Albion" (club), … 7 "Scotland" (nation), 8 "Österreich" (nation).
 std::vector<fb::test::SlotTeam> teams() {
-  return {{"England", true},  {"Rovers", false}, {"brazil", true},   {"Albion", false}, {"Wales", true},
-          {"United", false},  {"City", false},   {"Scotland", true}, {"\xD6sterreich", true}};
+  return {{"England", true}, {"Rovers", false}, {"brazil", true},   {"Albion", false},      {"Wales", true},
+          {"United", false}, {"City", false},   {"Scotland", true}, {"\xD6sterreich", true}};
 }
 
 /// Players (list row in brackets): 0 Joe Smith [JOE SMITH, 2], 1 José Ávila
@@ -116,23 +116,32 @@ private slots:
     QCOMPARE(control<QPushButton>("btn_save")->text(), QString("Save"));
 
     // Every label of the table, on the page of its control.
-    const QStringList labels{"Nationality", "Date of birth", "Currrent skill", "Potential skill", "Caps", "Goals",
-                             "injuries", "period out", "condition", "date of domestic suspension",
-                             "domestic bans", "european bans", "international bans", "Contract expires", "Wages"};
+    const QStringList labels{
+        "Nationality",   "Date of birth", "Currrent skill",     "Potential skill",  "Caps",
+        "Goals",         "injuries",      "period out",         "condition",        "date of domestic suspension",
+        "domestic bans", "european bans", "international bans", "Contract expires", "Wages"};
     QStringList shown;
     for (const auto* label : form->findChildren<QLabel*>()) shown << label->text();
     for (const auto& label : labels) QVERIFY2(shown.contains(label), qPrintable(label));
-    for (const auto& skill : fb::player::skills) QVERIFY(shown.contains(QString::fromUtf8(skill.label.data(), skill.label.size())));
+    for (const auto& skill : fb::player::skills)
+      QVERIFY(shown.contains(QString::fromUtf8(skill.label.data(), skill.label.size())));
     for (const auto& slot : fb::player::positionRatingSlots) {
       auto* group = control<RadioGroup>(QByteArray(slot.control.data(), slot.control.size()).constData());
       QCOMPARE(group->title(), QString::fromUtf8(slot.label.data(), slot.label.size()));
       QCOMPARE(group->items(), (QStringList{"0", "1", "2"}));
       QCOMPARE(group->columns(), 3);
     }
-    const char* checks[] = {"Out of contract",       "win bonus",             "goal bonus",
-                            "promotion bonus",       "domestic trophy bonus", "european trophy bonus",
-                            "big club release",      "relegation release",    "non-promotion release",
-                            "free transfer on expiry", "manager job release"};
+    const char* checks[] = {"Out of contract",
+                            "win bonus",
+                            "goal bonus",
+                            "promotion bonus",
+                            "domestic trophy bonus",
+                            "european trophy bonus",
+                            "big club release",
+                            "relegation release",
+                            "non-promotion release",
+                            "free transfer on expiry",
+                            "manager job release"};
     for (int i = 0; i < 11; ++i)
       QCOMPARE(control<QCheckBox>(qPrintable("CheckBox" + QString::number(i + 1)))->text(), QString(checks[i]));
     QCOMPARE(control<QCheckBox>("CheckBox2")->parentWidget()->property("title").toString(), QString("Bonuses"));
@@ -151,12 +160,15 @@ private slots:
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("initial");
-    const struct { const char* name; int min, max, initial; } rows[] = {
-        {"gebdat1", 1, 31, 1},     {"gebdat2", 1, 12, 1},    {"gebdat3", 0, 2500, 0},  {"se_CurSkill", 0, 255, 0},
-        {"se_PotSkill", 0, 255, 0}, {"se_Caps", 0, 255, 0},  {"se_Goals", 0, 255, 0},  {"periodout", 0, 0, 0},
-        {"condition", 1, 100, 1},  {"datesus1", 0, 31, 1},   {"datesus2", 0, 12, 1},   {"datesus3", 0, 99, 0},
-        {"dombans", 0, 99, 0},     {"eurbans", 0, 99, 0},    {"intbans", 0, 99, 0},    {"contrdat1", 1, 31, 1},
-        {"contrdat2", 1, 12, 1},   {"contrdat3", 0, 2500, 0}, {"wages", 1, 65000, 1},
+    const struct {
+      const char* name;
+      int min, max, initial;
+    } rows[] = {
+        {"gebdat1", 1, 31, 1},      {"gebdat2", 1, 12, 1},     {"gebdat3", 0, 2500, 0}, {"se_CurSkill", 0, 255, 0},
+        {"se_PotSkill", 0, 255, 0}, {"se_Caps", 0, 255, 0},    {"se_Goals", 0, 255, 0}, {"periodout", 0, 0, 0},
+        {"condition", 1, 100, 1},   {"datesus1", 0, 31, 1},    {"datesus2", 0, 12, 1},  {"datesus3", 0, 99, 0},
+        {"dombans", 0, 99, 0},      {"eurbans", 0, 99, 0},     {"intbans", 0, 99, 0},   {"contrdat1", 1, 31, 1},
+        {"contrdat2", 1, 12, 1},    {"contrdat3", 0, 2500, 0}, {"wages", 1, 65000, 1},
     };
     for (const auto& r : rows) QTest::newRow(r.name) << QString(r.name) << r.min << r.max << r.initial;
     for (int i = 1; i <= 25; ++i) {
@@ -238,15 +250,21 @@ private slots:
     QVERIFY(recorder.errors.isEmpty());
     QCOMPARE(nations()->currentText(), QString("Scotland"));
     QCOMPARE(nations()->selectedRecordNumber().value_or(0), std::uint16_t{7});
-    const struct { const char* name; int value; } shown[] = {
-        {"se_Caps", 12},      {"se_Goals", 4},       {"gebdat1", 17},    {"gebdat2", 5},     {"gebdat3", 1972},
-        {"se_CurSkill", 140}, {"se_PotSkill", 180},  {"wages", 5000},    {"contrdat1", 30},  {"contrdat2", 6},
-        {"contrdat3", 1999},  {"condition", 88},     {"periodout", 6},   {"dombans", 1},     {"datesus1", 12},
-        {"datesus2", 11},     {"datesus3", 96},      {"eurbans", 2},     {"intbans", 3},     {"SpinEdit1", 10},
+    const struct {
+      const char* name;
+      int value;
+    } shown[] = {
+        {"se_Caps", 12},      {"se_Goals", 4},      {"gebdat1", 17},  {"gebdat2", 5},    {"gebdat3", 1972},
+        {"se_CurSkill", 140}, {"se_PotSkill", 180}, {"wages", 5000},  {"contrdat1", 30}, {"contrdat2", 6},
+        {"contrdat3", 1999},  {"condition", 88},    {"periodout", 6}, {"dombans", 1},    {"datesus1", 12},
+        {"datesus2", 11},     {"datesus3", 96},     {"eurbans", 2},   {"intbans", 3},    {"SpinEdit1", 10},
         {"SpinEdit25", 82},
     };
     for (const auto& s : shown) QCOMPARE(spin(s.name)->value(), s.value);
-    const struct { const char* name; int rating; } ratings[] = {
+    const struct {
+      const char* name;
+      int rating;
+    } ratings[] = {
         {"rg_gk", 2},  {"rg_swp", 0}, {"rg_def", 1},   {"rg_anch", 2}, {"rg_mid", 0},
         {"rg_sup", 1}, {"rg_att", 2}, {"rg_right", 0}, {"rg_left", 1}, {"rg_center", 2},
     };
@@ -263,16 +281,16 @@ private slots:
     showAndSelect("JOE SMITH");
     load();
     const Bytes before = file();
-    nations()->choose(nations()->names().findName("Wales"));    // team 4
-    spin("se_Caps")->setValue(13);                              // byte 10
-    spin("gebdat3")->setValue(1980);                            // byte 25 = 80
-    control<RadioGroup>("rg_right")->setItemIndex(2);           // byte 28 bits 6..7
-    spin("SpinEdit13")->setValue(99);                           // byte 220
-    control<QComboBox>("ComboBox1")->setCurrentIndex(0);        // byte 172
-    spin("wages")->setValue(0x1234);                            // bytes 71, 72
-    control<QCheckBox>("CheckBox3")->setChecked(true);          // byte 84
-    control<QCheckBox>("CheckBox1")->setChecked(true);          // bound to no byte
-    spin("datesus3")->setValue(97);                             // byte 184
+    nations()->choose(nations()->names().findName("Wales"));  // team 4
+    spin("se_Caps")->setValue(13);                            // byte 10
+    spin("gebdat3")->setValue(1980);                          // byte 25 = 80
+    control<RadioGroup>("rg_right")->setItemIndex(2);         // byte 28 bits 6..7
+    spin("SpinEdit13")->setValue(99);                         // byte 220
+    control<QComboBox>("ComboBox1")->setCurrentIndex(0);      // byte 172
+    spin("wages")->setValue(0x1234);                          // bytes 71, 72
+    control<QCheckBox>("CheckBox3")->setChecked(true);        // byte 84
+    control<QCheckBox>("CheckBox1")->setChecked(true);        // bound to no byte
+    spin("datesus3")->setValue(97);                           // byte 184
     save();
     QVERIFY(recorder.errors.isEmpty());
     const Bytes after = file();
@@ -336,8 +354,9 @@ private slots:
     fb::test::writeFile(slot_.playerData, changedOutside);
     recorder.answer = yes;
     save();
-    QCOMPARE(recorder.questions,
-             QStringList{"This player has been changed by another program since it was loaded. Save over that change?"});
+    QCOMPARE(
+        recorder.questions,
+        QStringList{"This player has been changed by another program since it was loaded. Save over that change?"});
     QVERIFY(recorder.errors.isEmpty());
     if (!yes) {
       QCOMPARE(file(), changedOutside);
@@ -377,11 +396,14 @@ private slots:
   void loadClampsAndSaveWritesTheClampedValues() {
     auto list = ::players();
     Bytes& block = list[0].block;
-    const struct { fb::Field field; std::uint8_t stored; } odd[] = {
+    const struct {
+      fb::Field field;
+      std::uint8_t stored;
+    } odd[] = {
         {fb::player::skillField(4), 0}, {fb::player::skillField(7), 101}, {fb::player::condition, 0},
-        {fb::player::birthDay, 0},      {fb::player::birthMonth, 13},      {fb::player::contractDay, 40},
-        {fb::player::suspensionDay, 0}, {fb::player::domesticBans, 250},        {fb::player::transferStatus, 6},
-        {fb::player::injury, 78},       {fb::player::birthYear, 255},      {fb::player::winBonus, 2},
+        {fb::player::birthDay, 0},      {fb::player::birthMonth, 13},     {fb::player::contractDay, 40},
+        {fb::player::suspensionDay, 0}, {fb::player::domesticBans, 250},  {fb::player::transferStatus, 6},
+        {fb::player::injury, 78},       {fb::player::birthYear, 255},     {fb::player::winBonus, 2},
     };
     for (const auto& o : odd) block[o.field.offset] = o.stored;
     block[fb::player::wages.offset] = 0;

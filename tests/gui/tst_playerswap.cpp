@@ -38,8 +38,7 @@ struct Savegame {
   Slot slot;
 
   explicit Savegame(fb::Release release)
-      : slot(release,
-             {{"Joe", "Smith"}, {"", "Pele"}, {"Ann", "Lee"}, {"\xC9mile", "Dupr\xE9"}, {"Bo", "Ek"}},
+      : slot(release, {{"Joe", "Smith"}, {"", "Pele"}, {"Ann", "Lee"}, {"\xC9mile", "Dupr\xE9"}, {"Bo", "Ek"}},
              std::vector<std::string>{"Zebra Town", "athletic", "Mid City"}) {
     slot.setSquad(0, {3, 0, 4});
     slot.setSquad(1, {1, 2});
@@ -85,7 +84,8 @@ class PlayerSwapTest : public QObject, fb::test::WindowFixture<TPSwapForm> {
   }
   std::uint16_t squadEntry(std::size_t team, std::size_t i) const {
     const Bytes file = savegame->slot.teamBytes();
-    const std::size_t at = savegame->slot.teams.positions[team] + fb::team::squadEntryField(savegame->slot.release, i).offset;
+    const std::size_t at =
+        savegame->slot.teams.positions[team] + fb::team::squadEntryField(savegame->slot.release, i).offset;
     return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8);
   }
   std::uint16_t club(std::size_t player) const {

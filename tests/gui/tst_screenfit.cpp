@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath("config")));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("cache")));
   QFile config(scratch.filePath("screens.json"));
-  if (!config.open(QIODevice::WriteOnly) ||
-      config.write(R"({"screens": [
+  if (!config.open(QIODevice::WriteOnly) || config.write(R"({"screens": [
         {"name": "small", "x": 0, "y": 0, "width": 640, "height": 400, "logicalDpi": 96, "dpr": 1},
         {"name": "large", "x": 640, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})") < 0)
     qFatal("cannot write the screens' config");

@@ -103,8 +103,7 @@ private slots:
       control<QCheckBox>(SetupForm, "cb_Backup")->setChecked(true);
       control<DirectoryList>(SetupForm, "dlb_Backup")->setDirectory(QString::fromStdString((gameDir / "CM2").string()));
     });
-    QCOMPARE(textOf(fb::test::readFile(app->settingsFile)),
-             "[UBRA]\nPath=" + gameDir.string() + "\nVersion=v2.00\n");
+    QCOMPARE(textOf(fb::test::readFile(app->settingsFile)), "[UBRA]\nPath=" + gameDir.string() + "\nVersion=v2.00\n");
   }
 
   void aFailedWriteShowsUnableToWrite_data() {

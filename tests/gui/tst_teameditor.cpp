@@ -120,11 +120,13 @@ private slots:
     QCOMPARE(spin("se_sup")->toolTip(),
              QString("Number for supporters of your club, 10 = low 200 means : stadium has no seats left !"));
 
-    struct Range { const char* name; int min, max; };
-    const Range ranges[] = {{"se_pop", 1, 20},       {"se_flex", 1, 20},     {"se_sup", 1, 255},
-                            {"se_std", 0, 16000000}, {"se_sit", 0, 16000000}, {"se_money1", 0, 0},
-                            {"se_incom1", 0, 0},     {"se_incom5", 0, 0},    {"se_expend1", 0, 0},
-                            {"se_expend4", 0, 0}};
+    struct Range {
+      const char* name;
+      int min, max;
+    };
+    const Range ranges[] = {{"se_pop", 1, 20},       {"se_flex", 1, 20},  {"se_sup", 1, 255},  {"se_std", 0, 16000000},
+                            {"se_sit", 0, 16000000}, {"se_money1", 0, 0}, {"se_incom1", 0, 0}, {"se_incom5", 0, 0},
+                            {"se_expend1", 0, 0},    {"se_expend4", 0, 0}};
     for (const auto& r : ranges) {
       QCOMPARE(spin(r.name)->minValue(), r.min);
       QCOMPARE(spin(r.name)->maxValue(), r.max);
@@ -142,7 +144,8 @@ private slots:
       QVERIFY(!box->isEnabled());
       QVERIFY(box->isReadOnly());
       // Readable all the same: the text in the colour of enabled text.
-      QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Text), box->palette().color(QPalette::Active, QPalette::Text));
+      QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Text),
+               box->palette().color(QPalette::Active, QPalette::Text));
     }
     QVERIFY(control<QToolButton>("sb_equal"));
   }
@@ -309,7 +312,7 @@ private slots:
     control<QToolButton>("sb_equal")->click();
     QCOMPARE(spin("se_sit")->value(), 54321);
     control<QComboBox>("cbx_form")->setEditText("All out Attack");  // typed as the entry reads
-    control<QComboBox>("cbx_style")->setEditText("Tiki-taka");  // typed, no entry: byte stays
+    control<QComboBox>("cbx_style")->setEditText("Tiki-taka");      // typed, no entry: byte stays
     spin("se_money1")->setValue(-256);
     spin("se_incom5")->setValue(77);
     spin("se_expend2")->setValue(1000);
@@ -409,8 +412,11 @@ private slots:
       teams.set(0, fb::team::homeColor1, 4);
     });
     choose("Zebra Town");
-    struct Click { Qt::MouseButton button; int code; };
-    const Click clicks[] = {{Qt::MiddleButton, 4}, {Qt::LeftButton, 2}, {Qt::LeftButton, 6},
+    struct Click {
+      Qt::MouseButton button;
+      int code;
+    };
+    const Click clicks[] = {{Qt::MiddleButton, 4}, {Qt::LeftButton, 2},  {Qt::LeftButton, 6},
                             {Qt::RightButton, 2},  {Qt::RightButton, 1}, {Qt::RightButton, 45}};
     for (const auto& click : clicks) {
       QTest::mouseClick(swatch("ShapeH1"), click.button);

@@ -25,7 +25,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ByteBuilder {
 public:
-  ByteBuilder& u8(std::uint8_t v) { bytes_.push_back(v); return *this; }
+  ByteBuilder& u8(std::uint8_t v) {
+    bytes_.push_back(v);
+    return *this;
+  }
   ByteBuilder& u16(std::uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
   ByteBuilder& u24(std::uint32_t v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF); }
   ByteBuilder& i32(std::int32_t v) {
@@ -39,8 +42,14 @@ public:
     bytes_.insert(bytes_.end(), text.begin(), text.end());
     return *this;
   }
-  ByteBuilder& fill(std::size_t n, std::uint8_t v = 0) { bytes_.insert(bytes_.end(), n, v); return *this; }
-  ByteBuilder& raw(const Bytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
+  ByteBuilder& fill(std::size_t n, std::uint8_t v = 0) {
+    bytes_.insert(bytes_.end(), n, v);
+    return *this;
+  }
+  ByteBuilder& raw(const Bytes& b) {
+    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    return *this;
+  }
   /// A block of @p n bytes with a recognisable pattern (never all zero).
   ByteBuilder& pattern(std::size_t n, std::uint8_t seed = 1) {
     for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(seed + i * 7));
@@ -98,7 +107,8 @@ inline std::string firstByteDifference(const Bytes& a, const Bytes& b) {
     return std::string{'0', 'x', digits[*at >> 4], digits[*at & 0xF]};
   };
   std::string hex;
-  for (std::size_t rest = offset; hex.empty() || rest != 0; rest /= 16) hex.insert(hex.begin(), "0123456789abcdef"[rest % 16]);
+  for (std::size_t rest = offset; hex.empty() || rest != 0; rest /= 16)
+    hex.insert(hex.begin(), "0123456789abcdef"[rest % 16]);
   return "first difference at offset " + std::to_string(offset) + " (0x" + hex + "): " + byteText(a, inA) +
          " against " + byteText(b, inB) + "; " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
          " bytes";
@@ -109,10 +119,10 @@ inline std::string firstByteDifference(const Bytes& a, const Bytes& b) {
 #define EXPECT_SAME_BYTES(a, b) EXPECT_EQ(::fb::test::firstByteDifference((a), (b)), std::string())
 #define ASSERT_SAME_BYTES(a, b) ASSERT_EQ(::fb::test::firstByteDifference((a), (b)), std::string())
 /// Qt Test:
-#define QVERIFY_SAME_BYTES(a, b)                                             \
-  do {                                                                       \
+#define QVERIFY_SAME_BYTES(a, b)                                               \
+  do {                                                                         \
     const std::string difference_ = ::fb::test::firstByteDifference((a), (b)); \
-    QVERIFY2(difference_.empty(), difference_.c_str());                      \
+    QVERIFY2(difference_.empty(), difference_.c_str());                        \
   } while (false)
 
 inline long processId() {
@@ -131,9 +141,9 @@ public:
     // The random part: Wine hands a finished program's process id to the next
     // one at once, and a folder a killed run left must not be taken for ours.
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("fieldbook-test-" + std::to_string(processId()) + "-" + std::to_string(counter++) + "-" +
-             std::to_string(random() % 1000000));
+    path_ =
+        std::filesystem::temp_directory_path() / ("fieldbook-test-" + std::to_string(processId()) + "-" +
+                                                  std::to_string(counter++) + "-" + std::to_string(random() % 1000000));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

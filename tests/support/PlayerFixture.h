@@ -50,7 +50,8 @@ inline Bytes inRangePlayerBlock() {
   set(player::suspensionYear, 96);
   set(player::europeanBans, 2);
   set(player::internationalBans, 3);
-  for (std::size_t i = 0; i < player::skillCount; ++i) set(player::skillField(i), static_cast<std::uint32_t>(10 + 3 * i));
+  for (std::size_t i = 0; i < player::skillCount; ++i)
+    set(player::skillField(i), static_cast<std::uint32_t>(10 + 3 * i));
   return block;
 }
 
@@ -83,8 +84,7 @@ struct PlayerSlot {
 
 inline PlayerSlot writePlayerSlot(const TempDir& dir, const std::vector<SlotPlayer>& players,
                                   const std::vector<SlotTeam>& teams) {
-  PlayerSlot slot{dir.file("pldata1.svg"), dir.file("tmdata1.svg"), dir.file("pldata.idx"), dir.file("tmdata.idx"),
-                  {}};
+  PlayerSlot slot{dir.file("pldata1.svg"), dir.file("tmdata1.svg"), dir.file("pldata.idx"), dir.file("tmdata.idx"), {}};
   ByteBuilder pl;
   pl.u16(static_cast<std::uint16_t>(players.size()));
   for (const auto& p : players) {

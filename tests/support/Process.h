@@ -75,15 +75,15 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
   startup.dwFlags = STARTF_USESTDHANDLES;
   SECURITY_ATTRIBUTES inheritIn{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE in = inFile.empty() ? INVALID_HANDLE_VALUE
-                                   : CreateFileW(detail::wide(inFile).c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritIn,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                   : CreateFileW(detail::wide(inFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                 &inheritIn, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   startup.hStdInput = inFile.empty() ? GetStdHandle(STD_INPUT_HANDLE) : in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                       CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  const bool started =
+      out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);

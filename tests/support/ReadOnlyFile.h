@@ -60,8 +60,7 @@ private:
       flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
       if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
         why = std::string("the immutable flag cannot be set: ") + std::strerror(errno);
-      else
-        immutable_ = on;
+      else immutable_ = on;
     }
     ::close(fd);
     return why;

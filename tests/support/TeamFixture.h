@@ -20,8 +20,7 @@ struct TeamFile {
   /// Puts @p value's bytes, least significant first, at P + field offset,
   /// encoded as the field says (colours as code + 127).
   void set(std::size_t team, const Field& field, std::int64_t value) {
-    put(positions.at(team) + field.offset, field.width(),
-        field.encoding == Encoding::ColorCode ? value + 127 : value);
+    put(positions.at(team) + field.offset, field.width(), field.encoding == Encoding::ColorCode ? value + 127 : value);
   }
   void put(std::size_t at, std::size_t width, std::int64_t value) {
     const auto raw = static_cast<std::uint64_t>(value);

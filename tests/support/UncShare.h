@@ -77,8 +77,10 @@ private:
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     using ToUnix = char*(CDECL*)(const wchar_t*);
     using ToDos = wchar_t*(CDECL*)(const char*);
-    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
-    const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
+    const auto toUnix =
+        reinterpret_cast<ToUnix>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    const auto toDos =
+        reinterpret_cast<ToDos>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
     if (!toUnix || !toDos) return std::nullopt;
     // C: is the prefix's dosdevices/c:, a link to its drive_c.
     char* cDrive = toUnix(L"C:\\");

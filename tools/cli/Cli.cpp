@@ -56,14 +56,14 @@ constexpr const char* programName = "fieldbook-cli";
 // The command line
 
 struct Invocation {
-  std::vector<std::string> words;  ///< DIR SLOT COMMAND ARGS…
+  std::vector<std::string> words;      ///< DIR SLOT COMMAND ARGS…
   std::optional<std::string> release;  ///< as given; absent: told by the files
   bool csv = false;
   bool help = false;
   bool version = false;
   bool dryRun = false;
   bool json = false;
-  bool quiet = false;       ///< no messages but errors
+  bool quiet = false;  ///< no messages but errors
   bool noProgress = false;
   std::optional<std::string> from;
   /// Every option given, by its name, with its value (empty for a flag).
@@ -131,8 +131,7 @@ public:
 void requireDirectory(const std::string& directory) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(rt::toFsPath(directory), error);
-  if (status.type() == std::filesystem::file_type::not_found)
-    throw FolderMissing(directory + ": no such folder");
+  if (status.type() == std::filesystem::file_type::not_found) throw FolderMissing(directory + ": no such folder");
   if (!error && status.type() != std::filesystem::file_type::directory)
     throw FolderMissing(directory + ": not a folder");
   // Anything else (no permission to look) the files' own errors tell.
@@ -143,8 +142,8 @@ std::uint32_t parseNumberIn(const std::string& text, const std::string& what, st
   std::uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || end != text.data() + text.size() || error != std::errc() || value < min || value > max)
-    throw UsageError(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) +
-                     ", not '" + text + "'");
+    throw UsageError(what + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                     text + "'");
   return value;
 }
 
@@ -301,8 +300,7 @@ void Run::requireIndexes() {
     const std::string index = fileName(indexPath(kind));
     switch (check.state) {
       case IndexState::Matches: break;
-      case IndexState::Missing:
-        throw UsageError(index + " is missing: run 'open' for this slot first");
+      case IndexState::Missing: throw UsageError(index + " is missing: run 'open' for this slot first");
       case IndexState::Incomplete:
         throw UsageError(index + " is incomplete (a record is cut short): run 'open' for this slot again");
       case IndexState::CountDiffers:
@@ -317,10 +315,11 @@ void Run::requireIndexes() {
 void Run::requireRecord(RecordKind kind, std::uint32_t number) const {
   const std::uint32_t count = recordCount(kind);
   if (number < count) return;
-  if (count == 0) throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) +
-                                   ": the savegame has no " + plural(kind));
-  throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) + " (" +
-                   plural(kind) + " are numbered 0 to " + std::to_string(count - 1) + ")");
+  if (count == 0)
+    throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) +
+                     ": the savegame has no " + plural(kind));
+  throw UsageError("there is no " + std::string(kindName(kind)) + " " + std::to_string(number) + " (" + plural(kind) +
+                   " are numbered 0 to " + std::to_string(count - 1) + ")");
 }
 
 std::pair<std::string, std::uint32_t> Run::indexed(RecordKind kind, std::uint32_t number) const {
@@ -461,7 +460,8 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
     const std::string field =
         edit.element < 0 ? std::string(edit.description->name)
                          : std::string(elementNames(edit.description->shape)[static_cast<std::size_t>(edit.element)]);
-    noteChange(changeLine(kindName(kind), number, field, text(heldValue(fields, present.values, edit)), text(edit.value)));
+    noteChange(
+        changeLine(kindName(kind), number, field, text(heldValue(fields, present.values, edit)), text(edit.value)));
   }
   writeEdits(kind, number, edits);
 }
@@ -469,9 +469,8 @@ void Run::set(RecordKind kind, std::uint32_t number, const std::vector<std::stri
 void Run::writeEdits(RecordKind kind, std::uint32_t number, const std::vector<Edit>& edits) {
   if (edits.empty()) return;
   if (kind == RecordKind::Manager) {
-    write({files_.managerDataPath, files_.teamDataPath}, [&] {
-      setManager(static_cast<std::uint16_t>(number), checkedPosition(kind, number), edits);
-    });
+    write({files_.managerDataPath, files_.teamDataPath},
+          [&] { setManager(static_cast<std::uint16_t>(number), checkedPosition(kind, number), edits); });
     return;
   }
   write({dataPath(kind)}, [&] {
@@ -502,10 +501,11 @@ void Run::setManager(std::uint16_t number, std::uint32_t position, const std::ve
   std::vector<LinkMove> moves;
   for (std::size_t i = 0; i < edits.size(); ++i) {
     if (isLink(edits[i]))
-      moves.push_back({teamLink(edits[i]), current[i], static_cast<std::uint16_t>(edits[i].value.value_or(team::none))});
+      moves.push_back(
+          {teamLink(edits[i]), current[i], static_cast<std::uint16_t>(edits[i].value.value_or(team::none))});
   }
-  const std::string refusal = linkMovesRefusal(files, file, number, moves, recordCount(RecordKind::Team),
-                                               recordCount(RecordKind::Manager));
+  const std::string refusal =
+      linkMovesRefusal(files, file, number, moves, recordCount(RecordKind::Team), recordCount(RecordKind::Manager));
   if (!refusal.empty()) throw UsageError(refusal);
   // The editor's Save, through one handle F, without its two messages.
   EditedManager manager{file, number, position};
@@ -543,8 +543,8 @@ void Run::swap(const std::vector<std::string>& args) {
   teams.close();
   try {
     write({files_.teamDataPath, files_.playerDataPath}, [&] {
-      swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath},
-                  release_, sides[0], sides[1]);
+      swapPlayers({files_.teamIndexPath, files_.teamDataPath, files_.playerIndexPath, files_.playerDataPath}, release_,
+                  sides[0], sides[1]);
     });
   } catch (const PlayerSwapRefused& refused) {
     throw UsageError(refused.what());
@@ -557,8 +557,8 @@ void Run::addPlayer(const std::string& firstName, const std::string& secondName)
   try {
     std::uint16_t added = 0;
     write({files_.playerDataPath}, [&] {
-      added = fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName,
-                            secondName);
+      added =
+          fb::addPlayer({files_.generalDataPath, files_.playerIndexPath, files_.playerDataPath}, firstName, secondName);
     });
     out_ << added << '\n';
   } catch (const PlayerAddRefused& refused) {
@@ -569,9 +569,9 @@ void Run::addPlayer(const std::string& firstName, const std::string& secondName)
 void Run::onCopy(const std::function<void(Run&)>& work) const {
   const ScratchDirectory scratch;
   // The index files too where they are: the commands read through them.
-  for (const std::string* path : {&files_.playerDataPath, &files_.teamDataPath, &files_.managerDataPath,
-                                  &files_.generalDataPath, &files_.playerIndexPath, &files_.teamIndexPath,
-                                  &files_.managerIndexPath}) {
+  for (const std::string* path :
+       {&files_.playerDataPath, &files_.teamDataPath, &files_.managerDataPath, &files_.generalDataPath,
+        &files_.playerIndexPath, &files_.teamIndexPath, &files_.managerIndexPath}) {
     if (rt::isRegularFile(*path)) scratch.copyIn(*path);
   }
   std::ostringstream discarded;
@@ -649,9 +649,7 @@ void writing(CommandRun& run, const std::function<void(Run&)>& work) {
   }
 }
 
-void runHelp(CommandRun& run) {
-  run.out << (run.args.empty() ? usageText() : commandHelp(run.args[0]));
-}
+void runHelp(CommandRun& run) { run.out << (run.args.empty() ? usageText() : commandHelp(run.args[0])); }
 
 void runVersion(CommandRun& run) { run.out << versionText(); }
 
@@ -989,9 +987,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (const auto recovered = recoverInterruptedChange(files)) writeSettings().onRecovered(*recovered);
     ReleaseCheck check;
     const bool isOpen = command->handler == runOpen;
-    const Release release = chooseRelease(files, invocation.release,
-                                          needsRelease(*command, commandArgs, invocation.dryRun),
-                                          isOpen ? &check : nullptr);
+    const Release release = chooseRelease(
+        files, invocation.release, needsRelease(*command, commandArgs, invocation.dryRun), isOpen ? &check : nullptr);
     Environment shown = environment;
     shown.stderrIsTerminal = environment.stderrIsTerminal && !invocation.quiet && !invocation.noProgress;
     Run slotRun(files, slot, release, out, err, shown);
@@ -1038,8 +1035,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
 std::span<const Command> commands() { return commandTable; }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const Environment& environment) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Environment& environment) {
   const int status = runCommandLine(args, out, err, environment);
   writeSettings().onRecovered = nullptr;  // it speaks to this run's err
   return checkOutput(out, err, status);

@@ -72,7 +72,8 @@ const std::string& usageText() {
       if (!command.onSlot) continue;
       std::string form(command.name);
       if (!command.arguments.empty()) form += " " + std::string(command.arguments);
-      usage += "  " + form + std::string(std::max<std::size_t>(2, summaryColumn - std::min(form.size(), summaryColumn)), ' ');
+      usage += "  " + form +
+               std::string(std::max<std::size_t>(2, summaryColumn - std::min(form.size(), summaryColumn)), ' ');
       usage += std::string(command.summary) + "\n";
     }
     usage +=

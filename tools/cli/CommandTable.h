@@ -28,10 +28,10 @@ enum CommandOption : unsigned {
 /// What the command's first argument is, for the completion.
 enum class FirstArgument {
   Other,
-  Kind,         ///< player|team|manager
-  Kinds,        ///< players|teams|managers
-  Backup,       ///< a snapshot's name
-  Command,      ///< a command's name (help)
+  Kind,     ///< player|team|manager
+  Kinds,    ///< players|teams|managers
+  Backup,   ///< a snapshot's name
+  Command,  ///< a command's name (help)
 };
 
 /// Whether the command places fields by the release, so that files that do
@@ -70,12 +70,12 @@ struct Command {
 
 /// An option of the command line.
 struct Option {
-  std::string_view name;             ///< "--dry-run"
-  std::string_view shortName = {};   ///< "-q", or empty
-  std::string_view value = {};       ///< what the next word is ("R", "DIR"), or empty
+  std::string_view name;            ///< "--dry-run"
+  std::string_view shortName = {};  ///< "-q", or empty
+  std::string_view value = {};      ///< what the next word is ("R", "DIR"), or empty
   /// The commands it belongs to (CommandOption); takesNoOption: every one.
   unsigned belongsTo = takesNoOption;
-  std::string_view help = {};        ///< one sentence
+  std::string_view help = {};  ///< one sentence
   /// Said when the value is missing (an option with a value only).
   std::string_view missingValue = {};
 };

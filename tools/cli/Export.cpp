@@ -54,8 +54,8 @@ std::vector<FieldStep> fieldSteps(const std::vector<FieldDescription>& descripti
   std::vector<FieldStep> steps;
   for (const FieldDescription& description : descriptions) {
     const bool reference = description.shape == Shape::Reference;
-    steps.push_back({&description, reference || description.shape == Shape::Number, reference,
-                     FieldDecoder(description.field)});
+    steps.push_back(
+        {&description, reference || description.shape == Shape::Number, reference, FieldDecoder(description.field)});
   }
   return steps;
 }
@@ -65,8 +65,7 @@ std::vector<FieldStep> fieldSteps(const std::vector<FieldDescription>& descripti
 void exportRecords(std::ostream& out, const ExportSource& source, Release release, bool csv) {
   const auto descriptions = fieldDescriptions(source.kind, release);
   std::uint32_t extent = 0;
-  for (const FieldDescription& description : descriptions)
-    extent = std::max(extent, valueExtent(description, release));
+  for (const FieldDescription& description : descriptions) extent = std::max(extent, valueExtent(description, release));
   const std::size_t indexRecordLength = indexRecordSize(source.indexKind);
 
   rt::ByteFile data(source.dataPath, rt::ByteFile::Mode::Read);

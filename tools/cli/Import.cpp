@@ -67,7 +67,8 @@ public:
         index_(indexPathOf(files, kind), rt::ByteFile::Mode::Read),
         data_(dataPathOf(files, kind), rt::ByteFile::Mode::Read),
         check_(data_, indexKind_, release, guarding) {
-    for (const FieldDescription& description : descriptions) extent_ = std::max(extent_, valueExtent(description, release));
+    for (const FieldDescription& description : descriptions)
+      extent_ = std::max(extent_, valueExtent(description, release));
     block_.resize(extent_ + FieldDecoder::readPadding);
     record_.values.resize(descriptions.size());
   }
@@ -138,7 +139,8 @@ public:
     if (edit.description->setting != Setting::NationalTeam) return;
     if (nationFlags_.empty()) {
       nationFlags_.reserve(teams_);
-      readIndexEntries(path_, IndexKind::Team, [&](const IndexEntry& entry) { nationFlags_.push_back(entry.nationFlag); });
+      readIndexEntries(path_, IndexKind::Team,
+                       [&](const IndexEntry& entry) { nationFlags_.push_back(entry.nationFlag); });
     }
     if (team < nationFlags_.size() && nationFlags_[team] == 0)
       throw UsageError(edit.label() + ": team " + std::to_string(team) + " (" +
@@ -342,8 +344,8 @@ std::size_t elementCount(Shape shape) {
   return shape == Shape::Ratings ? ratings : skills;
 }
 
-void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell,
-                        const ImportRow& row, const Value& present, std::vector<Edit>& edits);
+void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell, const ImportRow& row,
+                        const Value& present, std::vector<Edit>& edits);
 
 /// The changes @p cell asks of the field or list element @p target in a
 /// record whose present value of that field is @p present: the edits whose
@@ -369,8 +371,8 @@ inline void appendChanges(const FieldDescription& description, int element, cons
 }
 
 /// appendChanges for every other cell.
-void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell,
-                        const ImportRow& row, const Value& present, std::vector<Edit>& edits) {
+void appendOtherChanges(const FieldDescription& description, int element, const ImportCell& cell, const ImportRow& row,
+                        const Value& present, std::vector<Edit>& edits) {
   const auto name = [&] { return std::string(description.name); };
   const auto keep = [&](const Edit& edit, bool changes) {
     if (changes) edits.push_back(edit);
@@ -416,8 +418,7 @@ void appendOtherChanges(const FieldDescription& description, int element, const 
   Edit edit{&description, -1, {}};
   const bool holdsNone = present.type != Value::Type::Number;
   if (isNone(cell, description.shape)) {
-    const bool mayBeNone =
-        description.setting == Setting::ClubLink || description.setting == Setting::NationalTeamLink;
+    const bool mayBeNone = description.setting == Setting::ClubLink || description.setting == Setting::NationalTeamLink;
     if (!mayBeNone && !holdsNone) throw UsageError(name() + " cannot be null");
     keep(edit, !holdsNone);
     return;
@@ -476,8 +477,8 @@ public:
     std::vector<Edit> out;
     for (std::uint32_t i = record.first; i < record.first + record.count; ++i) {
       const FieldChange& f = fields_[i];
-      out.push_back({&descriptions[f.field], f.element,
-                     f.afterNone ? std::nullopt : std::optional<std::int64_t>(f.after)});
+      out.push_back(
+          {&descriptions[f.field], f.element, f.afterNone ? std::nullopt : std::optional<std::int64_t>(f.after)});
     }
     return out;
   }
@@ -593,7 +594,8 @@ private:
     const auto n = static_cast<std::uint32_t>(number);
     const std::string kind(kindName(kind_));
     if (n >= count_) {
-      if (count_ == 0) throw UsageError("there is no " + kind + " " + std::to_string(n) + ": the savegame has no " + kind + "s");
+      if (count_ == 0)
+        throw UsageError("there is no " + kind + " " + std::to_string(n) + ": the savegame has no " + kind + "s");
       throw UsageError("there is no " + kind + " " + std::to_string(n) + " (" + kind + "s are numbered 0 to " +
                        std::to_string(count_ - 1) + ")");
     }
@@ -614,9 +616,9 @@ private:
       if (t.kind == Target::Kind::Name) nameCell_ = c;
       if (t.kind == Target::Kind::Field) {
         const FieldDescription& description = descriptions_[t.field];
-        fieldCells_.push_back({c, t.field, t.element, &description,
-                               description.setting == Setting::InRange &&
-                                   (t.element >= 0 || description.shape == Shape::Number)});
+        fieldCells_.push_back(
+            {c, t.field, t.element, &description,
+             description.setting == Setting::InRange && (t.element >= 0 || description.shape == Shape::Number)});
       }
     }
     std::fill(setBy_.begin(), setBy_.end(), nullptr);
@@ -675,8 +677,9 @@ private:
     if (cell.type != ImportCell::Type::String && cell.type != ImportCell::Type::Text)
       throw UsageError(std::string("the name is ") + typeName(cell.type) + ", not a string");
     if (cell.text == present.name) return;
-    std::string message = "the name '" + std::string(cell.text) + "' is not the name of " + std::string(kindName(kind_)) +
-                          " " + std::to_string(present.number) + " ('" + present.name + "'); import changes no names";
+    std::string message = "the name '" + std::string(cell.text) + "' is not the name of " +
+                          std::string(kindName(kind_)) + " " + std::to_string(present.number) + " ('" + present.name +
+                          "'); import changes no names";
     if (reader.readAsWindows1252()) message += " (the file is not UTF-8 and was read as Windows-1252)";
     throw UsageError(message);
   }
@@ -741,7 +744,7 @@ private:
     bool takesNumber;  ///< a number field or a list element, in a range
   };
   std::vector<FieldCell> fieldCells_;
-  std::vector<std::uint64_t> firstLine_;   ///< per record number, the line that names it (0: none yet)
+  std::vector<std::uint64_t> firstLine_;  ///< per record number, the line that names it (0: none yet)
   std::vector<Edit> changed_;
   /// Where each description's places in setBy_ start: the field itself, then its elements.
   std::vector<std::size_t> editPlace_;

@@ -413,7 +413,9 @@ private:
       }
       if (at_ >= text_.size()) fail("the string does not end");
       switch (const char e = text_[at_++]) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;

@@ -36,11 +36,11 @@ struct ImportCell {
     Text,    ///< a CSV cell: text, typed by the field it lands in
   };
   Type type = Type::Null;
-  std::string_view key;     ///< the JSON key or the CSV column (UTF-8)
-  std::string_view text;    ///< String and Text: the text (UTF-8); Number: the number as written
-  std::int64_t number = 0;  ///< Number, unless tooLarge
-  bool tooLarge = false;    ///< Number: beyond 64 bits
-  std::uint32_t listStart = 0;   ///< List: its numbers in ImportRow::numbers
+  std::string_view key;         ///< the JSON key or the CSV column (UTF-8)
+  std::string_view text;        ///< String and Text: the text (UTF-8); Number: the number as written
+  std::int64_t number = 0;      ///< Number, unless tooLarge
+  bool tooLarge = false;        ///< Number: beyond 64 bits
+  std::uint32_t listStart = 0;  ///< List: its numbers in ImportRow::numbers
   std::uint32_t listLength = 0;
 };
 

@@ -21,8 +21,8 @@ void ProgressBar::draw() {
   const int filled = value_ * barWidth / gaugeMax;
   std::string percent = std::to_string(value_) + "%";
   percent.insert(0, 4 - percent.size(), ' ');
-  out_ << '\r' << label_ << " [" << std::string(filled, '#') << std::string(barWidth - filled, '.') << "] "
-       << percent << std::flush;
+  out_ << '\r' << label_ << " [" << std::string(filled, '#') << std::string(barWidth - filled, '.') << "] " << percent
+       << std::flush;
 }
 
 }  // namespace fb::cli

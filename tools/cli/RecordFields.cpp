@@ -42,8 +42,8 @@ Setting settingOf(Access access) {
 }
 
 FieldDescription describe(const SchemaField& schemaField, Release release) {
-  FieldDescription d{schemaField.name, shapeOf(schemaField), settingOf(schemaField.access), {}, {}, schemaField.readOnlyWhy,
-                     &schemaField};
+  FieldDescription d{schemaField.name,        shapeOf(schemaField), settingOf(schemaField.access), {}, {},
+                     schemaField.readOnlyWhy, &schemaField};
   const bool single = d.shape == Shape::Number || d.shape == Shape::Reference;
   if (single) d.field = schemaField.field(release);
   if (d.shape == Shape::Ratings || d.shape == Shape::Skills) {
@@ -149,7 +149,7 @@ bool namesHeldValue(std::string_view text, const Value& held) {
 
 /// The field and list element that @p name means, or nothing.
 std::optional<std::pair<const FieldDescription*, int>> findTarget(const std::vector<FieldDescription>& descriptions,
-                                                           std::string_view name) {
+                                                                  std::string_view name) {
   for (const FieldDescription& description : descriptions) {
     if (description.name == name) return std::make_pair(&description, -1);
     if (description.shape == Shape::Ratings || description.shape == Shape::Skills) {
@@ -165,9 +165,7 @@ std::optional<std::pair<const FieldDescription*, int>> findTarget(const std::vec
 
 // ---------------------------------------------------------------------------
 
-std::string rangeText(const ValueRange& range) {
-  return std::to_string(range.min) + ".." + std::to_string(range.max);
-}
+std::string rangeText(const ValueRange& range) { return std::to_string(range.min) + ".." + std::to_string(range.max); }
 
 std::string_view kindName(RecordKind kind) {
   switch (kind) {
@@ -212,7 +210,8 @@ std::uint32_t valueExtent(const FieldDescription& description, Release release) 
     case Shape::Ratings: return player::positionRatingBytes.back().end();
     case Shape::Skills: return player::skillField(player::skillCount - 1).end();
     case Shape::Squad:
-      return std::max(team::squadCountField(release).end(), team::squadEntryField(release, team::squadCapacity - 1).end());
+      return std::max(team::squadCountField(release).end(),
+                      team::squadEntryField(release, team::squadCapacity - 1).end());
   }
   return 0;
 }
@@ -277,8 +276,8 @@ std::vector<std::string_view> settableNames(const std::vector<FieldDescription>&
   return names;
 }
 
-std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions,
-                                      const std::vector<Value>& held, const Edit& edit) {
+std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions, const std::vector<Value>& held,
+                                      const Edit& edit) {
   const Value& value = held[static_cast<std::size_t>(edit.description - descriptions.data())];
   if (edit.element >= 0) return value.list[static_cast<std::size_t>(edit.element)];
   if (value.type == Value::Type::Number) return value.number;
@@ -297,8 +296,7 @@ std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descript
   };
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos || equals == 0)
-      throw UsageError("'" + assignment + "' is not FIELD=VALUE");
+    if (equals == std::string::npos || equals == 0) throw UsageError("'" + assignment + "' is not FIELD=VALUE");
     const std::string name = assignment.substr(0, equals);
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
     const auto target = findTarget(descriptions, name);

@@ -62,9 +62,9 @@ struct FieldDescription {
   std::string_view name;
   Shape shape;
   Setting setting;
-  Field field{};                 ///< Number and Reference
-  ValueRange range{};            ///< what `set` accepts for a number, a rating or a skill
-  std::string_view readOnlyWhy;  ///< for ReadOnly: what changes it instead
+  Field field{};                        ///< Number and Reference
+  ValueRange range{};                   ///< what `set` accepts for a number, a rating or a skill
+  std::string_view readOnlyWhy;         ///< for ReadOnly: what changes it instead
   const SchemaField* schema = nullptr;  ///< the schema's entry it views
 };
 
@@ -138,8 +138,8 @@ std::vector<Edit> parseAssignments(const std::vector<FieldDescription>& descript
 std::vector<std::string_view> settableNames(const std::vector<FieldDescription>& descriptions);
 
 /// The present value of the field or element @p edit writes, from @p held (one value per description).
-std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions,
-                                      const std::vector<Value>& held, const Edit& edit);
+std::optional<std::int64_t> heldValue(const std::vector<FieldDescription>& descriptions, const std::vector<Value>& held,
+                                      const Edit& edit);
 
 /// Writes one edit of a Number, Reference, Ratings or Skills field in place:
 /// exactly the field's bytes (for a rating, its two bits). Links are not

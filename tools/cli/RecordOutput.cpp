@@ -139,9 +139,7 @@ RecordFormat::RecordFormat(const std::vector<FieldDescription>& descriptions) : 
   fixedBound_ = keys_.size() + keyCopyLength + 64 + (numberRoom + 1) * numbers;
 }
 
-std::size_t RecordFormat::bound(const RecordValues& record) const {
-  return fixedBound_ + jsonStringBound(record.name);
-}
+std::size_t RecordFormat::bound(const RecordValues& record) const { return fixedBound_ + jsonStringBound(record.name); }
 
 char* RecordFormat::json(char* at, const RecordValues& record) const {
   at = putText(at, "{\"number\":");

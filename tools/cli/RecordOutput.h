@@ -62,8 +62,8 @@ private:
     std::size_t length;
   };
   const std::vector<FieldDescription>& descriptions_;
-  std::string keys_;           ///< ,"NAME": of every field, padded for whole-word copies
-  std::vector<Key> jsonKeys_;  ///< into keys_
+  std::string keys_;                ///< ,"NAME": of every field, padded for whole-word copies
+  std::vector<Key> jsonKeys_;       ///< into keys_
   std::vector<char> expandsInCsv_;  ///< per field: a list with a column per element
   std::string csvHeader_;
   std::size_t fixedBound_ = 0;

@@ -24,7 +24,6 @@ std::string releaseList(const std::vector<Release>& releases) {
   return text;
 }
 
-
 }  // namespace
 
 Release chooseRelease(const SavegameFiles& files, const std::optional<std::string>& given, bool needsRelease,

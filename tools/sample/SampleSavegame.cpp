@@ -49,7 +49,8 @@ public:
   void fill(std::span<std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
       const std::uint64_t word = next();
-      for (std::size_t j = 0; j < 8 && i + j < bytes.size(); ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+      for (std::size_t j = 0; j < 8 && i + j < bytes.size(); ++j)
+        bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
     }
   }
 
@@ -67,39 +68,73 @@ private:
 // Fictional names, Windows-1252 bytes (0xE9 é, 0xFC ü, 0xF6 ö, 0xE3 ã, 0xF1 ñ,
 // 0xE1 á, 0x9A š, 0xF8 ø, 0xE7 ç, 0xC5 Å, 0xE4 ä).
 
-constexpr std::array<std::string_view, 40> firstNames{
-    "Marco",  "Jos\xE9",    "J\xFCrgen", "Fr\xE9" "d\xE9ric", "Ren\xE9",   "Bj\xF6rn", "S\xF8ren", "Andr\xE9",
-    "Luk\xE1\x9A", "Iv\xE1n", "Jo\xE3o",  "Ant\xF3nio", "Tom\xE1\x9A", "Ra\xFAl",  "Nu\xF1o",  "Paul",
-    "Tomas",  "Erik",       "Ludo",      "Kees",       "Aldo",       "Bruno",    "Oskar",    "Pieter",
-    "Sandro", "Teo",        "Yannick",   "Milo",       "Dario",      "Hugo",     "Nils",     "Rafa",
-    "Stig",   "Emil",       "Arne",      "Fran\xE7ois", "Joe",       "Caio",     "Lasse"};
+constexpr std::array<std::string_view, 40> firstNames{"Marco",
+                                                      "Jos\xE9",
+                                                      "J\xFCrgen",
+                                                      "Fr\xE9"
+                                                      "d\xE9ric",
+                                                      "Ren\xE9",
+                                                      "Bj\xF6rn",
+                                                      "S\xF8ren",
+                                                      "Andr\xE9",
+                                                      "Luk\xE1\x9A",
+                                                      "Iv\xE1n",
+                                                      "Jo\xE3o",
+                                                      "Ant\xF3nio",
+                                                      "Tom\xE1\x9A",
+                                                      "Ra\xFAl",
+                                                      "Nu\xF1o",
+                                                      "Paul",
+                                                      "Tomas",
+                                                      "Erik",
+                                                      "Ludo",
+                                                      "Kees",
+                                                      "Aldo",
+                                                      "Bruno",
+                                                      "Oskar",
+                                                      "Pieter",
+                                                      "Sandro",
+                                                      "Teo",
+                                                      "Yannick",
+                                                      "Milo",
+                                                      "Dario",
+                                                      "Hugo",
+                                                      "Nils",
+                                                      "Rafa",
+                                                      "Stig",
+                                                      "Emil",
+                                                      "Arne",
+                                                      "Fran\xE7ois",
+                                                      "Joe",
+                                                      "Caio",
+                                                      "Lasse"};
 
-constexpr std::array<std::string_view, 24> surnameStarts{
-    "Vander", "Oster", "Kal",  "Mor",  "Bel",  "Fen",  "Rud", "Hal",  "Sten", "Gr\xFC", "Ber", "Lind",
-    "Mar",    "Cas",   "Dal",  "Tor",  "Vel",  "Ram",  "Sol", "Nor",  "Quin", "Zab",    "Ek",  "Ol"};
+constexpr std::array<std::string_view, 24> surnameStarts{"Vander", "Oster",  "Kal", "Mor",  "Bel",  "Fen", "Rud", "Hal",
+                                                         "Sten",   "Gr\xFC", "Ber", "Lind", "Mar",  "Cas", "Dal", "Tor",
+                                                         "Vel",    "Ram",    "Sol", "Nor",  "Quin", "Zab", "Ek",  "Ol"};
 
 constexpr std::array<std::string_view, 24> surnameEnds{
-    "berg", "mann", "sson", "ini",   "ez",  "ovic", "\xE9ne", "inho", "ski", "ard", "ley",    "holm",
-    "etti", "\xF6ller", "a\xF1o", "sen", "ton", "vik",  "ido",   "ssen", "ac",  "eau", "ov",     "ing"};
+    "berg", "mann",     "sson",   "ini", "ez",  "ovic", "\xE9ne", "inho", "ski", "ard", "ley", "holm",
+    "etti", "\xF6ller", "a\xF1o", "sen", "ton", "vik",  "ido",    "ssen", "ac",  "eau", "ov",  "ing"};
 
-constexpr std::array<std::string_view, 20> townStarts{
-    "Nord", "Ribe", "Kal",  "Vesta", "Mon", "Port",   "Alt", "Bel", "\xC5", "Lago",
-    "Vila", "Ost",  "Mar",  "Tor",   "Cas", "Gl\xFC", "Gr\xF6n", "Val", "Brun", "Hel"};
+constexpr std::array<std::string_view, 20> townStarts{"Nord", "Ribe",   "Kal",     "Vesta", "Mon",  "Port", "Alt",
+                                                      "Bel",  "\xC5",   "Lago",    "Vila",  "Ost",  "Mar",  "Tor",
+                                                      "Cas",  "Gl\xFC", "Gr\xF6n", "Val",   "Brun", "Hel"};
 
-constexpr std::array<std::string_view, 20> townEnds{
-    "hafen", "ra",  "mar",   "dorf",  "ville", "ona",  "stad",  "burg",  "polis", "\xE9s",
-    "ingen", "ford", "mouth", "aco",  "enza",  "heim", "ovo",   "wick",  "lund",  "era"};
+constexpr std::array<std::string_view, 20> townEnds{"hafen", "ra",    "mar",   "dorf",  "ville", "ona",   "stad",
+                                                    "burg",  "polis", "\xE9s", "ingen", "ford",  "mouth", "aco",
+                                                    "enza",  "heim",  "ovo",   "wick",  "lund",  "era"};
 
-constexpr std::array<std::string_view, 12> clubPrefixes{
-    "", "", "", "Real ", "Sporting ", "Athletic ", "FC ", "Union ", "Racing ", "Dynamo ", "Olympic ", "Inter "};
+constexpr std::array<std::string_view, 12> clubPrefixes{"",    "",       "",        "Real ",   "Sporting ", "Athletic ",
+                                                        "FC ", "Union ", "Racing ", "Dynamo ", "Olympic ",  "Inter "};
 
 constexpr std::array<std::string_view, 12> clubSuffixes{
     "", "", " United", " City", " Rovers", " Athletic", " Wanderers", " Town", " SC", " Albion", " Calcio", " 1905"};
 
 constexpr std::array<std::string_view, 8> nationEnds{"ia", "land", "stan", "ora", "ovia", "ania", "mark", "ay"};
 
-constexpr std::array<std::string_view, 8> nicknames{"", "The Reds", "Blues", "Lions", "Eagles", "Mariners",
-                                                     "Os Verdes", "Die Kn\xE4ppen"};
+constexpr std::array<std::string_view, 8> nicknames{"",       "The Reds", "Blues",     "Lions",
+                                                    "Eagles", "Mariners", "Os Verdes", "Die Kn\xE4ppen"};
 
 std::string townName(Random& random) {
   std::string town(random.pick(townStarts));
@@ -189,7 +224,8 @@ std::size_t appendFixedBlock(std::vector<std::uint8_t>& record, Random& random, 
 }
 
 void writeCount(rt::BufferedWriter& out, std::uint32_t count) {
-  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)};
+  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(count & 0xFF),
+                                          static_cast<std::uint8_t>(count >> 8)};
   out.append(bytes);
 }
 

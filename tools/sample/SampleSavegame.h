@@ -29,11 +29,11 @@ namespace fb::sample {
 
 struct SampleOptions {
   Release release = Release::v200;
-  int slot = 1;                     ///< 1..9
+  int slot = 1;  ///< 1..9
   std::uint32_t seed = 1;
-  std::uint32_t players = 8000;     ///< 0..65535
-  std::uint32_t teams = 600;        ///< 0..65535; more than 568 for Player add
-  std::uint32_t managers = 600;     ///< 0..65535
+  std::uint32_t players = 8000;  ///< 0..65535
+  std::uint32_t teams = 600;     ///< 0..65535; more than 568 for Player add
+  std::uint32_t managers = 600;  ///< 0..65535
 };
 
 /// True for the team numbers that are national teams in a sample.

@@ -25,8 +25,8 @@ public:
   void reset();
 
   MessageRecorder recorder;
-  TempDir dir;                 ///< scratch space of the test program
-  std::string settingsFile;    ///< dir/config/cm2.ini, used by the dialogs
+  TempDir dir;               ///< scratch space of the test program
+  std::string settingsFile;  ///< dir/config/cm2.ini, used by the dialogs
 };
 
 }  // namespace fb::test

@@ -22,10 +22,10 @@ void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 }  // namespace fb::test
 
-#define FIELDBOOK_GUI_TEST_MAIN(TestObject)                 \
-  int main(int argc, char** argv) {                         \
-    fb::platform::Application app(argc, argv);              \
-    TestObject test;                                        \
-    QTEST_SET_MAIN_SOURCE_PATH                              \
-    return QTest::qExec(&test, argc, argv);                 \
+#define FIELDBOOK_GUI_TEST_MAIN(TestObject)    \
+  int main(int argc, char** argv) {            \
+    fb::platform::Application app(argc, argv); \
+    TestObject test;                           \
+    QTEST_SET_MAIN_SOURCE_PATH                 \
+    return QTest::qExec(&test, argc, argv);    \
   }

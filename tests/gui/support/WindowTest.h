@@ -50,8 +50,8 @@ private:
   platform::ScopedMessageService use_{service_};
 
 public:
-  QStringList& messages = service_.messages;  ///< the plain boxes' texts, in order
-  QStringList& errors = service_.errors;      ///< the error boxes' texts, in order
+  QStringList& messages = service_.messages;          ///< the plain boxes' texts, in order
+  QStringList& errors = service_.errors;              ///< the error boxes' texts, in order
   QStringList& errorDetails = service_.errorDetails;  ///< their detailed texts, in step with errors
   QStringList& questions = service_.questions;        ///< the Yes/No questions' texts, in order
   bool& answer = service_.answer;                     ///< every question's answer: false is "No"
