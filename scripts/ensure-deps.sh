@@ -14,13 +14,13 @@ packages=(
   # The check of the Debian packages: dpkg-shlibdeps (in dpkg-dev), lintian.
   dpkg-dev lintian
   man-db groff-base bash-completion zsh
+  # The layout check of the C++ files (scripts/format.sh --check).
+  clang-format-14
 )
 # man-db and groff-base check the manual pages (man --warnings, lexgrog);
 # bash-completion's helpers are what the completion script meets on Debian;
 # zsh runs the other completion script.
 [ "${FIELDBOOK_WITH_FUZZ:-0}" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
-# scripts/format.sh: clang-format 14, which .clang-format is written for.
-[ "${FIELDBOOK_WITH_FORMAT:-0}" = 1 ] && packages+=(clang-format-14)
 # scripts/package.sh --try-in: debootstrap makes the fresh system.
 [ "${FIELDBOOK_WITH_PACKAGING:-0}" = 1 ] && packages+=(debootstrap)
 # The Windows cross build and Wine (scripts/windows-check.sh); wine64 alone

@@ -8,8 +8,7 @@
 #                                     formatting would change and exits 1 if any
 #
 # Needs clang-format 14 (other versions lay out some code differently, so the
-# tree would flip between them); FIELDBOOK_WITH_FORMAT=1 scripts/ensure-deps.sh
-# installs it.
+# tree would flip between them); scripts/ensure-deps.sh installs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +27,7 @@ for candidate in clang-format-14 clang-format; do
   fi
 done
 if [ -z "$formatter" ]; then
-  echo "format.sh: clang-format 14 is missing; FIELDBOOK_WITH_FORMAT=1 scripts/ensure-deps.sh installs it" >&2
+  echo "format.sh: clang-format 14 is missing; scripts/ensure-deps.sh installs it" >&2
   exit 1
 fi
 
