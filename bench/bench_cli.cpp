@@ -10,8 +10,9 @@
 //   BM_CliSet            `fieldbook-cli DIR 1 set player 7 caps=N` (N alternating, so each run
 //                        changes a byte: journal, syncs and history entry)  vs `show player 7`
 //   BM_CliFixCapsDryRun  `fieldbook-cli DIR 1 fix-caps --dry-run` (a scratch copy, the repair on
-//                        it, and the change lines of every player it mends)  vs `diff --from DIR`,
-//                        the walk over both copies that prints the lines
+//                        it, and the change lines of every player it mends)  vs `cp` of the four
+//                        files and `diff --from` of a copy the real repair mended: the same copy
+//                        and the same lines, without the repair
 //   BM_CliImportUnchanged     `import players FILE` of what `export players` wrote (nothing
 //                             to change)  vs that `export players`
 //   BM_CliImportUnchangedCsv  the same with --csv
@@ -109,9 +110,39 @@ void BM_CliSet(benchmark::State& state) {
 BENCHMARK(BM_CliSet)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_CliFixCapsDryRun(benchmark::State& state) {
+  const bench::BenchSlot& original = bench::largestSlot();
   bench::runProcess(cli({"open"}));
-  compareProcesses(state, cli({"diff", "--from", bench::largestSlot().dir.path().string()}),
-                   cli({"fix-caps", "--dry-run"}), 2.5);
+  // A copy of the slot the real repair mended, for the floor's diff.
+  const bench::BenchSlot mended(0, 0, 0);
+  const std::vector<std::string> gameFiles{original.files.playerDataPath, original.files.teamDataPath,
+                                           original.files.managerDataPath, original.files.generalDataPath};
+  std::vector<std::string> copyFiles{"cp"};
+  copyFiles.insert(copyFiles.end(), gameFiles.begin(), gameFiles.end());
+  copyFiles.push_back(mended.dir.path().string());
+  bench::runProcess(copyFiles);
+  const std::vector<std::string> onMended{FIELDBOOK_CLI_PATH, mended.dir.path().string(), "1"};
+  const auto mendedCli = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), onMended.begin(), onMended.end());
+    return words;
+  };
+  bench::runProcess(mendedCli({"open"}));
+  bench::runProcess(mendedCli({"fix-caps"}));
+  // The floor's copy goes where the dry run's would: a scratch folder of its own.
+  const test::TempDir scratch;
+  copyFiles.back() = scratch.path().string();
+  const auto diff = mendedCli({"diff", "--from", original.dir.path().string()});
+  const auto dryRun = cli({"fix-caps", "--dry-run"});
+  bench::runProcess(diff);
+  bench::runProcess(dryRun);
+  bench::RatioTimer timer;
+  for (auto _ : state) {
+    timer.floor([&] {
+      bench::runProcess(copyFiles);
+      bench::runProcess(diff);
+    });
+    timer.operation([&] { bench::runProcess(dryRun); });
+  }
+  timer.report(state, 2.5);
 }
 BENCHMARK(BM_CliFixCapsDryRun)->Unit(benchmark::kMillisecond)->Iterations(10);
 
