@@ -224,19 +224,16 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
   std::vector<std::string> said;
   const MessageSink say = [&](const std::string& text) { said.push_back(text); };
   for (std::uint16_t m = 0; m < options.managers; ++m) {
-    const ManagerShown shown = loadManager(managerFiles, m);
-    const auto unchanged = [](std::uint16_t team) {
+    const ManagerEditValues shown = loadManager(managerFiles, m);
+    const auto unchanged = [](std::optional<std::int64_t> stored) {
+      const auto team = static_cast<std::uint16_t>(*stored);
       const int position = team == 0xFFFF ? -1 : team;
       return TeamChoice{position, team, position, team};
     };
     ManagerEdits edits;
-    edits.nationality = shown.nationality;
-    edits.club = unchanged(shown.club);
-    edits.nationalTeam = unchanged(shown.nationalTeam);
-    edits.yearsAsManager = shown.yearsAsManager;
-    edits.reputation = shown.reputation;
-    edits.formation = shown.formation;
-    edits.style = shown.style;
+    edits.values = shown;
+    edits.club = unchanged(shown[manager::club]);
+    edits.nationalTeam = unchanged(shown[manager::nationalTeam]);
     ASSERT_TRUE(saveManager(managerFiles, m, m, edits, say));
   }
 
