@@ -282,6 +282,47 @@ TEST(SampleSavegameOptions, SameSeedSameBytesOtherSeedOtherBytes) {
   }
 }
 
+/// FNV-1a, 64 bits: a fingerprint of a file's bytes.
+std::uint64_t fingerprint(const test::Bytes& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
+}
+
+// The benchmarks, the screenshots and the tests that compare outputs across
+// versions all rest on the sample's bytes: a change of how it writes its
+// fields must not move one.
+TEST(SampleSavegameOptions, TheBytesOfASmallSampleStayAsTheyWere) {
+  struct Case {
+    Release release;
+    const char* file;
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {Release::v156, "pldata1.svg", 0xb6b0a6673f89e1ca},    {Release::v156, "tmdata1.svg", 0xec293cb1e677a6c7},
+      {Release::v156, "mgdata1.svg", 0x90370a68d14a0b78},    {Release::v156, "gndata1.svg", 0xbca33de2bc507431},
+      {Release::v200, "pldata1.svg", 0xb6b0a6673f89e1ca},    {Release::v200, "tmdata1.svg", 0x05df85eac4e059d9},
+      {Release::v200, "mgdata1.svg", 0xc48cbe3675469258},    {Release::v200, "gndata1.svg", 0xe73718610d20477f},
+      {Release::Italian, "pldata1.svg", 0xb6b0a6673f89e1ca}, {Release::Italian, "tmdata1.svg", 0x173bc6f416a873e0},
+      {Release::Italian, "mgdata1.svg", 0x20c5950ea04f8f6a}, {Release::Italian, "gndata1.svg", 0x231c9f0afb97cd6d},
+  };
+  for (const Release release : allReleases) {
+    test::TempDir dir;
+    SampleOptions options;
+    options.release = release;
+    options.players = 300;
+    options.teams = 40;
+    options.managers = 30;
+    options.seed = 5;
+    sample::writeSampleSavegame(dir.path().string(), options);
+    for (const Case& c : cases) {
+      if (c.release != release) continue;
+      EXPECT_EQ(fingerprint(test::readFile(dir.path() / c.file)), c.fingerprint)
+          << releaseText(release) << " " << c.file;
+    }
+  }
+}
+
 TEST(SampleSavegameOptions, RefusesCountsTheFilesCannotHold) {
   test::TempDir dir;
   const auto refused = [&](auto change) {
