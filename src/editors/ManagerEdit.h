@@ -60,9 +60,10 @@ struct TeamChoice {
 };
 
 /// What Save writes: the values by field, each number kept inside the
-/// schema's window range narrowed to its bytes (years above 255 store 255,
-/// a reputation of 0 stores 1), the nationality as chosen; and the two team
-/// links as choices, which move links (ManagerLinks.h).
+/// schema's window range narrowed to its bytes (SchemaField::
+/// windowStorableRange: above 255 stores 255, below the window's least its
+/// least), a team number as chosen; and the two team links as choices,
+/// which move links (ManagerLinks.h).
 struct ManagerEdits {
   ManagerEditValues values;
   TeamChoice club;
@@ -83,11 +84,11 @@ void saveTeamChoice(const ManagerFiles& files, EditedManager& manager, TeamLink 
 /// belong to that other manager, so no link may be moved from them.
 inline constexpr const char* loadBeforeSavingMessage = "Load the manager before saving it";
 
-/// Writes manager @p managerNumber's fields in file order through one handle F:
-/// nationality (P + 8); club (P + 12) and national team (P + 14), each left as
-/// it is when its choice is unchanged (same position, or none before and
-/// now), unlinked when it went to none, linked otherwise; years (P + 22);
-/// reputation (P + 26); formation (P + 29); style (P + 30).
+/// Writes manager @p managerNumber's fields in the schema's file order
+/// through one handle F: each value that is set (an empty one leaves its
+/// bytes), and at the club and the national team the choice (saveTeamChoice:
+/// left as it is when unchanged, unlinked when it went to none, linked
+/// otherwise).
 /// Returns false, having written nothing and said loadBeforeSavingMessage,
 /// when @p loadedManager is not @p managerNumber. Throws rt::IoError at the
 /// failing step; run under runWrite (WriteSession.h), as the editor and the
