@@ -4,14 +4,11 @@
 #include "savegame/TeamLayout.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace fb {
 
 namespace {
-
-std::uint8_t readByte(rt::ByteFile& file, std::uint32_t position, const Field& field) {
-  return static_cast<std::uint8_t>(readField(file, position, field));
-}
 
 /// @p value kept inside what the window offers and the field's bytes hold.
 std::int64_t inWindowRange(const SchemaField& field, std::int64_t value) {
@@ -19,9 +16,12 @@ std::int64_t inWindowRange(const SchemaField& field, std::int64_t value) {
   return std::clamp(value, range.min, range.max);
 }
 
-std::optional<std::string> linkedTeamName(const ManagerFiles& files, std::uint16_t teamNumber) {
-  if (teamNumber == team::none) return std::nullopt;
-  return getTname(files.teamIndexPath, teamNumber);
+/// The team a team field's @p teamNumber names: a link that is none names
+/// none; the nationality is looked up whatever it holds.
+std::optional<std::string> teamNameOf(const ManagerFiles& files, const SchemaField& field, std::int64_t teamNumber) {
+  const bool link = field.access == Access::ClubLink || field.access == Access::NationalTeamLink;
+  if (link && isNone(teamNumber)) return std::nullopt;
+  return getTname(files.teamIndexPath, static_cast<std::uint16_t>(teamNumber));
 }
 
 /// Leaves, unlinks or links one of the manager's two team links.
@@ -38,23 +38,26 @@ void saveChoice(const ManagerFiles& files, EditedManager& manager, TeamLink link
 
 }  // namespace
 
-ManagerShown loadManager(const ManagerFiles& files, std::uint16_t managerNumber) {
+std::size_t ManagerEditValues::indexOf(const Field& field) {
+  for (std::size_t i = 0; i < manager::schemaFields.size(); ++i) {
+    if (manager::schemaFields[i].offset.v200 == field.offset && editorShows(manager::schemaFields[i])) return i;
+  }
+  throw std::logic_error("the manager editor shows no field at offset " + std::to_string(field.offset));
+}
+
+ManagerEditValues loadManager(const ManagerFiles& files, std::uint16_t managerNumber) {
   // Checked first: a record the index no longer names is refused, not shown.
   const std::uint32_t p = checkedMfpos(files, managerNumber, Guarding::Read);
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::Read);
-  ManagerShown shown;
-  shown.nationality = static_cast<std::uint16_t>(readField(file, p, manager::nationality));
-  shown.nationalityName = getTname(files.teamIndexPath, shown.nationality);
-  shown.club = static_cast<std::uint16_t>(readField(file, p, manager::club));
-  shown.clubName = linkedTeamName(files, shown.club);
-  shown.nationalTeam = static_cast<std::uint16_t>(readField(file, p, manager::nationalTeam));
-  shown.nationalTeamName = linkedTeamName(files, shown.nationalTeam);
-  shown.yearsAsManager = readByte(file, p, manager::yearsAsManager);
-  shown.reputation = readByte(file, p, manager::reputation);
-  shown.formation = readByte(file, p, manager::formation);
-  shown.style = readByte(file, p, manager::style);
+  ManagerEditValues values;
+  for (const SchemaField& field : manager::schemaFields) {
+    if (!editorShows(field)) continue;
+    const std::int64_t stored = readField(file, p, field.field(files.release));
+    values[field.field()] = stored;
+    if (field.kind == FieldKind::TeamRef) values.teamName(field.field()) = teamNameOf(files, field, stored);
+  }
   file.close();
-  return shown;
+  return values;
 }
 
 bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::optional<std::uint16_t> loadedManager,
@@ -65,14 +68,19 @@ bool saveManager(const ManagerFiles& files, std::uint16_t managerNumber, std::op
   }
   rt::ByteFile file(files.managerDataPath, rt::ByteFile::Mode::ReadWrite);
   EditedManager manager{file, managerNumber, checkedMfpos(files, managerNumber)};
-  const std::uint32_t p = manager.position;
-  if (edits.nationality) writeField(file, p, manager::nationality, *edits.nationality);
-  saveChoice(files, manager, TeamLink::Club, edits.club, say);
-  saveChoice(files, manager, TeamLink::NationalTeam, edits.nationalTeam, say);
-  writeField(file, p, manager::yearsAsManager, inWindowRange(manager::yearsAsManagerSchemaField, edits.yearsAsManager));
-  writeField(file, p, manager::reputation, inWindowRange(manager::reputationSchemaField, edits.reputation));
-  if (edits.formation) writeField(file, p, manager::formation, *edits.formation);
-  if (edits.style) writeField(file, p, manager::style, *edits.style);
+  for (const SchemaField& field : manager::schemaFields) {
+    if (field.access == Access::ClubLink) {
+      saveChoice(files, manager, TeamLink::Club, edits.club, say);
+    } else if (field.access == Access::NationalTeamLink) {
+      saveChoice(files, manager, TeamLink::NationalTeam, edits.nationalTeam, say);
+    } else if (!editorShows(field)) {
+      continue;
+    } else if (const auto& value = edits.values[field.field()]) {
+      // A team number is written as chosen; every other value bounded.
+      writeField(file, manager.position, field.field(files.release),
+                 isReference(field.kind) ? *value : inWindowRange(field, *value));
+    }
+  }
   file.close();
   return true;
 }

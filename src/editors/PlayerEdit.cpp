@@ -12,16 +12,6 @@ namespace {
 
 using rt::ByteFile;
 
-/// Ratings of the slots in byte 27 + byteIndex, ORed into @p keptBits.
-std::uint8_t ratingByte(const PlayerEditValues& values, std::uint8_t byteIndex, std::uint8_t keptBits) {
-  std::uint8_t byte = keptBits;
-  for (std::size_t i = 0; i < player::positionRatingCount; ++i) {
-    const auto& slot = player::positionRatingSlots[i];
-    if (slot.byteIndex == byteIndex) byte |= player::encodeRating(values.ratings[i], slot.lowBit);
-  }
-  return byte;
-}
-
 void loadField(ByteFile& file, std::uint32_t at, const SchemaField& field, PlayerEditValues& v) {
   switch (field.kind) {
     case FieldKind::RatingPairs:
@@ -55,7 +45,7 @@ void saveField(ByteFile& file, std::uint32_t at, const SchemaField& field, const
           static_cast<std::uint8_t>(readField(file, at, last) & player::unusedRatingBitsOfLastByte);
       for (std::uint8_t b = 0; b < field.count; ++b)
         writeField(file, at, field.element(Release::v200, b),
-                   ratingByte(v, b, b + 1u == field.count ? lastByteKept : 0));
+                   player::ratingBits(v.ratings, b) | (b + 1u == field.count ? lastByteKept : 0));
       return;
     }
     case FieldKind::Skills:

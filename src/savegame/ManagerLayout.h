@@ -21,13 +21,13 @@ using enum Access;
 // One line per field, however long:
 // clang-format off
 inline constexpr std::array schemaFields{
-    SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .help = "his nationality: a national team"},
-    SchemaField{.name = "club", .offset = at(12), .encoding = Encoding::U16, .kind = TeamRef, .access = ClubLink, .help = "the club he manages; set moves the links on both sides"},
-    SchemaField{.name = "nationalTeam", .offset = at(14), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeamLink, .help = "the national team he manages; set moves the links on both sides"},
-    SchemaField{.name = "yearsAsManager", .offset = at(22), .encoding = Encoding::U8, .window = ValueRange{0, 2500}, .help = "years as a manager"},
-    SchemaField{.name = "reputation", .offset = at(26), .encoding = Encoding::U8, .window = ValueRange{1, 255}, .help = "reputation"},
-    SchemaField{.name = "formation", .offset = at(29), .encoding = Encoding::U8, .kind = List, .window = listRange(team::FormationList.size()), .values = team::FormationList},
-    SchemaField{.name = "style", .offset = at(30), .encoding = Encoding::U8, .kind = List, .window = listRange(team::StyleList.size()), .values = team::StyleList},
+    SchemaField{.name = "nationality", .offset = at(8), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeam, .label = "Nationality", .help = "his nationality: a national team"},
+    SchemaField{.name = "club", .offset = at(12), .encoding = Encoding::U16, .kind = TeamRef, .access = ClubLink, .label = "Club", .help = "the club he manages; set moves the links on both sides"},
+    SchemaField{.name = "nationalTeam", .offset = at(14), .encoding = Encoding::U16, .kind = TeamRef, .access = NationalTeamLink, .label = "National team", .help = "the national team he manages; set moves the links on both sides"},
+    SchemaField{.name = "yearsAsManager", .offset = at(22), .encoding = Encoding::U8, .window = ValueRange{0, 2500}, .label = "Years as Manager", .help = "years as a manager"},
+    SchemaField{.name = "reputation", .offset = at(26), .encoding = Encoding::U8, .window = ValueRange{1, 255}, .label = "Reputation", .help = "reputation"},
+    SchemaField{.name = "formation", .offset = at(29), .encoding = Encoding::U8, .kind = List, .window = listRange(team::FormationList.size()), .values = team::FormationList, .label = "Formation"},
+    SchemaField{.name = "style", .offset = at(30), .encoding = Encoding::U8, .kind = List, .window = listRange(team::StyleList.size()), .values = team::StyleList, .label = "Style"},
 };
 // clang-format on
 
@@ -51,9 +51,6 @@ inline constexpr Field yearsAsManager = named("yearsAsManager");
 inline constexpr Field reputation = named("reputation");
 inline constexpr Field formation = named("formation");  ///< position in team::FormationList
 inline constexpr Field style = named("style");          ///< position in team::StyleList
-
-inline constexpr const SchemaField& yearsAsManagerSchemaField = fieldNamed(schemaFields, "yearsAsManager");
-inline constexpr const SchemaField& reputationSchemaField = fieldNamed(schemaFields, "reputation");
 
 inline constexpr auto fields = [] {
   std::array<Field, schemaFields.size()> all{};

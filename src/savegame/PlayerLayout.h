@@ -115,6 +115,20 @@ constexpr std::uint8_t encodeRating(int rating, std::uint8_t lowBit) {
                        : 0;
 }
 
+/// The bits that @p ratings, one for each slot in positionRatingSlots order,
+/// set in rating byte @p byteIndex (byte 27 + byteIndex); the bits no rating
+/// uses are 0.
+constexpr std::uint8_t ratingBits(const auto& ratings, std::size_t byteIndex) {
+  std::uint8_t bits = 0;
+  for (std::size_t i = 0; i < positionRatingCount; ++i) {
+    const auto& slot = positionRatingSlots[i];
+    if (slot.byteIndex == byteIndex) bits |= encodeRating(static_cast<int>(ratings[i]), slot.lowBit);
+  }
+  return bits;
+}
+static_assert(ratingBits(std::array<int, positionRatingCount>{1, 2, 0, 0, 0, 0, 0, 0, 2, 1}, 0) == 0b1001 &&
+              ratingBits(std::array<int, positionRatingCount>{1, 2, 0, 0, 0, 0, 0, 0, 2, 1}, 2) == 0b0110);
+
 /// @p byte with the pair at @p lowBit replaced by @p rating's bits and every
 /// other bit kept: one rating written without touching its neighbours.
 constexpr std::uint8_t withRating(std::uint8_t byte, std::uint8_t lowBit, int rating) {

@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/EditorControls.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/GameText.h"
 #include "platform/WriteGuard.h"
 #include "platform/IndexLists.h"
 #include "platform/Messages.h"
@@ -12,6 +13,7 @@
 #include "platform/Pictures.h"
 #include "platform/SpinEdit.h"
 #include "savegame/IndexFiles.h"
+#include "savegame/ManagerLayout.h"
 #include "savegame/TeamLayout.h"
 
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <array>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 TMeditForm* MeditForm = nullptr;
 
@@ -35,11 +38,19 @@ namespace {
 
 using fb::platform::placed;
 
-/// A spin edit with the range the editors' table gives @p field.
-fb::platform::SpinEdit* tableSpinEdit(QWidget* parent, const char* name, const fb::Field& field, int x, int y) {
+/// The label the manager schema gives @p field.
+QString fieldLabel(const fb::Field& field) {
+  return fb::platform::fromTableText(fb::findField(fb::manager::schemaFields, field.name)->label);
+}
+
+/// A spin edit with the range the editors' table gives @p field; it joins
+/// @p fieldEdits, which Load and Save go through.
+fb::platform::SpinEdit* tableSpinEdit(std::vector<std::pair<fb::platform::SpinEdit*, fb::Field>>& fieldEdits,
+                                      QWidget* parent, const char* name, const fb::Field& field, int x, int y) {
   const fb::ValueRange range = fb::controlRange(fb::editor_ranges::manager, field.name).value();
   auto* edit = fb::platform::rangedSpinEdit(parent, name, range);
   edit->setGeometry(x, y, 49, 24);
+  fieldEdits.emplace_back(edit, field);
   return edit;
 }
 
@@ -108,6 +119,9 @@ QComboBox* valueList(QWidget* parent, const char* name, int x, int y, std::span<
   return list;
 }
 
+/// The team number a team field holds.
+std::uint16_t teamNumber(const std::optional<std::int64_t>& value) { return static_cast<std::uint16_t>(*value); }
+
 /// Selects the entry that carries team @p team; with none (0xFFFF), or no
 /// such entry, nothing is selected.
 void selectTeam(fb::platform::NameList& list, std::uint16_t team) {
@@ -146,27 +160,27 @@ TMeditForm::TMeditForm(QWidget* parent) : fb::platform::Form(parent) {
 
   const QIcon prohibition = prohibitionIcon();
   cbx_team = teamList(this, "cbx_team", 64, 168, true);
-  captionAbove(this, QStringLiteral("Club"), 64, 168);
+  captionAbove(this, fieldLabel(fb::manager::club), 64, 168);
   sbt_club = placed(new QToolButton(this), "sbt_club", QRect(216, 168, 25, 25));
   cbx_national = teamList(this, "cbx_national", 64, 216, true);
-  captionAbove(this, QStringLiteral("National team"), 64, 216);
+  captionAbove(this, fieldLabel(fb::manager::nationalTeam), 64, 216);
   sbt_national = placed(new QToolButton(this), "sbt_national", QRect(216, 216, 25, 25));
   for (QToolButton* button : {sbt_club, sbt_national}) {
     button->setIcon(prohibition);
     button->setIconSize(QSize(16, 16));
   }
   cbx_nation = teamList(this, "cbx_nation", 64, 264, false);
-  captionAbove(this, QStringLiteral("Nationality"), 64, 264);
+  captionAbove(this, fieldLabel(fb::manager::nationality), 64, 264);
 
-  se_years = tableSpinEdit(this, "se_years", fb::manager::yearsAsManager, 64, 311);
-  captionAbove(this, QStringLiteral("Years as Manager"), 64, 311);
+  se_years = tableSpinEdit(fieldEdits_, this, "se_years", fb::manager::yearsAsManager, 64, 311);
+  captionAbove(this, fieldLabel(fb::manager::yearsAsManager), 64, 311);
 
   cbx_form = valueList(this, "cbx_form", 272, 168, fb::team::FormationList);
-  captionAbove(this, QStringLiteral("Formation"), 272, 168);
+  captionAbove(this, fieldLabel(fb::manager::formation), 272, 168);
   cbx_style = valueList(this, "cbx_style", 272, 216, fb::team::StyleList);
-  captionAbove(this, QStringLiteral("Style"), 272, 216);
-  se_repu = tableSpinEdit(this, "se_repu", fb::manager::reputation, 272, 264);
-  captionAbove(this, QStringLiteral("Reputation"), 272, 264);
+  captionAbove(this, fieldLabel(fb::manager::style), 272, 216);
+  se_repu = tableSpinEdit(fieldEdits_, this, "se_repu", fb::manager::reputation, 272, 264);
+  captionAbove(this, fieldLabel(fb::manager::reputation), 272, 264);
 
   fb::platform::connectClick(btn_load, this, &TMeditForm::btn_loadClick);
   fb::platform::connectClick(btn_save, this, &TMeditForm::btn_saveClick);
@@ -210,16 +224,15 @@ void TMeditForm::btn_loadClick() {
   const fb::ManagerFiles managerFiles = files();
   const std::uint32_t position = fb::checkedMfpos(managerFiles, manager, fb::Guarding::Read);
   fb::LoadedBlock block = fb::readManagerBlock(managerFiles.managerDataPath, release_, manager, position);
-  const fb::ManagerShown shown = fb::loadManager(managerFiles, manager);
-  cbx_nation->selectRecordNumber(shown.nationality);
-  selectTeam(*cbx_team, shown.club);
+  const fb::ManagerEditValues values = fb::loadManager(managerFiles, manager);
+  cbx_nation->selectRecordNumber(teamNumber(values[fb::manager::nationality]));
+  selectTeam(*cbx_team, teamNumber(values[fb::manager::club]));
   oldClub = selectedTeam(*cbx_team);
-  selectTeam(*cbx_national, shown.nationalTeam);
+  selectTeam(*cbx_national, teamNumber(values[fb::manager::nationalTeam]));
   oldNational = selectedTeam(*cbx_national);
-  se_years->setValue(shown.yearsAsManager);
-  se_repu->setValue(shown.reputation);
-  fb::platform::showListPosition(*cbx_form, shown.formation);
-  fb::platform::showListPosition(*cbx_style, shown.style);
+  for (const auto& [edit, field] : fieldEdits_) edit->setValue(static_cast<int>(*values[field]));
+  fb::platform::showListPosition(*cbx_form, static_cast<int>(*values[fb::manager::formation]));
+  fb::platform::showListPosition(*cbx_style, static_cast<int>(*values[fb::manager::style]));
   loadedManager_ = manager;
   loadedBlock_ = std::move(block);
 }
@@ -239,13 +252,13 @@ fb::TeamChoice TMeditForm::choiceOf(const fb::platform::NameComboBox& list, int 
 void TMeditForm::btn_saveClick() {
   const std::uint16_t manager = selectedManager();
   fb::ManagerEdits edits;
-  edits.nationality = cbx_nation->selectedRecordNumber();
+  if (const auto nation = cbx_nation->selectedRecordNumber()) edits.values[fb::manager::nationality] = *nation;
   edits.club = choiceOf(*cbx_team, oldClub);
   edits.nationalTeam = choiceOf(*cbx_national, oldNational);
-  edits.yearsAsManager = se_years->value();
-  edits.reputation = se_repu->value();
-  edits.formation = fb::platform::shownListPosition(*cbx_form);
-  edits.style = fb::platform::shownListPosition(*cbx_style);
+  for (const auto& [edit, field] : fieldEdits_) edits.values[field] = edit->value();
+  if (const auto formation = fb::platform::shownListPosition(*cbx_form))
+    edits.values[fb::manager::formation] = *formation;
+  if (const auto style = fb::platform::shownListPosition(*cbx_style)) edits.values[fb::manager::style] = *style;
   const fb::ManagerFiles managerFiles = files();
   // A record the index no longer names is refused before anything is asked;
   // the question comes before the write begins: no box while the slot is locked.

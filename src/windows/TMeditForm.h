@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -64,6 +66,8 @@ private:
   QComboBox* cbx_form = nullptr;
   QComboBox* cbx_style = nullptr;
   fb::platform::SpinEdit* se_repu = nullptr;
+  /// The spin edits and the fields they show, which Load and Save go through.
+  std::vector<std::pair<fb::platform::SpinEdit*, fb::Field>> fieldEdits_;
 
   /// Where a team holds its manager's number in the savegame shown: 26, or 24
   /// for "Italian". Set on every show.

@@ -221,14 +221,14 @@ TEST(CliShow, ManagerFieldsAreTheValuesTheManagerEditorLoadsNoneAsNull) {
   int withoutClub = 0;
   for (std::uint32_t n = 0; n < 600; n += 7) {
     const auto shown = slot.show("manager", n);
-    const ManagerShown v = loadManager(slot.managerFiles(), static_cast<std::uint16_t>(n));
+    const ManagerEditValues v = loadManager(slot.managerFiles(), static_cast<std::uint16_t>(n));
     const auto reference = [](std::uint16_t team) { return team == team::none ? "null" : std::to_string(team); };
-    EXPECT_EQ(shown.at("nationality"), std::to_string(v.nationality));
-    EXPECT_EQ(shown.at("club"), reference(v.club));
-    EXPECT_EQ(shown.at("nationalTeam"), reference(v.nationalTeam));
-    EXPECT_EQ(shown.at("reputation"), std::to_string(v.reputation));
-    EXPECT_EQ(shown.at("style"), std::to_string(v.style));
-    withoutClub += v.club == team::none;
+    EXPECT_EQ(shown.at("nationality"), std::to_string(*v[manager::nationality]));
+    EXPECT_EQ(shown.at("club"), reference(static_cast<std::uint16_t>(*v[manager::club])));
+    EXPECT_EQ(shown.at("nationalTeam"), reference(static_cast<std::uint16_t>(*v[manager::nationalTeam])));
+    EXPECT_EQ(shown.at("reputation"), std::to_string(*v[manager::reputation]));
+    EXPECT_EQ(shown.at("style"), std::to_string(*v[manager::style]));
+    withoutClub += v[manager::club] == team::none;
   }
   EXPECT_GT(withoutClub, 0);  // the sample has managers without a club: null is covered
 }
@@ -381,7 +381,7 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
     std::vector<std::uint16_t> withClub;
     std::optional<std::uint16_t> n;
     for (std::uint16_t k = 0; k < 600; ++k) {
-      if (loadManager(files, k).club != team::none) {
+      if (loadManager(files, k)[manager::club] != team::none) {
         withClub.push_back(k);
       } else if (!n) {
         n = k;
@@ -390,8 +390,8 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
     ASSERT_TRUE(withClub.size() >= 2 && n);
     const std::optional<std::uint16_t> m = withClub[0];
     const std::optional<std::uint16_t> q = withClub[1];
-    const std::uint16_t a = loadManager(files, *m).club;
-    const std::uint16_t b = loadManager(files, *q).club;
+    const auto a = static_cast<std::uint16_t>(*loadManager(files, *m)[manager::club]);
+    const auto b = static_cast<std::uint16_t>(*loadManager(files, *q)[manager::club]);
     ASSERT_NE(a, b);
 
     const auto teamManager = [&](std::uint16_t t) {
@@ -419,8 +419,8 @@ TEST(CliSetManager, ClubAndNationalTeamMoveBothSidesOfTheLinks) {
     // 1. M: club A → B. B's manager Q loses his club, A loses its manager.
     auto before = slot.snapshot();
     ASSERT_EQ(slot.run({"set", "manager", std::to_string(*m), "club=" + std::to_string(b)}).status, 0);
-    EXPECT_EQ(loadManager(files, *m).club, b);
-    EXPECT_EQ(loadManager(files, *q).club, team::none);
+    EXPECT_EQ(loadManager(files, *m)[manager::club], b);
+    EXPECT_EQ(loadManager(files, *q)[manager::club], team::none);
     EXPECT_EQ(teamManager(a), team::none);
     EXPECT_EQ(teamManager(b), *m);
     expectSlot(before, {{false, *m, manager::club, b},
@@ -776,24 +776,26 @@ TEST(CliErrors, LinkMovesThatWouldLeaveATeamHalfLinkedAreRefused) {
   const ManagerFiles files = slot.managerFiles();
   std::optional<std::uint16_t> both, other;
   for (std::uint16_t k = 0; k < 600; ++k) {
-    const ManagerShown shown = loadManager(files, k);
-    if (shown.club != team::none && shown.nationalTeam != team::none && !both) both = k;
-    else if (shown.nationalTeam != team::none && !other) other = k;
+    const ManagerEditValues shown = loadManager(files, k);
+    if (shown[manager::club] != team::none && shown[manager::nationalTeam] != team::none && !both) both = k;
+    else if (shown[manager::nationalTeam] != team::none && !other) other = k;
   }
   ASSERT_TRUE(both && other);
-  const ManagerShown m = loadManager(files, *both);
-  const ManagerShown o = loadManager(files, *other);
+  const ManagerEditValues m = loadManager(files, *both);
+  const ManagerEditValues o = loadManager(files, *other);
   const auto before = slot.snapshot();
   const ErrorRow rows[] = {
       // His own national team as club: the move would end with no club at all.
-      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(m.nationalTeam)},
+      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(*m[manager::nationalTeam])},
        2,
        "is already this manager's nationalTeam"},
-      {{"set", "manager", std::to_string(*both), "nationalTeam=" + std::to_string(m.club)},
+      {{"set", "manager", std::to_string(*both), "nationalTeam=" + std::to_string(*m[manager::club])},
        2,
        "is already this manager's club"},
       // Another manager's national team as club: that manager would keep a dangling link.
-      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(o.nationalTeam)}, 2, "but not as his club"},
+      {{"set", "manager", std::to_string(*both), "club=" + std::to_string(*o[manager::nationalTeam])},
+       2,
+       "but not as his club"},
   };
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.args.back());
@@ -882,11 +884,11 @@ TEST(CliErrors, AWriteFailingAtAnyStepIsReportedAndNothingOutsideTheCommandsByte
     Slot slot;
     std::vector<std::uint16_t> withClub;
     for (std::uint16_t k = 0; k < 600 && withClub.size() < 2; ++k) {
-      if (loadManager(slot.managerFiles(), k).club != team::none) withClub.push_back(k);
+      if (loadManager(slot.managerFiles(), k)[manager::club] != team::none) withClub.push_back(k);
     }
     ASSERT_EQ(withClub.size(), 2u);
     commands.push_back({"set", "manager", std::to_string(withClub[0]), "reputation=99",
-                        "club=" + std::to_string(loadManager(slot.managerFiles(), withClub[1]).club)});
+                        "club=" + std::to_string(*loadManager(slot.managerFiles(), withClub[1])[manager::club])});
   }
   for (const auto& command : commands) {
     SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));

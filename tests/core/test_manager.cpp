@@ -50,13 +50,13 @@ TeamChoice changed(std::uint16_t from, std::uint16_t to) {
 /// What Save gets when the user has changed nothing.
 ManagerEdits editsAsLoaded(const test::ManagerSpec& m) {
   ManagerEdits e;
-  e.nationality = m.nationality;
+  e.values[manager::nationality] = m.nationality;
   e.club = unchanged(m.club);
   e.nationalTeam = unchanged(m.nationalTeam);
-  e.yearsAsManager = m.yearsAsManager;
-  e.reputation = m.reputation;
-  e.formation = m.formation;
-  e.style = m.style;
+  e.values[manager::yearsAsManager] = m.yearsAsManager;
+  e.values[manager::reputation] = m.reputation;
+  e.values[manager::formation] = m.formation;
+  e.values[manager::style] = m.style;
   return e;
 }
 
@@ -144,11 +144,11 @@ const std::vector<SaveCase>& saveCases() {
       {"plain fields",
        Quinn,
        [](ManagerEdits& e) {
-         e.nationality = Delta;
-         e.yearsAsManager = 40;
-         e.reputation = 7;
-         e.formation = 3;
-         e.style = 0;
+         e.values[manager::nationality] = Delta;
+         e.values[manager::yearsAsManager] = 40;
+         e.values[manager::reputation] = 7;
+         e.values[manager::formation] = 3;
+         e.values[manager::style] = 0;
        },
        {{Quinn, &manager::nationality, Delta},
         {Quinn, &manager::yearsAsManager, 40},
@@ -159,15 +159,15 @@ const std::vector<SaveCase>& saveCases() {
        {}},
       {"years above 255 store 255",
        Joe,
-       [](ManagerEdits& e) { e.yearsAsManager = 2500; },
+       [](ManagerEdits& e) { e.values[manager::yearsAsManager] = 2500; },
        {{Joe, &manager::yearsAsManager, 255}},
        {},
        {}},
       {"reputation below 1 stores 1, years below 0 store 0",
        Joe,
        [](ManagerEdits& e) {
-         e.reputation = -3;
-         e.yearsAsManager = -1;
+         e.values[manager::reputation] = -3;
+         e.values[manager::yearsAsManager] = -1;
        },
        {{Joe, &manager::yearsAsManager, 0}, {Joe, &manager::reputation, 1}},
        {},
@@ -175,10 +175,10 @@ const std::vector<SaveCase>& saveCases() {
       {"no nationality, formation or style chosen leaves their bytes",
        Quinn,
        [](ManagerEdits& e) {
-         e.nationality.reset();
-         e.formation.reset();
-         e.style.reset();
-         e.reputation = 9;
+         e.values[manager::nationality].reset();
+         e.values[manager::formation].reset();
+         e.values[manager::style].reset();
+         e.values[manager::reputation] = 9;
        },
        {{Quinn, &manager::reputation, 9}},
        {},
@@ -363,23 +363,23 @@ TEST(ManagerLoad, ShowsTheStoredValuesAndTheLinkedTeamsNames) {
   managers[Free].formation = 17;  // past the end of the list
   const ManagerSavegame game(dir, Release::Italian, sampleTeams, managers);
 
-  const ManagerShown joe = loadManager(game.files, Joe);
-  EXPECT_EQ(joe.nationality, Delta);
-  EXPECT_EQ(joe.nationalityName, "Delta");
-  EXPECT_EQ(joe.clubName, "Alpha");
-  EXPECT_EQ(joe.nationalTeamName, "Delta");
-  EXPECT_EQ(joe.yearsAsManager, 5);
-  EXPECT_EQ(joe.reputation, 50);
-  EXPECT_EQ(joe.formation, 8);
-  EXPECT_EQ(joe.style, 1);
+  const ManagerEditValues joe = loadManager(game.files, Joe);
+  EXPECT_EQ(joe[manager::nationality], Delta);
+  EXPECT_EQ(joe.teamName(manager::nationality), "Delta");
+  EXPECT_EQ(joe.teamName(manager::club), "Alpha");
+  EXPECT_EQ(joe.teamName(manager::nationalTeam), "Delta");
+  EXPECT_EQ(joe[manager::yearsAsManager], 5);
+  EXPECT_EQ(joe[manager::reputation], 50);
+  EXPECT_EQ(joe[manager::formation], 8);
+  EXPECT_EQ(joe[manager::style], 1);
 
-  const ManagerShown free = loadManager(game.files, Free);
-  EXPECT_EQ(free.club, Alpha);
-  EXPECT_EQ(free.clubName, "Alpha");
-  EXPECT_EQ(free.nationalTeam, none);
-  EXPECT_EQ(free.nationalTeamName, std::nullopt);
-  EXPECT_EQ(free.reputation, 0);
-  EXPECT_EQ(free.formation, 17);
+  const ManagerEditValues free = loadManager(game.files, Free);
+  EXPECT_EQ(free[manager::club], Alpha);
+  EXPECT_EQ(free.teamName(manager::club), "Alpha");
+  EXPECT_EQ(free[manager::nationalTeam], none);
+  EXPECT_EQ(free.teamName(manager::nationalTeam), std::nullopt);
+  EXPECT_EQ(free[manager::reputation], 0);
+  EXPECT_EQ(free[manager::formation], 17);
   EXPECT_SAME_BYTES(test::readFile(game.files.managerDataPath), game.managerData);
 }
 

@@ -224,19 +224,16 @@ TEST_P(SampleSavegame, LoadingAndSavingEveryRecordInTheEditorsChangesNoByte) {
   std::vector<std::string> said;
   const MessageSink say = [&](const std::string& text) { said.push_back(text); };
   for (std::uint16_t m = 0; m < options.managers; ++m) {
-    const ManagerShown shown = loadManager(managerFiles, m);
-    const auto unchanged = [](std::uint16_t team) {
+    const ManagerEditValues shown = loadManager(managerFiles, m);
+    const auto unchanged = [](std::optional<std::int64_t> stored) {
+      const auto team = static_cast<std::uint16_t>(*stored);
       const int position = team == 0xFFFF ? -1 : team;
       return TeamChoice{position, team, position, team};
     };
     ManagerEdits edits;
-    edits.nationality = shown.nationality;
-    edits.club = unchanged(shown.club);
-    edits.nationalTeam = unchanged(shown.nationalTeam);
-    edits.yearsAsManager = shown.yearsAsManager;
-    edits.reputation = shown.reputation;
-    edits.formation = shown.formation;
-    edits.style = shown.style;
+    edits.values = shown;
+    edits.club = unchanged(shown[manager::club]);
+    edits.nationalTeam = unchanged(shown[manager::nationalTeam]);
     ASSERT_TRUE(saveManager(managerFiles, m, m, edits, say));
   }
 
@@ -282,6 +279,47 @@ TEST(SampleSavegameOptions, SameSeedSameBytesOtherSeedOtherBytes) {
   for (const char* name : {"pldata1.svg", "tmdata1.svg", "mgdata1.svg", "gndata1.svg"}) {
     EXPECT_SAME_BYTES(test::readFile(a.path() / name), test::readFile(b.path() / name)) << name;
     EXPECT_NE(test::readFile(a.path() / name), test::readFile(c.path() / name)) << name;
+  }
+}
+
+/// FNV-1a, 64 bits: a fingerprint of a file's bytes.
+std::uint64_t fingerprint(const test::Bytes& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
+}
+
+// The benchmarks, the screenshots and the tests that compare outputs across
+// versions all rest on the sample's bytes: a change of how it writes its
+// fields must not move one.
+TEST(SampleSavegameOptions, TheBytesOfASmallSampleStayAsTheyWere) {
+  struct Case {
+    Release release;
+    const char* file;
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {Release::v156, "pldata1.svg", 0xb6b0a6673f89e1ca},    {Release::v156, "tmdata1.svg", 0xec293cb1e677a6c7},
+      {Release::v156, "mgdata1.svg", 0x90370a68d14a0b78},    {Release::v156, "gndata1.svg", 0xbca33de2bc507431},
+      {Release::v200, "pldata1.svg", 0xb6b0a6673f89e1ca},    {Release::v200, "tmdata1.svg", 0x05df85eac4e059d9},
+      {Release::v200, "mgdata1.svg", 0xc48cbe3675469258},    {Release::v200, "gndata1.svg", 0xe73718610d20477f},
+      {Release::Italian, "pldata1.svg", 0xb6b0a6673f89e1ca}, {Release::Italian, "tmdata1.svg", 0x173bc6f416a873e0},
+      {Release::Italian, "mgdata1.svg", 0x20c5950ea04f8f6a}, {Release::Italian, "gndata1.svg", 0x231c9f0afb97cd6d},
+  };
+  for (const Release release : allReleases) {
+    test::TempDir dir;
+    SampleOptions options;
+    options.release = release;
+    options.players = 300;
+    options.teams = 40;
+    options.managers = 30;
+    options.seed = 5;
+    sample::writeSampleSavegame(dir.path().string(), options);
+    for (const Case& c : cases) {
+      if (c.release != release) continue;
+      EXPECT_EQ(fingerprint(test::readFile(dir.path() / c.file)), c.fingerprint)
+          << releaseText(release) << " " << c.file;
+    }
   }
 }
 

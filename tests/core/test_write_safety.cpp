@@ -270,8 +270,8 @@ TEST(WriteSafety, WithoutReleaseTheCliWorksWithTheReleaseTheFilesFit) {
     Savegame savegame(release);
     EXPECT_EQ(detectRelease(savegame.files.teamDataPath, savegame.files.managerDataPath), release);
     std::uint16_t m = 0;
-    while (loadManager(savegame.managerFiles(), m).club == team::none) ++m;
-    const std::uint16_t club = loadManager(savegame.managerFiles(), m).club;
+    while (loadManager(savegame.managerFiles(), m)[manager::club] == team::none) ++m;
+    const auto club = static_cast<std::uint16_t>(*loadManager(savegame.managerFiles(), m)[manager::club]);
     const std::uint32_t teamPosition = getTfpos(savegame.files.teamIndexPath, club);
     const std::uint32_t managerPosition = getMfpos(savegame.files.managerIndexPath, m);
     const Bytes teams = savegame.read(savegame.files.teamDataPath);
@@ -439,28 +439,28 @@ TEST(WriteSafety, LinkMovesFailingAtAnyWritePutBackTheWritesBeforeThem) {
     // Manager m takes the club of manager q: writes both managers and two teams.
     std::vector<std::uint16_t> withClub;
     for (std::uint16_t k = 0; k < 600 && withClub.size() < 2; ++k) {
-      if (loadManager(files, k).club != team::none) withClub.push_back(k);
+      if (loadManager(files, k)[manager::club] != team::none) withClub.push_back(k);
     }
     ASSERT_EQ(withClub.size(), 2u);
     const std::uint16_t m = withClub[0];
     const std::uint16_t q = withClub[1];
-    const std::uint16_t oldClub = loadManager(files, m).club;
-    const std::uint16_t newClub = loadManager(files, q).club;
+    const auto oldClub = static_cast<std::uint16_t>(*loadManager(files, m)[manager::club]);
+    const auto newClub = static_cast<std::uint16_t>(*loadManager(files, q)[manager::club]);
     const MessageSink silent = [](const std::string&) {};
     failEveryWriteInTurn(savegame, {files.managerDataPath, files.teamDataPath},
                          [&] { linkTeam(files, m, TeamLink::Club, newClub, oldClub, silent); });
-    EXPECT_EQ(loadManager(files, m).club, newClub);
-    EXPECT_EQ(loadManager(files, q).club, team::none);
+    EXPECT_EQ(loadManager(files, m)[manager::club], newClub);
+    EXPECT_EQ(loadManager(files, q)[manager::club], team::none);
 
     // And the editor's whole Save, unlinking the club again.
     ManagerEdits edits;
     edits.club = {-1, team::none, static_cast<int>(newClub), newClub};
     edits.nationalTeam = {0, 0, 0, 0};
-    edits.yearsAsManager = 7;
-    edits.reputation = 9;
+    edits.values[manager::yearsAsManager] = 7;
+    edits.values[manager::reputation] = 9;
     failEveryWriteInTurn(savegame, {files.managerDataPath, files.teamDataPath},
                          [&] { saveManager(files, m, m, edits, silent); });
-    EXPECT_EQ(loadManager(files, m).club, team::none);
+    EXPECT_EQ(loadManager(files, m)[manager::club], team::none);
   }
 }
 

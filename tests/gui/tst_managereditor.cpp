@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 using fb::platform::NameComboBox;
 using fb::platform::NameListBox;
@@ -152,6 +154,20 @@ private slots:
       QCOMPARE(list->width(), 145);
       QVERIFY(!list->isEditable());
       QCOMPARE(list->view()->sizeHintForRow(0), 15);
+    }
+    // Each list and spin edit has its caption just above it.
+    const std::pair<const char*, QString> captions[] = {
+        {"cbx_team", "Club"},          {"cbx_national", "National team"},
+        {"cbx_nation", "Nationality"}, {"se_years", "Years as Manager"},
+        {"cbx_form", "Formation"},     {"cbx_style", "Style"},
+        {"se_repu", "Reputation"}};
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    for (const auto& [name, text] : captions) {
+      const QPoint above = control<QWidget>(name)->pos() - QPoint(0, 16);
+      const bool found = std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+        return label->pos() == above && label->text() == text;
+      });
+      QVERIFY2(found, name);
     }
     QCOMPARE(control<SpinEdit>("se_years")->minValue(), 0);
     QCOMPARE(control<SpinEdit>("se_years")->maxValue(), 2500);

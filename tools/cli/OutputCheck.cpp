@@ -4,12 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace fb::cli {
 
 namespace {
@@ -28,12 +22,7 @@ DescriptorOutput::~DescriptorOutput() { sync(); }
 bool DescriptorOutput::writeOut(const char* bytes, std::size_t n) {
   if (error_ != 0) return false;  // the rest of the output is lost with the first failure
   while (n > 0) {
-#ifdef _WIN32
-    const int chunk = n > 0x40000000 ? 0x40000000 : static_cast<int>(n);
-    const auto written = ::_write(descriptor_, bytes, static_cast<unsigned>(chunk));
-#else
-    const auto written = ::write(descriptor_, bytes, n);
-#endif
+    const std::ptrdiff_t written = writeSome(descriptor_, bytes, n);
     if (written < 0) {
       if (errno == EINTR) continue;
       error_ = errno != 0 ? errno : EIO;

@@ -3,6 +3,7 @@
 /// The last step of every command: what it printed must have reached its
 /// output. A full disk or a closed pipe is an error, never exit status 0.
 
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -41,6 +42,11 @@ private:
   int error_ = 0;
   std::vector<char> buffer_;
 };
+
+/// One write of up to @p n bytes to @p descriptor, as the system makes it:
+/// the number of bytes it took, or −1 with errno set. (OutputCheck_posix.cpp,
+/// OutputCheck_windows.cpp)
+std::ptrdiff_t writeSome(int descriptor, const char* bytes, std::size_t n);
 
 /// Flushes @p out. When that or any earlier write to @p out failed, says
 /// "fieldbook-cli: write error" (with the system's reason when it gave one:

@@ -215,13 +215,75 @@ void appendNamePart(std::vector<std::uint8_t>& record, Random& random, std::stri
   record.insert(record.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
-/// Appends a fixed block of @p length filler bytes; returns where it starts.
-std::size_t appendFixedBlock(std::vector<std::uint8_t>& record, Random& random, std::uint32_t length) {
+/// Appends the fixed block of @p schema's records in @p release, filler
+/// bytes; returns the record position the fields count from.
+std::size_t appendFixedBlock(std::vector<std::uint8_t>& record, Random& random, const RecordSchema& schema,
+                             Release release) {
   const std::size_t start = record.size();
-  record.resize(start + length);
+  record.resize(start + schema.framing.blockLength(release));
   random.fill(std::span(record).subspan(start));
-  return start;
+  return start - schema.framing.positionBeforeBlock;
 }
+
+/// The values chosen for one record, by field of its schema: one for each
+/// element of an array (for the position ratings, one for each rating, in
+/// positionRatingSlots order). put writes them where and as the schema says;
+/// a field given no value keeps its filler bytes.
+class ChosenRecord {
+public:
+  explicit ChosenRecord(const RecordSchema& schema) : fields_(schema.fields), values_(fields_.size()) {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      values_[i].resize(fields_[i].kind == FieldKind::RatingPairs ? player::positionRatingCount : fields_[i].count);
+  }
+
+  /// Forgets every value, for the next record.
+  void clear() { std::fill(chosen_.begin(), chosen_.end(), false); }
+
+  /// The value of @p field, a single field of the schema.
+  void set(const SchemaField& field, std::int64_t value) { elements(field)[0] = value; }
+  /// The same for the field the layout names @p field.
+  void set(const Field& field, std::int64_t value) { elementsAt(indexAt(field))[0] = value; }
+  /// The values of the elements of @p field, to be filled in.
+  std::span<std::int64_t> elements(const SchemaField& field) { return elementsAt(indexOf(field)); }
+
+  /// Writes every chosen field into @p fields, which starts at the record position.
+  void put(std::span<std::uint8_t> fields, Release release) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (!chosen_[i]) continue;
+      const SchemaField& field = fields_[i];
+      for (std::size_t e = 0; e < field.count; ++e) {
+        const std::int64_t value =
+            field.kind == FieldKind::RatingPairs ? player::ratingBits(values_[i], e) : values_[i][e];
+        putField(fields, field.element(release, e), value);
+      }
+    }
+  }
+
+private:
+  std::size_t indexOf(const SchemaField& field) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (&fields_[i] == &field) return i;
+    }
+    throw std::logic_error("the field " + std::string(field.name) + " is not one of this schema's");
+  }
+
+  /// Where the schema field at the offset (in v2.00) of the layout's @p field stands.
+  std::size_t indexAt(const Field& field) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].offset.v200 == field.offset) return i;
+    }
+    throw std::logic_error("no field at offset " + std::to_string(field.offset));
+  }
+
+  std::span<std::int64_t> elementsAt(std::size_t i) {
+    chosen_[i] = true;
+    return values_[i];
+  }
+
+  std::span<const SchemaField> fields_;
+  std::vector<std::vector<std::int64_t>> values_;
+  std::vector<bool> chosen_ = std::vector<bool>(fields_.size());
+};
 
 void writeCount(rt::BufferedWriter& out, std::uint32_t count) {
   const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(count & 0xFF),
@@ -229,11 +291,13 @@ void writeCount(rt::BufferedWriter& out, std::uint32_t count) {
   out.append(bytes);
 }
 
-/// A shirt colour code; now and then one of the codes 3..5 the editor skips.
+/// A shirt colour code; now and then one of the codes the editor steps over.
 int shirtColor(Random& random) {
-  if (random.percent(3)) return static_cast<int>(random.between(3, 5));
-  const int code = static_cast<int>(random.between(team::firstColorCode, team::lastColorCode - 3));
-  return code <= 2 ? code : code + 3;
+  const ValueRange skipped = team::steppedOverColorCodes;
+  if (random.percent(3)) return static_cast<int>(random.between(skipped.min, skipped.max));
+  const auto skippedCount = static_cast<int>(skipped.max - skipped.min + 1);
+  const int code = static_cast<int>(random.between(team::firstColorCode, team::lastColorCode - skippedCount));
+  return code < skipped.min ? code : code + skippedCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -311,58 +375,53 @@ void writePlayers(const std::string& path, const Plan& plan, Random& random) {
   rt::BufferedWriter out(path);
   writeCount(out, static_cast<std::uint32_t>(plan.playerClub.size()));
   std::vector<std::uint8_t> record;
+  ChosenRecord chosen(player::schema);
   for (std::size_t p = 0; p < plan.playerClub.size(); ++p) {
     record.clear();
+    chosen.clear();
     const auto [first, second] = personName(random);
     appendNamePart(record, random, first);
     appendNamePart(record, random, second);
-    const std::size_t at = appendFixedBlock(record, random, player::blockLength);
-    const std::span block = std::span(record).subspan(at);
+    const std::size_t at = appendFixedBlock(record, random, player::schema, Release::v200);
     using namespace player;
 
     // Players in their national squad have played for their country.
     const auto& nationalSquad = plan.squads[plan.playerNationality[p]];
     const bool capped = std::find(nationalSquad.begin(), nationalSquad.end(), p) != nationalSquad.end();
     const std::int64_t capCount = capped ? random.between(1, 90) : random.between(0, 3);
-    putField(block, nationality, plan.playerNationality[p]);
-    putField(block, caps, capCount);
-    putField(block, capsFixByte, random.percent(30) ? 0 : 1);
-    putField(block, goals, random.between(0, capCount / 4));
-    putField(block, club, plan.playerClub[p]);
-    putField(block, birthDay, random.between(1, 28));
-    putField(block, birthMonth, random.between(1, 12));
-    putField(block, birthYear, random.between(1960, 1980));
-
-    std::array<std::uint8_t, 3> ratings{};
-    for (const auto& slot : positionRatingSlots) {
-      const int rating = random.percent(60) ? 0 : static_cast<int>(random.between(1, 2));
-      ratings[slot.byteIndex] |= encodeRating(rating, slot.lowBit);
-    }
-    putField(block, positionRatings0, ratings[0]);
-    putField(block, positionRatings1, ratings[1]);
-    putField(block, positionRatings2, ratings[2]);
+    chosen.set(nationality, plan.playerNationality[p]);
+    chosen.set(caps, capCount);
+    chosen.set(capsFixByte, random.percent(30) ? 0 : 1);
+    chosen.set(goals, random.between(0, capCount / 4));
+    chosen.set(club, plan.playerClub[p]);
+    chosen.set(birthDay, random.between(1, 28));
+    chosen.set(birthMonth, random.between(1, 12));
+    chosen.set(birthYear, random.between(1960, 1980));
+    for (std::int64_t& rating : chosen.elements(fieldNamed(schemaFields, "positionRatings")))
+      rating = random.percent(60) ? 0 : random.between(1, 2);
 
     const std::int64_t current = random.between(20, 180);
-    putField(block, currentSkill, current);
-    putField(block, potentialSkill, random.between(current, 200));
-    putField(block, wages, random.percent(90) ? random.between(50, 20000) : random.between(1, 65000));
-    putField(block, contractDay, random.between(1, 28));
-    putField(block, contractMonth, random.between(1, 12));
-    putField(block, contractYear, random.between(1996, 2001));
-    for (const Field& flag : contractFlags) putField(block, flag, random.percent(25) ? 1 : 0);
-    putField(block, transferStatus, random.percent(80) ? 0 : random.between(1, 5));
-    putField(block, condition, random.between(60, 100));
+    chosen.set(currentSkill, current);
+    chosen.set(potentialSkill, random.between(current, 200));
+    chosen.set(wages, random.percent(90) ? random.between(50, 20000) : random.between(1, 65000));
+    chosen.set(contractDay, random.between(1, 28));
+    chosen.set(contractMonth, random.between(1, 12));
+    chosen.set(contractYear, random.between(1996, 2001));
+    for (const Field& flag : contractFlags) chosen.set(flag, random.percent(25) ? 1 : 0);
+    chosen.set(transferStatus, random.percent(80) ? 0 : random.between(1, 5));
+    chosen.set(condition, random.between(60, 100));
     const bool injured = random.percent(8);
-    putField(block, injury, injured ? random.between(1, 75) : 0);
-    putField(block, periodOut, injured ? random.between(1, 30) : 0);
+    chosen.set(injury, injured ? random.between(1, 75) : 0);
+    chosen.set(periodOut, injured ? random.between(1, 30) : 0);
     const bool banned = random.percent(5);
-    putField(block, domesticBans, banned ? random.between(1, 3) : 0);
-    putField(block, suspensionDay, banned ? random.between(1, 28) : 0);
-    putField(block, suspensionMonth, banned ? random.between(1, 12) : 0);
-    putField(block, suspensionYear, banned ? random.between(96, 97) : 0);
-    putField(block, europeanBans, random.percent(3) ? random.between(1, 2) : 0);
-    putField(block, internationalBans, random.percent(2) ? 1 : 0);
-    for (std::size_t i = 0; i < skillCount; ++i) putField(block, skillField(i), random.between(1, 100));
+    chosen.set(domesticBans, banned ? random.between(1, 3) : 0);
+    chosen.set(suspensionDay, banned ? random.between(1, 28) : 0);
+    chosen.set(suspensionMonth, banned ? random.between(1, 12) : 0);
+    chosen.set(suspensionYear, banned ? random.between(96, 97) : 0);
+    chosen.set(europeanBans, random.percent(3) ? random.between(1, 2) : 0);
+    chosen.set(internationalBans, random.percent(2) ? 1 : 0);
+    for (std::int64_t& skill : chosen.elements(skillsSchemaField)) skill = random.between(1, 100);
+    chosen.put(std::span(record).subspan(at), Release::v200);
     out.append(record);
   }
   out.close();
@@ -373,47 +432,45 @@ void writeTeams(const std::string& path, const Plan& plan, Release release, Rand
   writeCount(out, static_cast<std::uint32_t>(plan.squads.size()));
   UniqueNames names;
   std::vector<std::uint8_t> record;
+  ChosenRecord chosen(team::schema);
   for (std::size_t k = 0; k < plan.squads.size(); ++k) {
     record.clear();
+    chosen.clear();
     const bool national = isNationalTeam(static_cast<std::uint32_t>(k));
     const std::string name = names.make(random, national ? nationName : clubName);
     appendNamePart(record, random, name);
     appendNamePart(record, random, name.substr(0, 3));
     appendNamePart(record, random, random.pick(nicknames));
     appendNamePart(record, random, random.percent(30) ? std::string() : townName(random));
-    // Fields count from P, the byte before the fixed block.
-    const std::size_t p = appendFixedBlock(record, random, team::teamBlockLength(release)) - 1;
-    const std::span fields = std::span(record).subspan(p);
+    const std::size_t p = appendFixedBlock(record, random, team::schema, release);
     using namespace team;
 
-    putField(fields, nationalTeamFlag, national ? (random.percent(90) ? 1 : random.between(2, 255)) : 0);
-    putField(fields, managerField(release), plan.teamManager[k]);
-    for (const Field& colour : {homeColor1, homeColor2, awayColor1, awayColor2}) {
-      putField(fields, colour, shirtColor(random));
-    }
-    putField(fields, popularity, random.between(1, 20));
-    putField(fields, flexibility, random.between(1, 20));
-    putField(fields, formation, random.between(0, FormationList.size() - 1));
-    putField(fields, style, random.between(0, StyleList.size() - 1));
+    chosen.set(nationalTeamFlag, national ? (random.percent(90) ? 1 : random.between(2, 255)) : 0);
+    chosen.set(managerSchemaField, plan.teamManager[k]);
+    for (const Field& colour : shirtColorFields) chosen.set(colour, shirtColor(random));
+    chosen.set(popularity, random.between(1, 20));
+    chosen.set(flexibility, random.between(1, 20));
+    chosen.set(formation, random.between(0, FormationList.size() - 1));
+    chosen.set(style, random.between(0, StyleList.size() - 1));
     const std::int64_t capacity = random.between(3000, 120000);
-    putField(fields, stadiumCapacity, capacity);
-    putField(fields, seaters, random.between(0, capacity));
-    putField(fields, supporters, random.between(10, 200));
-    putField(fields, startingBalance, random.between(-2000000, 40000000));
+    chosen.set(stadiumCapacity, capacity);
+    chosen.set(seaters, random.between(0, capacity));
+    chosen.set(supporters, random.between(10, 200));
+    chosen.set(startingBalance, random.between(-2000000, 40000000));
 
     const auto& squad = plan.squads[k];
-    for (std::size_t i = 0; i < squadCapacity; ++i) {
-      putField(fields, squadEntryField(release, i), i < squad.size() ? squad[i] : noLink);
-    }
-    putField(fields, squadCountField(release), static_cast<std::int64_t>(squad.size()));
+    const std::span entries = chosen.elements(squadSchemaField);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = i < squad.size() ? squad[i] : noLink;
+    chosen.set(squadCountSchemaField, static_cast<std::int64_t>(squad.size()));
 
-    for (const Field& income : {seasonTickets, gateReceipts, tvPrizes, unusedIncome, playerSales, otherIncome}) {
-      putField(fields, income, random.between(0, 12000000));
+    // The season's amounts in file order: incomes up to 12 million, costs up
+    // to 15 million, stored as positive amounts (the team editor shows them
+    // negated).
+    for (const SchemaField& field : schemaFields) {
+      if (field.kind != FieldKind::Money || field.offset.v200 == startingBalance.offset) continue;
+      chosen.set(field, random.between(0, field.transform == Transform::Negated ? 15000000 : 12000000));
     }
-    // Costs are stored as positive amounts; the team editor shows them negated.
-    for (const Field& cost : {playerWages, playerBonuses, playerPurchases, otherCosts}) {
-      putField(fields, cost, random.between(0, 15000000));
-    }
+    chosen.put(std::span(record).subspan(p), release);
     out.append(record);
   }
   out.close();
@@ -423,22 +480,24 @@ void writeManagers(const std::string& path, const Plan& plan, Release release, R
   rt::BufferedWriter out(path);
   writeCount(out, static_cast<std::uint32_t>(plan.managerClub.size()));
   std::vector<std::uint8_t> record;
+  ChosenRecord chosen(manager::schema);
   for (std::size_t m = 0; m < plan.managerClub.size(); ++m) {
     record.clear();
+    chosen.clear();
     const auto [first, second] = personName(random);
     appendNamePart(record, random, first);
     appendNamePart(record, random, second);
-    const std::size_t at = appendFixedBlock(record, random, manager::blockLength(release));
-    const std::span block = std::span(record).subspan(at);
+    const std::size_t at = appendFixedBlock(record, random, manager::schema, release);
     using namespace manager;
 
-    putField(block, nationality, plan.nations[static_cast<std::size_t>(random.between(0, plan.nations.size() - 1))]);
-    putField(block, club, plan.managerClub[m]);
-    putField(block, nationalTeam, plan.managerNationalTeam[m]);
-    putField(block, yearsAsManager, random.between(0, 30));
-    putField(block, reputation, random.between(1, 255));
-    putField(block, formation, random.between(0, team::FormationList.size() - 1));
-    putField(block, style, random.between(0, team::StyleList.size() - 1));
+    chosen.set(nationality, plan.nations[static_cast<std::size_t>(random.between(0, plan.nations.size() - 1))]);
+    chosen.set(club, plan.managerClub[m]);
+    chosen.set(nationalTeam, plan.managerNationalTeam[m]);
+    chosen.set(yearsAsManager, random.between(0, 30));
+    chosen.set(reputation, random.between(1, 255));
+    chosen.set(formation, random.between(0, team::FormationList.size() - 1));
+    chosen.set(style, random.between(0, team::StyleList.size() - 1));
+    chosen.put(std::span(record).subspan(at), release);
     out.append(record);
   }
   out.close();
@@ -447,9 +506,11 @@ void writeManagers(const std::string& path, const Plan& plan, Release release, R
 void writeGeneral(const std::string& path, Random& random) {
   std::array<std::uint8_t, 64> bytes{};
   random.fill(bytes);
-  putField(bytes, general::day, sampleDay);
-  putField(bytes, general::month, sampleMonth);
-  putField(bytes, general::year, sampleYear);
+  ChosenRecord chosen(general::schema);
+  chosen.set(general::day, sampleDay);
+  chosen.set(general::month, sampleMonth);
+  chosen.set(general::year, sampleYear);
+  chosen.put(bytes, Release::v200);
   rt::BufferedWriter out(path);
   out.append(bytes);
   out.close();
