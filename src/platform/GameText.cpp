@@ -30,4 +30,8 @@ QStringList fromTableTexts(std::span<const std::string_view> texts) {
   return list;
 }
 
+QString fieldLabel(std::span<const SchemaField> fields, std::string_view name) {
+  return fromTableText(findField(fields, name)->label);
+}
+
 }  // namespace fb::platform

@@ -39,9 +39,7 @@ namespace {
 using fb::platform::placed;
 
 /// The label the manager schema gives @p field.
-QString fieldLabel(const fb::Field& field) {
-  return fb::platform::fromTableText(fb::findField(fb::manager::schemaFields, field.name)->label);
-}
+QString fieldLabel(const fb::Field& field) { return fb::platform::fieldLabel(fb::manager::schemaFields, field.name); }
 
 /// A spin edit with the range the editors' table gives @p field; it joins
 /// @p fieldEdits, which Load and Save go through.

@@ -48,12 +48,7 @@ QColor windowsColor(std::uint32_t value) {
 }
 
 /// The label the team schema gives @p field.
-QString fieldLabel(const fb::Field& field) {
-  for (const fb::SchemaField& entry : fb::team::schemaFields) {
-    if (entry.offset.v200 == field.offset) return fb::platform::fromTableText(entry.label);
-  }
-  return {};
-}
+QString fieldLabel(const fb::Field& field) { return fb::platform::fieldLabel(fb::team::schemaFields, field.name); }
 
 /// A spin edit with the range the team schema gives @p field; it joins
 /// @p fieldEdits, which Load and Save go through.

@@ -78,9 +78,7 @@ QComboBox* addTextComboBox(QWidget* parent, const char* name, std::span<const st
 using fb::platform::fromTableText;
 
 /// The label the player schema gives the field named @p name.
-QString fieldLabel(std::string_view name) {
-  return fromTableText(fb::findField(fb::player::schemaFields, name)->label);
-}
+QString fieldLabel(std::string_view name) { return fb::platform::fieldLabel(fb::player::schemaFields, name); }
 
 }  // namespace
 
