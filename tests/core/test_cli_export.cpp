@@ -55,12 +55,6 @@ struct ExportSlot {
   }
 };
 
-IndexKind indexKind(RecordKind kind) {
-  return kind == RecordKind::Player ? IndexKind::Player
-         : kind == RecordKind::Team ? IndexKind::Team
-                                    : IndexKind::Manager;
-}
-
 struct KindFiles {
   RecordKind kind;
   const char* word;

@@ -160,15 +160,6 @@ RecordKind parseKind(const std::string& word) {
                                   {"player", "players", "team", "teams", "manager", "managers"}));
 }
 
-IndexKind indexKind(RecordKind kind) {
-  switch (kind) {
-    case RecordKind::Player: return IndexKind::Player;
-    case RecordKind::Team: return IndexKind::Team;
-    case RecordKind::Manager: return IndexKind::Manager;
-  }
-  return IndexKind::Player;
-}
-
 std::string plural(RecordKind kind) { return std::string(kindName(kind)) + "s"; }
 
 std::string fileName(const std::string& path) {
@@ -238,8 +229,8 @@ private:
 
   // Index files
   void requireRecord(RecordKind kind, std::uint32_t number) const;
-  const std::string& dataPath(RecordKind kind) const;
-  const std::string& indexPath(RecordKind kind) const;
+  const std::string& dataPath(RecordKind kind) const { return cli::dataPath(files_, kind); }
+  const std::string& indexPath(RecordKind kind) const { return cli::indexPath(files_, kind); }
   /// The record's name (UTF-8) and position from its index record.
   std::pair<std::string, std::uint32_t> indexed(RecordKind kind, std::uint32_t number) const;
   RecordValues readRecord(rt::ByteFile& file, RecordKind kind, std::uint32_t number,
@@ -270,24 +261,6 @@ private:
   std::array<std::uint32_t, 3> counts_{};
   std::array<std::vector<FieldDescription>, 3> descriptions_;
 };
-
-const std::string& Run::dataPath(RecordKind kind) const {
-  switch (kind) {
-    case RecordKind::Player: return files_.playerDataPath;
-    case RecordKind::Team: return files_.teamDataPath;
-    case RecordKind::Manager: return files_.managerDataPath;
-  }
-  return files_.playerDataPath;
-}
-
-const std::string& Run::indexPath(RecordKind kind) const {
-  switch (kind) {
-    case RecordKind::Player: return files_.playerIndexPath;
-    case RecordKind::Team: return files_.teamIndexPath;
-    case RecordKind::Manager: return files_.managerIndexPath;
-  }
-  return files_.playerIndexPath;
-}
 
 std::unique_ptr<Progress> Run::progress(const std::string& label) const {
   if (environment_.stderrIsTerminal) return std::make_unique<ProgressBar>(err_, label);

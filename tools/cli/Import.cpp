@@ -25,33 +25,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // The slot's side: records read where the index puts them, checked
 
-IndexKind indexKindOf(RecordKind kind) {
-  switch (kind) {
-    case RecordKind::Player: return IndexKind::Player;
-    case RecordKind::Team: return IndexKind::Team;
-    case RecordKind::Manager: return IndexKind::Manager;
-  }
-  return IndexKind::Player;
-}
-
-const std::string& dataPathOf(const SavegameFiles& files, RecordKind kind) {
-  switch (kind) {
-    case RecordKind::Player: return files.playerDataPath;
-    case RecordKind::Team: return files.teamDataPath;
-    case RecordKind::Manager: return files.managerDataPath;
-  }
-  return files.playerDataPath;
-}
-
-const std::string& indexPathOf(const SavegameFiles& files, RecordKind kind) {
-  switch (kind) {
-    case RecordKind::Player: return files.playerIndexPath;
-    case RecordKind::Team: return files.teamIndexPath;
-    case RecordKind::Manager: return files.managerIndexPath;
-  }
-  return files.playerIndexPath;
-}
-
 /// The records of one kind in any order, through one open of the data file
 /// and one of its index. Each record is checked against the data file as
 /// export checks it: in order that costs a look at its name parts; after a
@@ -60,12 +33,12 @@ class RecordCursor {
 public:
   RecordCursor(const SavegameFiles& files, RecordKind kind, Release release,
                const std::vector<FieldDescription>& descriptions, Guarding guarding)
-      : indexKind_(indexKindOf(kind)),
+      : indexKind_(indexKind(kind)),
         indexRecordLength_(indexRecordSize(indexKind_)),
         release_(release),
         descriptions_(descriptions),
-        index_(indexPathOf(files, kind), rt::ByteFile::Mode::Read),
-        data_(dataPathOf(files, kind), rt::ByteFile::Mode::Read),
+        index_(indexPath(files, kind), rt::ByteFile::Mode::Read),
+        data_(dataPath(files, kind), rt::ByteFile::Mode::Read),
         check_(data_, indexKind_, release, guarding) {
     for (const FieldDescription& description : descriptions)
       extent_ = std::max(extent_, valueExtent(description, release));
@@ -710,7 +683,7 @@ private:
     std::sort(records.begin(), records.end(),
               [](const RecordChange* a, const RecordChange* b) { return a->position < b->position; });
     // Its only handle now: the link moves, which open their own, are done.
-    rt::ByteFile file(dataPathOf(files_, kind_), rt::ByteFile::Mode::ReadWriteBatched);
+    rt::ByteFile file(dataPath(files_, kind_), rt::ByteFile::Mode::ReadWriteBatched);
     for (const RecordChange* record : records) {
       // A write is held only inside the read-ahead, which a read puts in place.
       if (file.bufferedAt(record->position).size() < recordExtent_) {

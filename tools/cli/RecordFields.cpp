@@ -176,6 +176,33 @@ std::string_view kindName(RecordKind kind) {
   return {};
 }
 
+IndexKind indexKind(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return IndexKind::Player;
+    case RecordKind::Team: return IndexKind::Team;
+    case RecordKind::Manager: return IndexKind::Manager;
+  }
+  return IndexKind::Player;
+}
+
+const std::string& dataPath(const SavegameFiles& files, RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return files.playerDataPath;
+    case RecordKind::Team: return files.teamDataPath;
+    case RecordKind::Manager: return files.managerDataPath;
+  }
+  return files.playerDataPath;
+}
+
+const std::string& indexPath(const SavegameFiles& files, RecordKind kind) {
+  switch (kind) {
+    case RecordKind::Player: return files.playerIndexPath;
+    case RecordKind::Team: return files.teamIndexPath;
+    case RecordKind::Manager: return files.managerIndexPath;
+  }
+  return files.playerIndexPath;
+}
+
 const RecordSchema& recordSchema(RecordKind kind) {
   switch (kind) {
     case RecordKind::Player: return player::schema;

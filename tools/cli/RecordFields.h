@@ -7,6 +7,8 @@
 /// the schema.
 
 #include "runtime/ByteFile.h"
+#include "savegame/FileSet.h"
+#include "savegame/IndexFiles.h"
 #include "savegame/RecordField.h"
 #include "savegame/Release.h"
 #include "savegame/Schema.h"
@@ -25,6 +27,11 @@ enum class RecordKind { Player, Team, Manager };
 
 /// "player", "team", "manager".
 std::string_view kindName(RecordKind kind);
+
+/// The index kind, the data file and the index file of @p kind's records.
+IndexKind indexKind(RecordKind kind);
+const std::string& dataPath(const SavegameFiles& files, RecordKind kind);
+const std::string& indexPath(const SavegameFiles& files, RecordKind kind);
 
 /// "min..max", as messages and `fields` give a range.
 std::string rangeText(const ValueRange& range);
