@@ -29,10 +29,10 @@ namespace {
 /// and one of its index. Each record is checked against the data file as
 /// export checks it: in order that costs a look at its name parts; after a
 /// jump, one more index record.
-class RecordCursor {
+class IndexedRecords {
 public:
-  RecordCursor(const SavegameFiles& files, RecordKind kind, Release release,
-               const std::vector<FieldDescription>& descriptions, Guarding guarding)
+  IndexedRecords(const SavegameFiles& files, RecordKind kind, Release release,
+                 const std::vector<FieldDescription>& descriptions, Guarding guarding)
       : indexKind_(indexKind(kind)),
         indexRecordLength_(indexRecordSize(indexKind_)),
         release_(release),
@@ -701,7 +701,7 @@ private:
   ImportOptions options_;
   const std::vector<FieldDescription>& descriptions_;
   std::uint32_t count_;
-  RecordCursor records_;
+  IndexedRecords records_;
   TeamReferences teams_;
   std::uint32_t recordExtent_;
   std::unordered_map<std::string_view, Target> targets_;
